@@ -1,0 +1,88 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/reflect/Reflect.h"
+
+namespace engine {
+
+// ---- Component ---------------------------------------------------------------------------
+
+Component::~Component() = default;
+
+const TypeInfo& Component::StaticType() {
+    static const TypeInfo info = [] {
+        TypeInfo t;
+        t.name = "Component";
+        t.isComponent = true;
+        t.fromComponent = [](Component* c) -> void* { return c; };
+        return t;
+    }();
+    return info;
+}
+
+const TypeInfo& Component::Type() const { return StaticType(); }
+const std::string& Component::TypeName() const { return Type().name; }
+Transform& Component::transform() const { return object_->transform(); }
+World& Component::world() const { return object_->world(); }
+
+std::string Component::ContextPath() const {
+    return (object_ ? object_->ContextPath() : std::string("<detached>")) + ":" + TypeName();
+}
+
+bool Component::IsBeingDestroyed() const { return pendingDestroy_ || (object_ && object_->IsBeingDestroyed()); }
+
+// ---- Behaviour ---------------------------------------------------------------------------
+
+ENGINE_REGISTER(Behaviour);
+
+const TypeInfo& Behaviour::Type() const { return StaticType(); }
+
+void Behaviour::Describe(Reflect<Behaviour>& r) { r.Field("enabled", &Behaviour::enabled_); }
+
+void Behaviour::SetEnabled(bool value) {
+    if (enabled_ == value) return;
+    enabled_ = value;
+    SceneObject& o = object();
+    if (o.IsTemplate() || !created_ || !o.activeInHierarchy() || destroyed_) return;
+    if (value && !live_) {
+        live_ = true;
+        OnEnable();
+    } else if (!value && live_) {
+        live_ = false;
+        OnDisable();
+    }
+}
+
+bool Behaviour::IsActiveAndEnabled() const { return enabled_ && object().activeInHierarchy(); }
+
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+    if (object().IsTemplate() || !object().activeInHierarchy() || destroyed_) {
+        Log::Error("Cannot start a routine on " + TypeName() + ": its object is " +
+                       (destroyed_ ? "destroyed" : "inactive"),
+                   this);
+        return {};
+    }
+    return world().routines().Start(*this, std::move(routine));
+}
+
+void Behaviour::StopRoutine(const RoutineHandle& handle) { world().routines().Stop(handle); }
+
+void Behaviour::StopAllRoutines() { world().routines().StopAll(*this); }
+
+void Behaviour::Invoke(std::string_view method, float seconds) {
+    const MethodInfo* m = Type().FindMethod(method);
+    if (!m || m->argKind != 0) {
+        Log::Error("Invoke: " + TypeName() + " has no method \"" + std::string(method) + "\" to call", this);
+        return;
+    }
+    if (destroyed_) return;
+    world().ScheduleInvoke(*this, *m, std::string(method), seconds);
+}
+
+void Behaviour::CancelInvoke() { world().CancelInvokes(*this); }
+
+bool Behaviour::IsInvoking(std::string_view method) const { return world().HasInvoke(*this, method); }
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+#pragma once
+// Component: anything attached to a scene object. Behaviour: a component with an
+// enabled flag, the frame hooks, routines and delayed calls; every game class is one.
+#include <string>
+#include <string_view>
+
+#include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class World;
+class TypeInfo;
+class Collider2D;
+class Camera;
+class Overlay;
+template <class T> class Reflect;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    /// Run-time type (ENGINE_COMPONENT overrides it).
+    virtual const TypeInfo& Type() const;
+    static const TypeInfo& StaticType();
+    /// The registered type name ("Enemy").
+    const std::string& TypeName() const;
+
+    /// The object this component lives on.
+    SceneObject& object() const { return *object_; }
+    /// Shorthand for object().transform().
+    Transform& transform() const;
+    World& world() const;
+
+    /// Shorthands for the same queries on object().
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
+
+    /// "Scene/Path/Object:Type".
+    std::string ContextPath() const override;
+
+    /// True once Destroy was called on it or its object (it still works until the end of the frame).
+    bool IsBeingDestroyed() const;
+
+protected:
+    /// Engine services: called right after the component joins its object, and right
+    /// before it leaves (at destruction). Game classes use the Behaviour hooks instead.
+    virtual void OnAttached() {}
+    virtual void OnDetaching() {}
+
+private:
+    friend class SceneObject;
+    friend class World;
+    SceneObject* object_ = nullptr;
+    bool pendingDestroy_ = false;
+};
+
+class Behaviour : public Component {
+public:
+    using Super = Component;
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override;
+    static void Describe(Reflect<Behaviour>& r);
+
+    /// Whether the per-frame hooks run. Turning it off calls OnDisable; routines keep running.
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    /// Enabled, and its object active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    // ---- Hooks, called by the engine (see World for the frame order) ----
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnStart() {}
+    virtual void OnUpdate() {}
+    virtual void OnLateUpdate() {}
+    virtual void OnFixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider2D&) {}
+    virtual void OnTriggerExit(Collider2D&) {}
+    virtual void OnBeforeCull(Camera&) {}
+    virtual void OnOverlay(Overlay&) {}
+    virtual void OnRectDimensionsChanged() {}
+    virtual void OnParentChanged() {}
+
+    // ---- Routines (C++20 coroutines returning Routine) ----
+    /// Runs the routine's body now up to its first wait; returns its handle. On an
+    /// inactive or destroyed behaviour it logs an error and starts nothing.
+    RoutineHandle StartRoutine(Routine routine);
+    /// Stops one routine; it runs no further code. Safe on finished or empty handles.
+    void StopRoutine(const RoutineHandle& handle);
+    /// Stops every routine this behaviour started.
+    void StopAllRoutines();
+
+    // ---- Delayed calls by method name (scaled seconds) ----
+    /// Calls the reflected no-argument method `method` after `seconds`; an unknown name is logged.
+    void Invoke(std::string_view method, float seconds);
+    /// Cancels all of this behaviour's pending delayed calls.
+    void CancelInvoke();
+    /// True when a delayed call of this behaviour is pending (of `method`, when given).
+    bool IsInvoking(std::string_view method = {}) const;
+
+    /// Engine state, readable for diagnostics.
+    bool HasStarted() const { return started_; }
+    bool WasCreated() const { return created_; }
+
+private:
+    friend class World;
+    friend class SceneObject;
+    bool enabled_ = true;
+    bool created_ = false;   // OnCreate ran
+    bool live_ = false;      // OnEnable ran without a matching OnDisable
+    bool started_ = false;   // OnStart ran
+    bool destroyed_ = false; // OnDestroy ran
+    size_t listIndex_ = 0;   // place in the world's update list
+};
+
+}  // namespace engine

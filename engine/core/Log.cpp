@@ -1,0 +1,68 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+namespace {
+LogCapture* g_capture = nullptr;
+bool g_echo = true;
+
+const char* LevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "?";
+}
+}  // namespace
+
+void Log::Info(std::string_view m, const Object* c) { Write(LogLevel::Info, m, c); }
+void Log::Warning(std::string_view m, const Object* c) { Write(LogLevel::Warning, m, c); }
+void Log::Error(std::string_view m, const Object* c) { Write(LogLevel::Error, m, c); }
+void Log::SetEchoToStderr(bool echo) { g_echo = echo; }
+
+void Log::Write(LogLevel level, std::string_view message, const Object* context) {
+    LogEntry e{level, std::string(message), context ? context->ContextPath() : std::string()};
+    if (g_echo) {
+        if (e.context.empty())
+            std::fprintf(stderr, "[%s] %s\n", LevelName(level), e.message.c_str());
+        else
+            std::fprintf(stderr, "[%s] %s  (%s)\n", LevelName(level), e.message.c_str(), e.context.c_str());
+    }
+    if (g_capture) g_capture->entries_.push_back(std::move(e));
+}
+
+LogCapture::LogCapture(bool echo) : previous_(g_capture), echo_(echo), previousEcho_(g_echo) {
+    g_capture = this;
+    g_echo = echo;
+}
+
+LogCapture::~LogCapture() {
+    g_capture = previous_;
+    g_echo = previousEcho_;
+}
+
+std::vector<std::string> LogCapture::Messages(LogLevel level) const {
+    std::vector<std::string> out;
+    for (const auto& e : entries_)
+        if (e.level == level) out.push_back(e.message);
+    return out;
+}
+
+bool LogCapture::Contains(LogLevel level, std::string_view text) const {
+    for (const auto& e : entries_)
+        if (e.level == level && e.message.find(text) != std::string::npos) return true;
+    return false;
+}
+
+int LogCapture::Count(LogLevel level) const {
+    int n = 0;
+    for (const auto& e : entries_) n += e.level == level;
+    return n;
+}
+
+}  // namespace engine

@@ -1,0 +1,155 @@
+#pragma once
+// SceneObject: a named node of the scene hierarchy with a tag, a layer, an active flag,
+// one Transform and its components in order. Made and destroyed through the World.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class World;
+class TypeInfo;
+
+class SceneObject final : public Object {
+public:
+    ~SceneObject() override;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string n) { name_ = std::move(n); }
+    /// "Untagged" unless set.
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string t) { tag_ = std::move(t); }
+    bool CompareTag(std::string_view t) const { return tag_ == t; }
+    /// Physics layer, 0..31 (values outside are clamped, with a warning).
+    int layer() const { return layer_; }
+    void SetLayer(int layer);
+
+    /// Its own flag.
+    bool activeSelf() const { return activeSelf_; }
+    /// Its own flag and every ancestor's (always false for template objects).
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    /// Activates or deactivates the subtree: OnCreate (first time) / OnEnable, or
+    /// OnDisable plus stopping the routines of every behaviour that was active.
+    void SetActive(bool value);
+
+    Transform& transform() const { return *transform_; }
+    World& world() const { return *world_; }
+    /// Scene the object belongs to (its root's); kept objects report World::kKeptSceneName.
+    const std::string& SceneName() const;
+    /// Part of a stored template (never live, never found by queries).
+    bool IsTemplate() const { return isTemplate_; }
+    /// True once Destroy was called on it or an ancestor (it works until the end of the frame).
+    bool IsBeingDestroyed() const;
+
+    // ---- components ----
+    /// Adds a component. On a live object outside a build, its OnCreate and OnEnable run at once.
+    template <class T> T& AddComponent() { return static_cast<T&>(Attach(std::make_unique<T>())); }
+    /// Adds a component of a registered type; null when the type cannot be made.
+    Component* AddComponent(const TypeInfo& type);
+    template <class T> T* GetComponent() const;
+    template <class T> std::vector<T*> GetComponents() const;
+    /// Self first, then descendants depth first (active objects only unless asked).
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    /// Self first, then ancestors.
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    /// Component by registered type (or a type derived from it); null when absent.
+    Component* GetComponent(const TypeInfo& type) const;
+
+    /// "Scene/Root/Child" with the id, for logs.
+    std::string ContextPath() const override;
+    /// "Root/Child/This".
+    std::string Path() const;
+
+    /// Engine use (UI): swaps the Transform for a subclass such as RectTransform,
+    /// keeping local values, parent and children.
+    Transform& ReplaceTransform(std::unique_ptr<Transform> t);
+
+private:
+    friend class World;
+    friend class Transform;
+    SceneObject(World& world, std::string name, bool isTemplate);
+    Component& Attach(std::unique_ptr<Component> c);
+    template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+
+    World* world_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool isTemplate_ = false;
+    bool pendingDestroy_ = false;
+    std::string scene_;          // roots only
+    size_t slot_ = 0;            // index in the world's object store
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;  // [0] is the Transform
+};
+
+// ---- template definitions ----------------------------------------------------------------
+
+template <class T>
+T* SceneObject::GetComponent() const {
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> SceneObject::GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+
+template <class T>
+void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
+    if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return;
+    if (!includeInactive && isTemplate_ && !activeSelf_) return;
+    for (const auto& c : components_) {
+        if (auto* t = dynamic_cast<T*>(c.get())) {
+            out.push_back(t);
+            if (firstOnly) return;
+        }
+    }
+    for (Transform* child : transform_->children()) {
+        child->object().CollectInChildren(out, includeInactive, firstOnly);
+        if (firstOnly && !out.empty()) return;
+    }
+}
+
+template <class T>
+T* SceneObject::GetComponentInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    CollectInChildren(out, includeInactive, true);
+    return out.empty() ? nullptr : out.front();
+}
+
+template <class T>
+std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    CollectInChildren(out, includeInactive, false);
+    return out;
+}
+
+template <class T>
+T* SceneObject::GetComponentInParent(bool includeInactive) const {
+    for (const Transform* t = transform_; t; t = t->parent()) {
+        const SceneObject& o = t->object();
+        if (!includeInactive && !o.activeInHierarchy_ && !o.isTemplate_) continue;
+        if (T* c = o.GetComponent<T>()) return c;
+    }
+    return nullptr;
+}
+
+template <class T> T* Component::GetComponent() const { return object_->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool inc) const { return object_->GetComponentInChildren<T>(inc); }
+template <class T> T* Component::GetComponentInParent() const { return object_->GetComponentInParent<T>(); }
+
+}  // namespace engine

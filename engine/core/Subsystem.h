@@ -1,0 +1,38 @@
+#pragma once
+// Subsystem: an engine service that takes part in the frame (physics, animation,
+// rendering, input, audio). The world makes each on first use and calls its hooks at
+// the fixed points of World::Frame, in ascending Order().
+
+namespace engine {
+
+class World;
+
+class Subsystem {
+public:
+    explicit Subsystem(World& world) : world_(world) {}
+    virtual ~Subsystem() = default;
+    Subsystem(const Subsystem&) = delete;
+    Subsystem& operator=(const Subsystem&) = delete;
+
+    /// Lower runs first within each step.
+    virtual int Order() const { return 0; }
+    /// Step 1: read platform events, route pointer events.
+    virtual void Input() {}
+    /// Step 4, before each fixed step's OnFixedUpdate (sync collider poses).
+    virtual void BeforeFixedStep() {}
+    /// Step 4, after each fixed step's OnFixedUpdate (deliver trigger enter/exit).
+    virtual void AfterFixedStep() {}
+    /// Step 7: advance animators.
+    virtual void Animate() {}
+    /// Step 9: per camera OnBeforeCull, the world, the UI, the overlay.
+    virtual void Render() {}
+    /// After step 12: the frame is over (audio bookkeeping, frame pacing).
+    virtual void FrameEnd() {}
+
+    World& world() const { return world_; }
+
+private:
+    World& world_;
+};
+
+}  // namespace engine

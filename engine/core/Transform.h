@@ -1,0 +1,84 @@
+#pragma once
+// Transform: where an object is. Local position, rotation and scale relative to the
+// parent; world values are derived on demand. Children are kept in order.
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+template <class T> class Reflect;
+
+class Transform : public Component {
+public:
+    using Super = Component;
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override;
+    static void Describe(Reflect<Transform>& r);
+
+    // ---- local values ----
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vector3 p);
+    Quaternion localRotation() const { return localRotation_; }
+    void SetLocalRotation(Quaternion q);
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(Vector3 s);
+    /// Local rotation about z in degrees, [0, 360).
+    float localEulerZ() const { return localRotation_.EulerZ(); }
+
+    // ---- world values ----
+    Vector3 position() const;
+    /// Moves the object so that its world position becomes `p`.
+    void SetPosition(Vector3 p);
+    Quaternion rotation() const;
+    /// Turns the object so that its world rotation becomes `q`.
+    void SetRotation(Quaternion q);
+    /// Product of the scales up the hierarchy (exact without rotated non-uniform parents).
+    Vector3 lossyScale() const;
+    Vector3 up() const { return rotation() * Vector3::up(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    /// Turns the object so that its up axis points along `dir` (in the x-y plane).
+    void SetUp(Vector3 dir);
+    /// Point from this transform's local space into world space, and back.
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+    Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
+    Vector3 InverseTransformDirection(Vector3 world) const { return rotation().Inverse() * world; }
+    /// Moves by `delta` in world space.
+    void Translate(Vector3 delta) { SetPosition(position() + delta); }
+
+    // ---- hierarchy ----
+    Transform* parent() const { return parent_; }
+    /// Re-parents this object (null: make it a root). With `keepWorld` the world
+    /// position, rotation and scale stay; otherwise the local values stay.
+    /// Refuses (and logs) parenting under itself or a descendant.
+    void SetParent(Transform* newParent, bool keepWorld = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    /// Direct child called `name`, or — with slashes — a descendant by path "a/b/c"; null when absent.
+    Transform* Find(std::string_view nameOrPath) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    /// True when this is `other` or lies below it.
+    bool IsChildOf(const Transform& other) const;
+    Transform& root();
+
+private:
+    friend class SceneObject;
+    friend class World;
+    void NotifyParentChanged();
+
+    Vector3 localPosition_{};
+    Quaternion localRotation_{};
+    Vector3 localScale_{1, 1, 1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+}  // namespace engine

@@ -1,0 +1,623 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
+
+namespace engine {
+
+namespace {
+World* g_current = nullptr;
+constexpr double kTimeSlack = 1e-6;
+constexpr int kMaxFixedStepsPerFrame = 64;
+
+double NowSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+/// Copies every described field of a component, base types first, through the right
+/// subobject of each type in its chain.
+void CopyComponentFields(const Component& src, Component& dst, const CopyContext& ctx) {
+    for (const TypeInfo* t = &src.Type(); t; t = t->base) {
+        if (t->fields.empty()) continue;
+        const void* s = t->fromComponent(const_cast<Component*>(&src));
+        void* d = t->fromComponent(&dst);
+        for (const auto& f : t->fields) f.type->Copy(f.Address(s), f.Address(d), ctx);
+    }
+}
+}  // namespace
+
+// ---- life of the world -------------------------------------------------------------------
+
+World::World() { MakeCurrent(); }
+
+World::~World() {
+    // Tear down without hooks: the game is over, nothing may run any more.
+    routines_.Clear();
+    delayedCalls_.clear();
+    roots_.clear();
+    behaviours_.clear();
+    pendingStart_.clear();
+    for (auto& o : objects_)
+        for (auto& c : o->components_) c->OnDetaching();
+    objects_.clear();
+    systems_.clear();
+    if (g_current == this) g_current = nullptr;
+}
+
+World& World::Current() {
+    assert(g_current && "no current World");
+    return *g_current;
+}
+World* World::CurrentOrNull() { return g_current; }
+void World::MakeCurrent() { g_current = this; }
+
+size_t World::ObjectCount() const { return objects_.size() - templateObjectCount_; }
+
+// ---- making objects ----------------------------------------------------------------------
+
+SceneObject& World::NewObject(std::string name, Transform* parent, bool isTemplate) {
+    std::unique_ptr<SceneObject> owned(new SceneObject(*this, std::move(name), isTemplate));
+    SceneObject& o = *owned;
+    o.slot_ = objects_.size();
+    objects_.push_back(std::move(owned));
+    if (isTemplate) ++templateObjectCount_;
+    o.transform_ = &static_cast<Transform&>(o.Attach(std::make_unique<Transform>()));
+    if (parent) {
+        o.transform_->parent_ = parent;
+        parent->children_.push_back(o.transform_);
+        o.activeInHierarchy_ = !isTemplate && parent->object().activeInHierarchy_;
+    } else {
+        o.scene_ = isTemplate ? std::string() : scenes_.activeScene();
+        o.activeInHierarchy_ = !isTemplate;
+        if (isTemplate) templateRoots_.push_back(&o);
+        else roots_.push_back(&o);
+    }
+    if (buildDepth_ > 0 && !isTemplate) building_.push_back(&o);
+    return o;
+}
+
+SceneObject& World::CreateObject(std::string name, Transform* parent) {
+    return NewObject(std::move(name), parent, parent && parent->object().IsTemplate());
+}
+
+SceneObject& World::CreateTemplate(std::string name) { return NewObject(std::move(name), nullptr, true); }
+
+void World::OnComponentAttached(SceneObject& o, Component& c) {
+    if (o.isTemplate_) return;
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        b->listIndex_ = behaviours_.size();
+        behaviours_.push_back(b);
+        pendingStart_.push_back(b);
+    }
+    if (buildDepth_ > 0) {
+        building_.push_back(&o);
+    } else if (o.activeInHierarchy_) {
+        Awaken(o);
+    }
+}
+
+World::BuildScope::BuildScope(World& w) : world_(w) { ++w.buildDepth_; }
+
+World::BuildScope::~BuildScope() {
+    if (--world_.buildDepth_ > 0) return;
+    std::vector<SceneObject*> built = std::move(world_.building_);
+    world_.building_.clear();
+    for (SceneObject* o : built)
+        if (o->activeInHierarchy_) world_.AwakenSubtree(*o);
+}
+
+void World::Awaken(SceneObject& o) {
+    // Hooks may add components: walk by index, and stop if one deactivates the object.
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        if (!o.activeInHierarchy_) return;
+        auto* b = dynamic_cast<Behaviour*>(o.components_[i].get());
+        if (!b || b->destroyed_) continue;
+        if (!b->created_) {
+            b->created_ = true;
+            b->OnCreate();
+        }
+        if (b->enabled_ && !b->live_ && o.activeInHierarchy_ && !b->destroyed_) {
+            b->live_ = true;
+            b->OnEnable();
+        }
+    }
+}
+
+void World::AwakenSubtree(SceneObject& o) {
+    if (!o.activeInHierarchy_) return;
+    Awaken(o);
+    // Children may change while hooks run; take a snapshot by ref.
+    std::vector<RefBase> children;
+    for (Transform* c : o.transform_->children_) children.emplace_back(&c->object());
+    for (auto& r : children)
+        if (auto* child = static_cast<SceneObject*>(r.RawGet())) AwakenSubtree(*child);
+}
+
+// ---- activation --------------------------------------------------------------------------
+
+void World::CollectActivityChange(SceneObject& o, bool parentActive, std::vector<SceneObject*>& changed) {
+    const bool now = parentActive && o.activeSelf_;
+    if (now == o.activeInHierarchy_) return;  // this subtree keeps its state
+    o.activeInHierarchy_ = now;
+    changed.push_back(&o);
+    for (Transform* c : o.transform_->children_) CollectActivityChange(c->object(), now, changed);
+}
+
+void World::RefreshActive(SceneObject& o) {
+    if (o.isTemplate_) return;
+    const Transform* p = o.transform_->parent_;
+    const bool parentActive = p ? p->object().activeInHierarchy_ : true;
+    std::vector<SceneObject*> changed;
+    CollectActivityChange(o, parentActive, changed);
+    if (changed.empty()) return;
+    if (o.activeInHierarchy_) {
+        if (buildDepth_ > 0) {
+            building_.push_back(&o);
+            return;
+        }
+        std::vector<RefBase> refs(changed.begin(), changed.end());
+        for (auto& r : refs)
+            if (auto* x = static_cast<SceneObject*>(r.RawGet()); x && x->activeInHierarchy_) Awaken(*x);
+    } else {
+        std::vector<RefBase> refs(changed.begin(), changed.end());
+        for (auto& r : refs)
+            if (auto* x = static_cast<SceneObject*>(r.RawGet())) DeactivateBehaviours(*x);
+    }
+}
+
+void World::DeactivateBehaviours(SceneObject& o) {
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(o.components_[i].get());
+        if (!b) continue;
+        if (b->live_) {
+            b->live_ = false;
+            b->OnDisable();
+        }
+        routines_.StopAll(*b);
+    }
+}
+
+void World::AddRoot(SceneObject& o) {
+    if (o.isTemplate_) templateRoots_.push_back(&o);
+    else roots_.push_back(&o);
+}
+
+void World::RemoveRoot(SceneObject& o) {
+    auto& list = o.isTemplate_ ? templateRoots_ : roots_;
+    auto it = std::find(list.begin(), list.end(), &o);
+    if (it != list.end()) list.erase(it);
+}
+
+// ---- instantiation ------------------------------------------------------------------------
+
+namespace {
+struct CopyJob {
+    const Component* src;
+    Component* dst;
+};
+
+SceneObject& CopyTree(World& w, const SceneObject& src, Transform* parent, CopyContext& ctx,
+                      std::vector<CopyJob>& jobs) {
+    SceneObject& dst = w.CreateObject(src.name(), parent);
+    dst.SetTag(src.tag());
+    dst.SetLayer(src.layer());
+    const TypeInfo& tt = src.transform().Type();
+    if (&tt != &Transform::StaticType() && tt.create) {
+        std::unique_ptr<Component> made = tt.create();
+        dst.ReplaceTransform(std::unique_ptr<Transform>(static_cast<Transform*>(made.release())));
+    }
+    ctx.map[&src] = &dst;
+    ctx.map[&src.transform()] = &dst.transform();
+    jobs.push_back({&src.transform(), &dst.transform()});
+    const auto& comps = src.components();
+    for (size_t i = 1; i < comps.size(); ++i) {
+        const TypeInfo& type = comps[i]->Type();
+        if (!type.create) {
+            Log::Error("Instantiate: component " + type.name + " cannot be copied", &src);
+            continue;
+        }
+        Component* made = dst.AddComponent(type);
+        ctx.map[comps[i].get()] = made;
+        jobs.push_back({comps[i].get(), made});
+    }
+    if (!src.activeSelf()) dst.SetActive(false);
+    for (Transform* c : src.transform().children()) CopyTree(w, c->object(), &dst.transform(), ctx, jobs);
+    return dst;
+}
+}  // namespace
+
+SceneObject& World::Instantiate(const SceneObject& original, Transform* parent) {
+    if (parent && parent->object().IsTemplate()) parent = nullptr;
+    BuildScope scope(*this);
+    CopyContext ctx;
+    std::vector<CopyJob> jobs;
+    SceneObject& root = CopyTree(*this, original, parent, ctx, jobs);
+    for (const CopyJob& j : jobs) CopyComponentFields(*j.src, *j.dst, ctx);
+    return root;
+}
+
+SceneObject& World::Instantiate(const SceneObject& original, Transform* parent, Vector3 position, Quaternion rotation) {
+    if (parent && parent->object().IsTemplate()) parent = nullptr;
+    BuildScope scope(*this);
+    CopyContext ctx;
+    std::vector<CopyJob> jobs;
+    SceneObject& root = CopyTree(*this, original, parent, ctx, jobs);
+    for (const CopyJob& j : jobs) CopyComponentFields(*j.src, *j.dst, ctx);
+    root.transform().SetPosition(position);
+    root.transform().SetRotation(rotation);
+    return root;
+}
+
+// ---- destruction ---------------------------------------------------------------------------
+
+void World::MarkDestroy(SceneObject& o) {
+    if (o.pendingDestroy_) return;
+    o.pendingDestroy_ = true;
+    pendingDestroy_.push_back(&o);
+}
+
+void World::Destroy(SceneObject& o, float delay) {
+    if (delay > 0 && IsFinite(delay)) {
+        delayedDestroys_.push_back({RefBase(&o), time_.time + delay, time_.frameCount});
+        return;
+    }
+    MarkDestroy(o);
+}
+
+void World::Destroy(Component& c, float delay) {
+    if (dynamic_cast<Transform*>(&c)) {
+        Log::Error("Destroy: a Transform cannot be removed from its object; destroy the object instead", &c);
+        return;
+    }
+    if (delay > 0 && IsFinite(delay)) {
+        delayedDestroys_.push_back({RefBase(&c), time_.time + delay, time_.frameCount});
+        return;
+    }
+    if (c.pendingDestroy_) return;
+    c.pendingDestroy_ = true;
+    pendingDestroyComponents_.push_back(&c);
+}
+
+void World::KeepAcrossScenes(SceneObject& o) {
+    if (o.isTemplate_) return;
+    if (o.transform_->parent_) {
+        Log::Warning("KeepAcrossScenes works on root objects only; " + o.name() + " has a parent", &o);
+        return;
+    }
+    o.scene_ = kKeptSceneName;
+}
+
+void World::DestroyComponentNow(Component& c) {
+    SceneObject& o = c.object();
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        if (b->live_) {
+            b->live_ = false;
+            b->OnDisable();
+        }
+        routines_.StopAll(*b);
+        if (b->created_ && !b->destroyed_) {
+            b->destroyed_ = true;
+            b->OnDestroy();
+        }
+        routines_.StopAll(*b);
+        CancelInvokes(*b);
+        behaviours_[b->listIndex_] = nullptr;
+        std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
+    }
+    c.OnDetaching();
+    auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
+    if (it != o.components_.end()) o.components_.erase(it);
+}
+
+void World::DestroyNow(std::vector<SceneObject*>& marked) {
+    // Only the top of each doomed subtree matters; its descendants go with it.
+    std::vector<SceneObject*> tops;
+    for (SceneObject* o : marked) {
+        bool covered = false;
+        for (Transform* t = o->transform_->parent_; t && !covered; t = t->parent_) covered = t->object().pendingDestroy_;
+        if (!covered) tops.push_back(o);
+    }
+    std::vector<SceneObject*> doomed;
+    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
+        o.pendingDestroy_ = true;
+        doomed.push_back(&o);
+        for (Transform* c : o.transform_->children_) collect(c->object());
+    };
+    for (SceneObject* o : tops) collect(*o);
+
+    for (SceneObject* o : doomed)
+        for (auto& c : o->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                if (b->live_) {
+                    b->live_ = false;
+                    b->OnDisable();
+                }
+                routines_.StopAll(*b);
+            }
+    for (SceneObject* o : doomed)
+        for (auto& c : o->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->created_ && !b->destroyed_) {
+                b->destroyed_ = true;
+                b->OnDestroy();
+            }
+
+    for (SceneObject* o : tops) {
+        if (Transform* p = o->transform_->parent_) {
+            auto& sib = p->children_;
+            sib.erase(std::find(sib.begin(), sib.end(), o->transform_));
+            o->transform_->parent_ = nullptr;
+        } else {
+            RemoveRoot(*o);
+        }
+    }
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+        SceneObject* o = *it;
+        for (auto c = o->components_.rbegin(); c != o->components_.rend(); ++c) {
+            if (auto* b = dynamic_cast<Behaviour*>(c->get())) {
+                routines_.StopAll(*b);
+                CancelInvokes(*b);
+                if (!o->isTemplate_) {
+                    behaviours_[b->listIndex_] = nullptr;
+                    if (!b->started_)
+                        std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
+                }
+            }
+            (*c)->OnDetaching();
+        }
+        if (o->isTemplate_) --templateObjectCount_;
+        // Swap-remove from the store; the unique_ptr's reset runs the destructor.
+        const size_t slot = o->slot_;
+        std::unique_ptr<SceneObject> dying = std::move(objects_[slot]);
+        if (slot + 1 != objects_.size()) {
+            objects_[slot] = std::move(objects_.back());
+            objects_[slot]->slot_ = slot;
+        }
+        objects_.pop_back();
+        dying->transform_->children_.clear();
+        dying.reset();
+    }
+}
+
+void World::ProcessDestruction() {
+    for (int guard = 0; guard < 32 && (!pendingDestroy_.empty() || !pendingDestroyComponents_.empty()); ++guard) {
+        std::vector<Component*> comps = std::move(pendingDestroyComponents_);
+        pendingDestroyComponents_.clear();
+        std::vector<RefBase> compRefs(comps.begin(), comps.end());
+        for (auto& r : compRefs)
+            if (auto* c = static_cast<Component*>(r.RawGet()); c && !c->object().pendingDestroy_) DestroyComponentNow(*c);
+        std::vector<SceneObject*> objs = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        if (!objs.empty()) DestroyNow(objs);
+    }
+    // Compact the update list, keeping creation order.
+    size_t out = 0;
+    for (Behaviour* b : behaviours_) {
+        if (!b) continue;
+        b->listIndex_ = out;
+        behaviours_[out++] = b;
+    }
+    behaviours_.resize(out);
+    std::erase(pendingStart_, nullptr);
+}
+
+void World::UnloadSceneObjects() {
+    std::vector<SceneObject*> doomed;
+    for (SceneObject* r : roots_)
+        if (r->scene_ != kKeptSceneName) MarkDestroy(*r);
+    ProcessDestruction();
+}
+
+// ---- delayed calls -------------------------------------------------------------------------
+
+void World::ScheduleInvoke(Behaviour& b, const MethodInfo& m, const std::string& name, float seconds) {
+    const double s = IsFinite(seconds) ? std::max(0.0f, seconds) : 0.0;
+    delayedCalls_.push_back({&b, &m, name, time_.time + s, time_.frameCount, invokeSeq_++});
+}
+
+void World::CancelInvokes(const Behaviour& b) {
+    std::erase_if(delayedCalls_, [&](const DelayedCall& c) { return c.behaviour == &b; });
+}
+
+bool World::HasInvoke(const Behaviour& b, std::string_view method) const {
+    for (const auto& c : delayedCalls_)
+        if (c.behaviour == &b && (method.empty() || c.name == method)) return true;
+    return false;
+}
+
+void World::RunDelayed() {
+    // Earliest due first; a call may cancel or add others, so look again after each.
+    for (;;) {
+        size_t best = delayedCalls_.size();
+        for (size_t i = 0; i < delayedCalls_.size(); ++i) {
+            const DelayedCall& c = delayedCalls_[i];
+            if (time_.frameCount <= c.frame || time_.time + kTimeSlack < c.due) continue;
+            if (best == delayedCalls_.size() || c.due < delayedCalls_[best].due ||
+                (c.due == delayedCalls_[best].due && c.seq < delayedCalls_[best].seq))
+                best = i;
+        }
+        if (best == delayedCalls_.size()) break;
+        DelayedCall call = std::move(delayedCalls_[best]);
+        delayedCalls_.erase(delayedCalls_.begin() + static_cast<std::ptrdiff_t>(best));
+        CallMethod(*call.behaviour, call.name);
+    }
+    if (!delayedDestroys_.empty()) {
+        std::vector<RefBase> ready;
+        std::erase_if(delayedDestroys_, [&](const DelayedDestroy& d) {
+            const bool r = time_.frameCount > d.frame && time_.time + kTimeSlack >= d.due;
+            if (r) ready.push_back(d.target);
+            return r;
+        });
+        for (auto& r : ready) {
+            Object* o = r.RawGet();
+            if (auto* so = dynamic_cast<SceneObject*>(o)) MarkDestroy(*so);
+            else if (auto* c = dynamic_cast<Component*>(o)) Destroy(*c);
+        }
+    }
+}
+
+// ---- queries ---------------------------------------------------------------------------------
+
+SceneObject* World::FindWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> stack(roots_.rbegin(), roots_.rend());
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeInHierarchy_) continue;
+        if (o->tag_ == tag) return o;
+        const auto& ch = o->transform_->children_;
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->object());
+    }
+    return nullptr;
+}
+
+std::vector<SceneObject*> World::FindObjectsWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+        if (!o.activeInHierarchy_) return;
+        if (o.tag_ == tag) out.push_back(&o);
+        for (Transform* c : o.transform_->children_) walk(c->object());
+    };
+    for (SceneObject* r : roots_) walk(*r);
+    return out;
+}
+
+SceneObject* World::Find(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    for (SceneObject* r : roots_) {
+        if (!r->activeInHierarchy_ || r->name_ != rootName) continue;
+        if (slash == std::string_view::npos) return r;
+        if (Transform* t = r->transform_->Find(path.substr(slash + 1)); t && t->object().activeInHierarchy_)
+            return &t->object();
+    }
+    return nullptr;
+}
+
+// ---- the frame -------------------------------------------------------------------------------
+
+void World::RunStarts() {
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Behaviour* b = pendingStart_[i];
+        if (!b) continue;
+        if (b->destroyed_ || b->started_) {
+            pendingStart_[i] = nullptr;
+            continue;
+        }
+        if (b->created_ && b->enabled_ && b->object_->activeInHierarchy_) {
+            b->started_ = true;
+            pendingStart_[i] = nullptr;
+            b->OnStart();
+        }
+    }
+    std::erase(pendingStart_, nullptr);
+}
+
+void World::RunFixedSteps() {
+    time_.fixedAccumulator += time_.deltaTime;
+    int steps = 0;
+    while (time_.fixedDeltaTime > 0 && time_.fixedAccumulator + 1e-7 >= time_.fixedDeltaTime) {
+        if (++steps > kMaxFixedStepsPerFrame) {
+            time_.fixedAccumulator = 0;  // far behind: drop the rest rather than spiral
+            break;
+        }
+        time_.fixedAccumulator -= time_.fixedDeltaTime;
+        time_.inFixedStep = true;
+        for (auto& s : systems_) s->BeforeFixedStep();
+        const size_t n = behaviours_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Behaviour* b = behaviours_[i];
+            if (b && b->started_ && b->enabled_ && b->object_->activeInHierarchy_) b->OnFixedUpdate();
+        }
+        for (auto& s : systems_) s->AfterFixedStep();
+        time_.inFixedStep = false;
+    }
+}
+
+void World::Frame() {
+    MakeCurrent();
+    // 1. Input
+    step_ = 1;
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Input();
+
+    // 2. Time
+    step_ = 2;
+    float dt = fixedFrameTime_;
+    if (dt <= 0) {
+        const double now = NowSeconds();
+        dt = lastClock_ < 0 ? 1.0f / 60.0f : static_cast<float>(now - lastClock_);
+        lastClock_ = now;
+    }
+    dt = std::clamp(dt, 0.0f, TimeState::kMaxFrameTime);
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.unscaledTime += dt;
+    time_.time += time_.deltaTime;
+    ++time_.frameCount;
+    routines_.scaledTime = time_.time;
+    routines_.realTime = time_.unscaledTime;
+    routines_.frame = time_.frameCount;
+
+    // 3. Start
+    step_ = 3;
+    RunStarts();
+
+    // 4. Physics
+    step_ = 4;
+    RunFixedSteps();
+
+    // 5. Update (behaviours made during this step update from the next frame on)
+    step_ = 5;
+    {
+        const size_t n = behaviours_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Behaviour* b = behaviours_[i];
+            if (b && b->started_ && b->enabled_ && b->object_->activeInHierarchy_) b->OnUpdate();
+        }
+    }
+
+    // 6. Routines, then delayed calls, then delayed destructions
+    step_ = 6;
+    routines_.ResumeDue(time_.time, time_.unscaledTime, time_.frameCount);
+    RunDelayed();
+
+    // 7. Animation
+    step_ = 7;
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Animate();
+
+    // 8. Late update
+    step_ = 8;
+    {
+        const size_t n = behaviours_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Behaviour* b = behaviours_[i];
+            if (b && b->started_ && b->enabled_ && b->object_->activeInHierarchy_) b->OnLateUpdate();
+        }
+    }
+
+    // 9. Render
+    step_ = 9;
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
+
+    // 10. End of frame
+    step_ = 10;
+    routines_.ResumeEndOfFrame(time_.frameCount);
+
+    // 11. Destruction
+    step_ = 11;
+    ProcessDestruction();
+
+    // 12. Scene load
+    step_ = 12;
+    scenes_.ProcessPending(*this, time_.frameCount);
+
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FrameEnd();
+    step_ = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,257 @@
+#pragma once
+// World: owns every scene object and runs the frame. One world is current at a time;
+// game code reaches it through the free functions at the bottom (Instantiate, Destroy,
+// FindFirstObjectByType, ...).
+//
+// World::Frame(), always in this order:
+//   1 input  2 time  3 OnStart  4 physics steps (sync, OnFixedUpdate, triggers)
+//   5 OnUpdate  6 routines, delayed calls, delayed destructions  7 animation
+//   8 OnLateUpdate  9 render  10 end-of-frame waits  11 destruction  12 scene load
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Subsystem.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/routine/Scheduler.h"
+#include "engine/scene/SceneManager.h"
+
+namespace engine {
+
+struct MethodInfo;
+
+class World {
+public:
+    /// Scene name reported by objects kept across scene loads.
+    static constexpr const char* kKeptSceneName = "KeptAcrossScenes";
+
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// The current world (asserts there is one).
+    static World& Current();
+    static World* CurrentOrNull();
+    /// Makes this world the current one (a new world makes itself current).
+    void MakeCurrent();
+
+    // ---- objects ----
+    /// A new live, active object (a root, or a child of `parent`), in the active scene.
+    SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+    /// A new stored template root: never live, never found by queries.
+    SceneObject& CreateTemplate(std::string name);
+    /// Copies `original` (a template or a live subtree) with every component field; refs
+    /// inside it point at the copies, refs outside are kept. Keeps the local values under
+    /// `parent`. Hooks of the copy run before this returns.
+    SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr);
+    /// Same, placing the copy's root at a world position and rotation.
+    SceneObject& Instantiate(const SceneObject& original, Transform* parent, Vector3 position, Quaternion rotation);
+    /// Destroys the object (and its subtree) at step 11 of this frame, or after `delay` scaled seconds.
+    void Destroy(SceneObject& object, float delay = 0);
+    void Destroy(Component& component, float delay = 0);
+    /// Keeps a root object (and its subtree) alive across scene loads.
+    void KeepAcrossScenes(SceneObject& object);
+    /// Roots of live objects, in order.
+    const std::vector<SceneObject*>& roots() const { return roots_; }
+    /// Number of live (non-template) objects.
+    size_t ObjectCount() const;
+
+    // ---- queries (hierarchy order: roots in order, depth first, parents first) ----
+    template <class T> T* FindFirstObjectByType(bool includeInactive = false) const;
+    template <class T> std::vector<T*> FindObjectsByType(bool includeInactive = false) const;
+    /// First active object with the tag, or null.
+    SceneObject* FindWithTag(std::string_view tag) const;
+    /// Every active object with the tag.
+    std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
+    /// Active object by root name or path "Root/Child"; null when absent.
+    SceneObject* Find(std::string_view nameOrPath) const;
+
+    // ---- the frame ----
+    /// Runs one frame (see the order above).
+    void Frame();
+    /// Fixed frame length (headless runs and tests); 0 measures real time.
+    void SetFixedFrameTime(float seconds) { fixedFrameTime_ = seconds; }
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    RoutineScheduler& routines() { return routines_; }
+    SceneManager& scenes() { return scenes_; }
+    /// The step of the frame running now (1..12), 0 between frames.
+    int CurrentStep() const { return step_; }
+
+    // ---- subsystems ----
+    /// The subsystem of type S, made on first use as S(World&).
+    template <class S> S& System();
+    /// The subsystem of type S if made, else null.
+    template <class S> S* FindSystem() const;
+
+    /// While alive, new objects and components get no hooks; when the outermost scope
+    /// closes, everything built in it is woken in hierarchy order (OnCreate, OnEnable).
+    class BuildScope {
+    public:
+        explicit BuildScope(World& w);
+        ~BuildScope();
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+    private:
+        World& world_;
+    };
+
+    // ---- engine use ----
+    void ScheduleInvoke(Behaviour& b, const MethodInfo& m, const std::string& name, float seconds);
+    void CancelInvokes(const Behaviour& b);
+    bool HasInvoke(const Behaviour& b, std::string_view method) const;
+    /// Unloads every object of the old scene (not kept ones) right now, with hooks.
+    void UnloadSceneObjects();
+    /// Runs the destruction of step 11 now.
+    void ProcessDestruction();
+
+private:
+    friend class SceneObject;
+    friend class Transform;
+    friend class Component;
+    friend class Behaviour;
+
+    SceneObject& NewObject(std::string name, Transform* parent, bool isTemplate);
+    void OnComponentAttached(SceneObject& o, Component& c);
+    void RefreshActive(SceneObject& o);
+    void CollectActivityChange(SceneObject& o, bool parentActive, std::vector<SceneObject*>& changed);
+    void Awaken(SceneObject& o);
+    void AwakenSubtree(SceneObject& o);
+    void DeactivateBehaviours(SceneObject& o);
+    void RemoveRoot(SceneObject& o);
+    void AddRoot(SceneObject& o);
+    void MarkDestroy(SceneObject& o);
+    void DestroyNow(std::vector<SceneObject*>& objects);
+    void DestroyComponentNow(Component& c);
+    void RunStarts();
+    void RunFixedSteps();
+    void RunDelayed();
+    template <class T> static void CollectTyped(const SceneObject& o, bool includeInactive, std::vector<T*>& out, bool first);
+
+    struct DelayedCall {
+        Behaviour* behaviour;
+        const MethodInfo* method;
+        std::string name;
+        double due;
+        int64_t frame;
+        uint64_t seq;
+    };
+    struct DelayedDestroy {
+        RefBase target;
+        double due;
+        int64_t frame;
+    };
+
+    TimeState time_;
+    RoutineScheduler routines_;
+    SceneManager scenes_;
+    float fixedFrameTime_ = 0;
+    int step_ = 0;
+    double lastClock_ = -1;
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;    // every object, live or template, any order (slot_)
+    std::vector<SceneObject*> templateRoots_;
+    size_t templateObjectCount_ = 0;
+    std::vector<SceneObject*> roots_;
+    std::vector<Behaviour*> behaviours_;                   // creation order; null where destroyed
+    std::vector<Behaviour*> pendingStart_;
+    std::vector<SceneObject*> pendingDestroy_;
+    std::vector<Component*> pendingDestroyComponents_;
+    std::vector<SceneObject*> building_;                   // made inside a BuildScope
+    int buildDepth_ = 0;
+    std::vector<DelayedCall> delayedCalls_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    uint64_t invokeSeq_ = 0;
+    std::vector<std::unique_ptr<Subsystem>> systems_;      // ascending Order()
+    std::unordered_map<std::type_index, Subsystem*> systemsByType_;
+};
+
+// ---- template definitions -------------------------------------------------------------
+
+template <class T>
+void World::CollectTyped(const SceneObject& o, bool includeInactive, std::vector<T*>& out, bool first) {
+    if (!includeInactive && !o.activeInHierarchy()) return;
+    for (const auto& c : o.components()) {
+        if (auto* t = dynamic_cast<T*>(c.get())) {
+            out.push_back(t);
+            if (first) return;
+        }
+    }
+    for (Transform* child : o.transform().children()) {
+        CollectTyped(child->object(), includeInactive, out, first);
+        if (first && !out.empty()) return;
+    }
+}
+
+template <class T>
+T* World::FindFirstObjectByType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (SceneObject* r : roots_) {
+        CollectTyped(*r, includeInactive, out, true);
+        if (!out.empty()) return out.front();
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsByType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (SceneObject* r : roots_) CollectTyped(*r, includeInactive, out, false);
+    return out;
+}
+
+template <class S>
+S& World::System() {
+    if (S* s = FindSystem<S>()) return *s;
+    auto owned = std::make_unique<S>(*this);
+    S* raw = owned.get();
+    systemsByType_[std::type_index(typeid(S))] = raw;
+    auto it = systems_.begin();
+    while (it != systems_.end() && (*it)->Order() <= raw->Order()) ++it;
+    systems_.insert(it, std::move(owned));
+    return *raw;
+}
+
+template <class S>
+S* World::FindSystem() const {
+    auto it = systemsByType_.find(std::type_index(typeid(S)));
+    return it == systemsByType_.end() ? nullptr : static_cast<S*>(it->second);
+}
+
+// ---- free functions on the current world ------------------------------------------------
+
+inline SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr) {
+    return World::Current().Instantiate(original, parent);
+}
+inline SceneObject& Instantiate(const SceneObject& original, Transform* parent, Vector3 position, Quaternion rotation) {
+    return World::Current().Instantiate(original, parent, position, rotation);
+}
+/// Copies the object holding `original` and returns the copy's matching component.
+template <class T>
+T& Instantiate(const T& original, Transform* parent = nullptr) {
+    const auto& comps = original.object().components();
+    size_t index = 0;
+    while (comps[index].get() != &original) ++index;
+    SceneObject& copy = World::Current().Instantiate(original.object(), parent);
+    return static_cast<T&>(*copy.components()[index]);
+}
+inline void Destroy(SceneObject& o, float delay = 0) { World::Current().Destroy(o, delay); }
+inline void Destroy(Component& c, float delay = 0) { World::Current().Destroy(c, delay); }
+inline void KeepAcrossScenes(SceneObject& o) { World::Current().KeepAcrossScenes(o); }
+template <class T> T* FindFirstObjectByType(bool includeInactive = false) {
+    return World::Current().FindFirstObjectByType<T>(includeInactive);
+}
+template <class T> std::vector<T*> FindObjectsByType(bool includeInactive = false) {
+    return World::Current().FindObjectsByType<T>(includeInactive);
+}
+inline SceneObject* FindWithTag(std::string_view tag) { return World::Current().FindWithTag(tag); }
+inline std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) { return World::Current().FindObjectsWithTag(tag); }
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+// RoutineScheduler: owns every running routine of a world and resumes them at
+// step 6 (and end-of-frame waits at step 10). A stopped routine runs no further code.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/routine/Routine.h"
+
+namespace engine {
+
+enum class WaitKind : uint8_t { None, Scaled, Real, NextFrame, EndOfFrame, Routine, Condition };
+
+struct RoutineSlot {
+    Routine::Handle coro;
+    Behaviour* owner = nullptr;
+    RoutineScheduler* scheduler = nullptr;
+    uint32_t generation = 1;
+    bool active = false;         // started and not yet finished or stopped
+    bool running = false;        // its code is on the stack right now
+    bool stopRequested = false;  // stop once it suspends
+    WaitKind wait = WaitKind::None;
+    double until = 0;            // Scaled / Real: the time to reach
+    int64_t frame = 0;           // the frame in which the wait began
+    RoutineSlot* waitFor = nullptr;
+    uint32_t waitForGeneration = 0;
+    std::function<bool()> condition;
+};
+
+class RoutineScheduler {
+public:
+    RoutineScheduler() = default;
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    /// Starts `routine` for `owner` and runs it up to its first wait.
+    RoutineHandle Start(Behaviour& owner, Routine routine);
+    /// Stops one routine (deferred to its next wait when it is running right now).
+    void Stop(const RoutineHandle& h);
+    /// Stops every routine of `owner`.
+    void StopAll(const Behaviour& owner);
+    /// Number of routines of `owner` still active.
+    int CountOf(const Behaviour& owner) const;
+
+    /// Step 6: resumes every routine whose wait is over.
+    void ResumeDue(double scaledTime, double realTime, int64_t frame);
+    /// Step 10: resumes end-of-frame waits begun before this point.
+    void ResumeEndOfFrame(int64_t frame);
+
+    /// The clock the waits read; set by the world each frame.
+    double scaledTime = 0;
+    double realTime = 0;
+    int64_t frame = 0;
+
+    /// Engine use: put the running routine `h` into a wait.
+    void BeginWait(Routine::Handle h, WaitKind kind, double until);
+    void BeginWaitFor(Routine::Handle h, RoutineSlot* other, uint32_t generation);
+    void BeginWaitCondition(Routine::Handle h, std::function<bool()> c);
+
+    size_t ActiveCount() const { return active_.size(); }
+    /// Drops every routine without running it (world teardown).
+    void Clear();
+
+private:
+    RoutineSlot* Acquire();
+    void Resume(RoutineSlot* s);
+    void Finish(RoutineSlot* s);
+    bool IsDue(const RoutineSlot& s, double scaled, double real, int64_t frameNow) const;
+    void Compact();
+
+    std::vector<std::unique_ptr<RoutineSlot>> slots_;
+    std::vector<RoutineSlot*> free_;
+    std::vector<RoutineSlot*> active_;  // in start order
+    bool dirty_ = false;                // active_ holds finished slots
+    int resumeDepth_ = 0;
+};
+
+}  // namespace engine

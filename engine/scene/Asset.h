@@ -1,0 +1,59 @@
+#pragma once
+// Assets: things loaded from files under Assets/ (sprites, audio clips, fonts, data
+// assets such as catalogues, animator controllers and the mixer). Each path loads once
+// and is shared. A component field holding an asset is a std::shared_ptr<T>; content
+// files write it as the path under Assets/ ("Sprites/Gun.svg").
+// Templates are not Assets: a template field is a Ref<SceneObject> to the stored
+// template root, written as "Templates/X.template.json".
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+class Asset {
+public:
+    virtual ~Asset() = default;
+    /// Path under Assets/ it was loaded from (empty for assets made in code).
+    const std::string& assetPath() const { return assetPath_; }
+    void SetAssetPath(std::string p) { assetPath_ = std::move(p); }
+
+private:
+    std::string assetPath_;
+};
+
+/// Reads one asset file. `fullPath` is on disk; `assetPath` is relative to Assets/.
+/// Returns null and fills `error` (one line, without the file name) on failure.
+using AssetLoader = std::function<std::shared_ptr<Asset>(const std::string& fullPath, const std::string& assetPath,
+                                                         std::string& error)>;
+
+struct AssetLoaders {
+    /// Registers how assets of C++ type `type` are read, for file names ending in one of
+    /// `suffixes` (".svg", ".png", ".controller.json", ...).
+    static void Register(std::type_index type, std::string typeName, std::vector<std::string> suffixes,
+                         AssetLoader loader);
+};
+
+class AssetCache {
+public:
+    /// The asset at `assetPath` (relative to Assets/) as T, loading it on first use.
+    /// Null, with an error logged naming the file, when it is missing, broken or not a T.
+    template <class T>
+    static std::shared_ptr<T> Load(std::string_view assetPath) {
+        return std::dynamic_pointer_cast<T>(LoadAny(std::type_index(typeid(T)), assetPath, nullptr));
+    }
+    /// Same, returning the error instead of logging it.
+    static std::shared_ptr<Asset> LoadAny(std::type_index type, std::string_view assetPath, std::string* error);
+    /// Registers an asset made in code under a path (tests, generated assets).
+    static void Put(std::string assetPath, std::shared_ptr<Asset> asset);
+    /// Forgets every cached asset (tests).
+    static void Clear();
+    /// The Assets/ folder on disk (PEEKSHOT_ASSETS_DIR, else ./Assets, else the source tree's).
+    static const std::string& Root();
+    static void SetRoot(std::string dir);
+};
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+// SceneManager: loads scenes by name. A load replaces every object except those kept
+// across scenes; it takes effect at the end of the frame (step 12). Scenes come from
+// builder functions registered in code or from a scene source (content files).
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/routine/Routine.h"
+
+namespace engine {
+
+class World;
+
+/// Progress of an asynchronous scene load; `co_await` it in a routine.
+struct SceneLoadState {
+    std::string scene;
+    bool isDone = false;
+    bool failed = false;
+    float progress = 0;
+};
+
+class AsyncSceneLoad {
+public:
+    AsyncSceneLoad() = default;
+    explicit AsyncSceneLoad(std::shared_ptr<SceneLoadState> s) : state_(std::move(s)) {}
+    bool isDone() const { return !state_ || state_->isDone; }
+    float progress() const { return state_ ? state_->progress : 1.0f; }
+    /// Resumes the awaiting routine once the load has happened.
+    bool await_ready() const noexcept { return isDone(); }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+
+private:
+    std::shared_ptr<SceneLoadState> state_;
+};
+
+class SceneManager {
+public:
+    using Builder = std::function<void(World&)>;
+    /// Finds a scene by name and returns its builder, or nothing (logging why) when the
+    /// scene is unknown or broken. Used for content files.
+    using Source = std::function<std::optional<Builder>(const std::string& name)>;
+
+    // ---- for game code: the current world's scenes ----
+    /// Loads `name` at the end of this frame; an unknown scene is logged and nothing unloads.
+    static void LoadScene(std::string_view name);
+    /// Loads `name` at the end of a later frame; the returned operation completes then.
+    static AsyncSceneLoad LoadSceneAsync(std::string_view name);
+    static const std::string& ActiveSceneName();
+
+    // ---- set-up ----
+    /// Registers a scene built in code (tests, generated scenes). Replaces one of the same name.
+    void RegisterBuilder(std::string name, Builder builder);
+    /// Sets where scenes not registered in code come from.
+    void SetSource(Source source) { source_ = std::move(source); }
+    /// Loads `name` immediately (start-up, tests); false when it is unknown or broken.
+    bool LoadNow(World& world, std::string_view name);
+    /// Requests a load at step 12 (instance form of LoadScene).
+    void Request(std::string_view name, std::shared_ptr<SceneLoadState> state, bool async);
+    const std::string& activeScene() const { return active_; }
+    /// Step 12: performs a requested load.
+    void ProcessPending(World& world, int64_t frame);
+
+private:
+    std::optional<Builder> Resolve(const std::string& name) const;
+
+    std::map<std::string, Builder, std::less<>> builders_;
+    Source source_;
+    std::string active_;
+    struct Pending {
+        std::string name;
+        std::shared_ptr<SceneLoadState> state;
+        int64_t notBefore = 0;  // frame number from which it may run
+    };
+    std::optional<Pending> pending_;
+};
+
+}  // namespace engine
