@@ -1,0 +1,47 @@
+#pragma once
+// Input: touches, mouse buttons and keys of the current frame, read at step 1. On the
+// desktop the left mouse button also acts as the first touch (finger id 0). Positions
+// are screen pixels with the origin at the bottom left, y up.
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position;       // screen pixels, origin bottom-left
+    Vector2 deltaPosition;  // since the previous frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+/// Keys the game and tools use; names match SDL key names where they exist.
+enum class Key { Unknown, Escape, Space, Return, Backspace, Tab, Left, Right, Up, Down, F1, F2, F3, F12, A, D, P, R, S, W };
+
+struct Input {
+    /// Touches of this frame, in finger order.
+    static const std::vector<Touch>& Touches();
+    static int TouchCount() { return static_cast<int>(Touches().size()); }
+    static Touch GetTouch(int index) { return Touches().at(static_cast<size_t>(index)); }
+    /// Mouse button 0 (left), 1 (right), 2 (middle): held, pressed this frame, released this frame.
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+    static Vector2 MousePosition();
+    static bool GetKey(Key key);
+    static bool GetKeyDown(Key key);
+    static bool GetKeyUp(Key key);
+    /// Key by name ("space", "escape", "a"); Unknown when there is no such key.
+    static Key KeyFromName(std::string_view name);
+
+    // ---- feeding input (platform back ends, scripted input, tests) ----
+    /// Queues a pointer event for the next input step: finger `id` goes down, moves or goes up at `pos`.
+    static void QueuePointer(int id, TouchPhase phase, Vector2 pos);
+    /// Queues a key press (down=true) or release for the next input step.
+    static void QueueKey(Key key, bool down);
+};
+
+}  // namespace engine
