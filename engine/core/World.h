@@ -122,6 +122,8 @@ private:
     void OnComponentAttached(SceneObject& o, Component& c);
     void RefreshActive(SceneObject& o);
     void CollectActivityChange(SceneObject& o, bool parentActive, std::vector<SceneObject*>& changed);
+    void NoteBuilt(SceneObject& o);
+    void WakeBuilt();
     void Awaken(SceneObject& o);
     void AwakenSubtree(SceneObject& o);
     void DeactivateBehaviours(SceneObject& o);
