@@ -292,6 +292,24 @@ SceneObject& World::Instantiate(const SceneObject& original, Transform* parent, 
     return root;
 }
 
+namespace {
+bool TemplatePresent(const Ref<SceneObject>& original) {
+    if (original) return true;
+    Log::Error(original.WasSet() ? "Instantiate: the template was destroyed; nothing was made"
+                                 : "Instantiate: no template was given (the reference is empty); nothing was made");
+    return false;
+}
+}  // namespace
+
+SceneObject* World::Instantiate(const Ref<SceneObject>& original, Transform* parent) {
+    return TemplatePresent(original) ? &Instantiate(*original, parent) : nullptr;
+}
+
+SceneObject* World::Instantiate(const Ref<SceneObject>& original, Transform* parent, Vector3 position,
+                                Quaternion rotation) {
+    return TemplatePresent(original) ? &Instantiate(*original, parent, position, rotation) : nullptr;
+}
+
 // ---- destruction ---------------------------------------------------------------------------
 
 void World::MarkDestroy(SceneObject& o) {
