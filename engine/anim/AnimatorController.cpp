@@ -193,10 +193,10 @@ void ParseTrack(const Json& j, const AnimationClip& clip, ClipTrack& track, Load
 }
 
 std::shared_ptr<AnimationClip> ParseClip(const Json& j, const std::string& name, LoadContext& ctx) {
+    const size_t before = ctx.errors.size();
     if (!CheckObject(j, {"length", "loop", "tracks", "events"}, ctx)) return nullptr;
     auto clip = std::make_shared<AnimationClip>();
     clip->name = name;
-    const size_t before = ctx.errors.size();
     if (ReadMember(j, "length", clip->length, ctx, true) && clip->length < 0) {
         FieldScope s(ctx, "length");
         ctx.Error("a clip cannot be shorter than 0 seconds");
@@ -255,9 +255,9 @@ int AnimatorController::FindState(std::string_view name) const {
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, LoadContext& ctx) {
+    const size_t before = ctx.errors.size();
     if (!CheckObject(j, {"parameters", "clips", "states", "defaultState", "transitions"}, ctx)) return nullptr;
     auto c = std::make_shared<AnimatorController>();
-    const size_t before = ctx.errors.size();
 
     // Parameters.
     if (auto ps = j.find("parameters"); ps != j.end()) {
