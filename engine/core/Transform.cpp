@@ -19,7 +19,10 @@ void Transform::Describe(Reflect<Transform>& r) {
     r.Field("localScale", &Transform::localScale_);
 }
 
-void Transform::SetLocalPosition(Vector3 p) { localPosition_ = p; }
+void Transform::SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    OnPositionSet();
+}
 void Transform::SetLocalRotation(Quaternion q) { localRotation_ = q.Normalized(); }
 void Transform::SetLocalScale(Vector3 s) { localScale_ = s; }
 
@@ -37,7 +40,10 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
 
 Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
-void Transform::SetPosition(Vector3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(Vector3 p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    OnPositionSet();
+}
 
 Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 

@@ -69,6 +69,11 @@ public:
     bool IsChildOf(const Transform& other) const;
     Transform& root();
 
+protected:
+    /// Called after code set the local or world position (not by field copies or loads);
+    /// RectTransform turns the new position back into its anchored position.
+    virtual void OnPositionSet() {}
+
 private:
     friend class SceneObject;
     friend class World;
