@@ -180,7 +180,8 @@ void ScrollRect::OnLateUpdate() {
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     if (!content) return;
     dragging_ = true;
-    RectTransformUtility::ScreenPointToLocalPointInRectangle(ViewRect(), e.position, e.pressEventCamera,
+    // From where the finger went down, so the content does not lag by the drag threshold.
+    RectTransformUtility::ScreenPointToLocalPointInRectangle(ViewRect(), e.pressPosition, e.pressEventCamera,
                                                              pointerStartLocal_);
     contentStartPosition_ = content->anchoredPosition();
 }
