@@ -89,6 +89,9 @@ public:
     SceneManager& scenes() { return scenes_; }
     /// The step of the frame running now (1..12), 0 between frames.
     int CurrentStep() const { return step_; }
+    /// Engine use (physics): bumped by every move of a transform with a live collider at or
+    /// below it, so cached collider poses are re-checked only when something could have moved.
+    uint64_t poseEpoch() const { return poseEpoch_; }
 
     // ---- subsystems ----
     /// The subsystem of type S, made on first use as S(World&).
@@ -162,6 +165,7 @@ private:
     float fixedFrameTime_ = 0;
     int step_ = 0;
     double lastClock_ = -1;
+    uint64_t poseEpoch_ = 0;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;    // every object, live or template, any order (slot_)
     std::vector<SceneObject*> templateRoots_;

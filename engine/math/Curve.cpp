@@ -60,7 +60,8 @@ float AnimationCurve::Evaluate(float t) const {
 int AnimationCurve::AddKey(const Keyframe& k) {
   auto at = std::lower_bound(keys.begin(), keys.end(), k, ByTime);
   if (at != keys.end() && at->time == k.time) return -1;
-  return static_cast<int>(keys.insert(at, k) - keys.begin());
+  auto inserted = keys.insert(at, k);  // may reallocate: take begin() only afterwards
+  return static_cast<int>(inserted - keys.begin());
 }
 
 int AnimationCurve::AddKey(float time, float value) {
