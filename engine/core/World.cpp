@@ -288,6 +288,10 @@ SceneObject& CopyTree(World& w, const SceneObject& src, Transform* parent, CopyC
                       std::vector<CopyJob>& jobs) {
     std::vector<SourceNode> nodes;
     GatherTree(src, kNoParent, nodes);
+    size_t mapped = 0;  // each object and each of its components
+    for (const SourceNode& n : nodes) mapped += 1 + n.src->components().size();
+    ctx.map.reserve(ctx.map.size() + mapped);
+    jobs.reserve(jobs.size() + mapped);
     std::vector<SceneObject*> made(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) {
         Transform* p = nodes[i].parent == kNoParent ? parent : &made[nodes[i].parent]->transform();
