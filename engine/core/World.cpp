@@ -394,7 +394,7 @@ void World::DestroyComponentNow(Component& c) {
         }
         routines_.StopAll(*b);
         CancelInvokes(*b);
-        behaviours_[b->listIndex_] = nullptr;
+        if (!o.isTemplate_) behaviours_[b->listIndex_] = nullptr;  // template parts are in no list
         DropPendingStart(*b);
     }
     c.OnDetaching();
