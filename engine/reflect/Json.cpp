@@ -1,6 +1,9 @@
 #include "engine/reflect/Json.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +77,18 @@ bool Prescan(std::string_view text, std::string& error) {
                     }
                 }
             }
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            // The parser refuses 1e999 without saying where; say it here, with the place.
+            size_t end = i + 1;
+            while (end < n && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.' ||
+                               text[end] == 'e' || text[end] == 'E' || text[end] == '+' || text[end] == '-'))
+                ++end;
+            const std::string token(text.substr(i, std::min<size_t>(end - i, 400)));
+            if (!std::isfinite(std::strtod(token.c_str(), nullptr))) {
+                error = At(text, i, "number out of range: " + Shorten(token, 40));
+                return false;
+            }
+            i = end - 1;
         } else if (c == '{' || c == '[') {
             if (static_cast<int>(stack.size()) >= kMaxJsonDepth) {
                 error = At(text, i, fmt::format("nested deeper than {} levels", kMaxJsonDepth));
