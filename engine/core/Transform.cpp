@@ -22,6 +22,7 @@ void Transform::Describe(Reflect<Transform>& r) {
 void Transform::SetLocalPosition(Vector3 p) {
     localPosition_ = p;
     PoseChanged();
+    OnPositionSet();
 }
 void Transform::SetLocalRotation(Quaternion q) {
     localRotation_ = q.Normalized();
@@ -58,6 +59,7 @@ Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(l
 void Transform::SetPosition(Vector3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
     PoseChanged();
+    OnPositionSet();
 }
 
 Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }

@@ -75,6 +75,10 @@ public:
     /// with a live collider at or below it bumps World::poseEpoch() and nothing else does.
     void AddPoseWatcher() { AdjustPoseWatchers(1); }
     void RemovePoseWatcher() { AdjustPoseWatchers(-1); }
+protected:
+    /// Called after code set the local or world position (not by field copies or loads);
+    /// RectTransform turns the new position back into its anchored position.
+    virtual void OnPositionSet() {}
 
 private:
     friend class SceneObject;
