@@ -93,5 +93,36 @@ TEST(Screenshots, TakenAtTheirFrameAfterDrawingAndAtOnceBetweenFrames) {
     EXPECT_TRUE(t.log().Contains(LogLevel::Error, "scale 0.000000 is outside (0, 8]"));
 }
 
+class CullCounter : public Behaviour {
+    ENGINE_COMPONENT(CullCounter, Behaviour)
+public:
+    void OnBeforeCull(Camera&) override { ++calls; }
+    int calls = 0;
+};
+ENGINE_REGISTER(CullCounter);
+
+TEST(Screenshots, HeadlessDrawModeDrawsOnlyTheFramesAShotWaitsFor) {
+    TestWorld t;
+    SceneObject& o = t->CreateObject("Cam");
+    o.AddComponent<Camera>().backgroundColor = Color::green();
+    CullCounter& counter = o.AddComponent<CullCounter>();
+    RenderSystem& rs = t->System<RenderSystem>();
+    rs.SetDrawMode(RenderSystem::DrawMode::WhenCaptured);
+    const std::string file = (t.dataDir() / "f3.png").string();
+    rs.ScheduleScreenshot(3, file);
+    t.Step(6);
+    EXPECT_EQ(counter.calls, 6);  // the camera's behaviours run every frame
+    EXPECT_EQ(rs.framesRendered(), 1);
+    EXPECT_EQ(CentrePixel(file), 0x00FF00u);
+
+    // Between undrawn frames a capture waits for the next frame, which is then drawn.
+    const std::string later = (t.dataDir() / "later.png").string();
+    Screen::CaptureScreenshot(later);
+    EXPECT_EQ(rs.pendingScreenshots(), 1);
+    t.Step();
+    EXPECT_EQ(rs.framesRendered(), 2);
+    EXPECT_EQ(CentrePixel(later), 0x00FF00u);
+}
+
 }  // namespace
 }  // namespace engine
