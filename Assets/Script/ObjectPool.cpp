@@ -21,33 +21,42 @@ void ObjectPool::Describe(Reflect<ObjectPool>& r) {
 
 // ---- the free queue ---------------------------------------------------------------------
 
-void ObjectPool::FreeQueue::Enqueue(SceneObject& obj) {
+void ObjectPool::FreeQueue::Enqueue(Poolable& copy) {
     if (count_ == ring_.size()) {
         // Full: unroll the ring into a bigger one, oldest first.
-        std::vector<Ref<SceneObject>> bigger(ring_.empty() ? 8 : ring_.size() * 2);
+        std::vector<Ref<Poolable>> bigger(ring_.empty() ? 8 : ring_.size() * 2);
         for (size_t i = 0; i < count_; ++i) bigger[i] = std::move(ring_[(head_ + i) % ring_.size()]);
         ring_ = std::move(bigger);
         head_ = 0;
     }
-    ring_[(head_ + count_) % ring_.size()] = Ref<SceneObject>(obj);
+    ring_[(head_ + count_) % ring_.size()] = Ref<Poolable>(copy);
     ++count_;
 }
 
-SceneObject* ObjectPool::FreeQueue::Dequeue() {
+Poolable* ObjectPool::FreeQueue::Dequeue() {
     // A copy destroyed behind the pool's back is gone; the next one in line serves instead.
     while (count_ > 0) {
-        Ref<SceneObject> front = std::move(ring_[head_]);
+        Ref<Poolable> front = std::move(ring_[head_]);
         head_ = (head_ + 1) % ring_.size();
         --count_;
-        if (SceneObject* obj = front.get()) return obj;
+        if (Poolable* copy = front.get()) return copy;
     }
     return nullptr;
 }
 
 SceneObject* ObjectPool::FreeQueue::Peek(int i) const {
     if (i < 0 || static_cast<size_t>(i) >= count_) return nullptr;
-    return ring_[(head_ + static_cast<size_t>(i)) % ring_.size()].get();
+    Poolable* copy = ring_[(head_ + static_cast<size_t>(i)) % ring_.size()].get();
+    return copy ? &copy->object() : nullptr;
 }
+
+namespace {
+// Every bullet passes the return path: a walk over the registered types is much cheaper
+// here than a dynamic_cast per component.
+Poolable* PoolableOf(const SceneObject& obj) {
+    return static_cast<Poolable*>(obj.GetComponent(Poolable::StaticType()));
+}
+}  // namespace
 
 // ---- the pool -----------------------------------------------------------------------------
 
@@ -76,7 +85,7 @@ void ObjectPool::OnCreate() {
         for (int i = 0; i < pool.size; ++i) {
             SceneObject* copy = CreateNewObject(pool.tag, pool.prefab.get());
             if (!copy) break;
-            queue.Enqueue(*copy);
+            queue.Enqueue(*PoolableOf(*copy));
         }
     }
 }
@@ -91,7 +100,7 @@ SceneObject* ObjectPool::CreateNewObject(const std::string& tag, const SceneObje
     // 2. Name it after its tag.
     copy.SetName(tag + "_Pooled");
     // 3. Every copy carries a Poolable.
-    Poolable* poolable = copy.GetComponent<Poolable>();
+    Poolable* poolable = PoolableOf(copy);
     if (!poolable) poolable = &copy.AddComponent<Poolable>();
     // 4. It belongs to this tag's queue.
     poolable->poolTag = tag;
@@ -124,13 +133,15 @@ SceneObject* ObjectPool::Spawn(const std::string& tag, Vector3 position, Quatern
     // 2. Take the copy that has been free longest; when none is left, make one more and say
     //    so, since the level's sizes should have covered this moment.
     FreeQueue& queue = entry->second;
-    SceneObject* obj = queue.Count() > 0 ? queue.Dequeue() : nullptr;
+    Poolable* copy = queue.Count() > 0 ? queue.Dequeue() : nullptr;
+    SceneObject* obj = copy ? &copy->object() : nullptr;
     if (!obj) {
         Log::Warning("[ObjectPool] '" + tag + "' 풀 부족. 새로 생성", this);
         obj = CreateNewObject(tag, prefabLookup[tag].get());
         if (!obj) return nullptr;
+        copy = PoolableOf(*obj);
     }
-    if (Poolable* poolable = obj->GetComponent<Poolable>()) poolable->isFree_ = false;
+    copy->isFree_ = false;
 
     // 3. Place it before it wakes, so its enable hooks already see where it was fired from.
     obj->transform().SetPosition(position);
@@ -155,7 +166,7 @@ void ObjectPool::ReturnToPool(SceneObject& obj) {
 
 void ObjectPool::Return(SceneObject& obj) {
     // 1. Only copies the pool made can come back.
-    Poolable* poolable = obj.GetComponent<Poolable>();
+    Poolable* poolable = PoolableOf(obj);
     if (!poolable) {
         Log::Warning("[ObjectPool] 반환 실패: Poolable 컴포넌트 없음", &obj);
         Destroy(obj);
@@ -171,7 +182,7 @@ void ObjectPool::Return(SceneObject& obj) {
         if (poolable->isFree_) return;
         poolable->isFree_ = true;
         obj.SetActive(false);
-        entry->second.Enqueue(obj);
+        entry->second.Enqueue(*poolable);
         return;
     }
 

@@ -9,8 +9,7 @@
 
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
-
-class Poolable;
+#include "Poolable.h"
 
 class ObjectPool : public engine::Behaviour {
     ENGINE_COMPONENT(ObjectPool, engine::Behaviour)
@@ -32,15 +31,15 @@ public:
     public:
         /// Number of copies waiting.
         int Count() const { return static_cast<int>(count_); }
-        /// Adds a copy at the back (grows the ring when it is full).
-        void Enqueue(engine::SceneObject& obj);
+        /// Adds a copy, named by its Poolable, at the back (grows the ring when it is full).
+        void Enqueue(Poolable& copy);
         /// Takes the copy at the front; null when empty.
-        engine::SceneObject* Dequeue();
+        Poolable* Dequeue();
         /// The copy at position `i` from the front (0 = next to be handed out); null when out of range.
         engine::SceneObject* Peek(int i) const;
 
     private:
-        std::vector<engine::Ref<engine::SceneObject>> ring_;
+        std::vector<engine::Ref<Poolable>> ring_;
         size_t head_ = 0;
         size_t count_ = 0;
     };
