@@ -78,7 +78,7 @@ SceneObject& World::NewObject(std::string name, Transform* parent, bool isTempla
         if (isTemplate) templateRoots_.push_back(&o);
         else roots_.push_back(&o);
     }
-    if (buildDepth_ > 0 && !isTemplate) building_.push_back(&o);
+    if (buildDepth_ > 0 && !isTemplate) NoteBuilt(o);
     return o;
 }
 
@@ -96,7 +96,7 @@ void World::OnComponentAttached(SceneObject& o, Component& c) {
         pendingStart_.push_back(b);
     }
     if (buildDepth_ > 0) {
-        building_.push_back(&o);
+        NoteBuilt(o);
     } else if (o.activeInHierarchy_) {
         Awaken(o);
     }
@@ -106,10 +106,48 @@ World::BuildScope::BuildScope(World& w) : world_(w) { ++w.buildDepth_; }
 
 World::BuildScope::~BuildScope() {
     if (--world_.buildDepth_ > 0) return;
-    std::vector<SceneObject*> built = std::move(world_.building_);
-    world_.building_.clear();
-    for (SceneObject* o : built)
-        if (o->activeInHierarchy_) world_.AwakenSubtree(*o);
+    world_.WakeBuilt();
+}
+
+void World::NoteBuilt(SceneObject& o) {
+    if (o.inBuild_) return;
+    o.inBuild_ = true;
+    building_.push_back(&o);
+}
+
+namespace {
+/// Sibling indices from the root list down to `o`: ordering these orders objects depth
+/// first, parents before children, siblings in order.
+std::vector<size_t> HierarchyKey(const SceneObject& o) {
+    std::vector<size_t> key;
+    for (const Transform* t = &o.transform(); t; t = t->parent()) key.push_back(static_cast<size_t>(t->GetSiblingIndex()));
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+}  // namespace
+
+void World::WakeBuilt() {
+    std::vector<SceneObject*> built = std::move(building_);
+    building_.clear();
+    // Only the top of each built subtree is walked (its subtree goes with it), and the tops
+    // in hierarchy order, whatever order the builder made or moved them in.
+    std::vector<SceneObject*> tops;
+    for (SceneObject* o : built) {
+        bool covered = false;
+        for (Transform* t = o->transform_->parent_; t && !covered; t = t->parent_) covered = t->object().inBuild_;
+        if (!covered) tops.push_back(o);
+    }
+    for (SceneObject* o : built) o->inBuild_ = false;
+    if (tops.size() > 1) {
+        std::vector<std::pair<std::vector<size_t>, SceneObject*>> keyed;
+        keyed.reserve(tops.size());
+        for (SceneObject* o : tops) keyed.emplace_back(HierarchyKey(*o), o);
+        std::sort(keyed.begin(), keyed.end());
+        for (size_t i = 0; i < keyed.size(); ++i) tops[i] = keyed[i].second;
+    }
+    std::vector<RefBase> refs(tops.begin(), tops.end());
+    for (auto& r : refs)
+        if (auto* o = static_cast<SceneObject*>(r.RawGet()); o && o->activeInHierarchy_) AwakenSubtree(*o);
 }
 
 namespace {
@@ -176,7 +214,7 @@ void World::RefreshActive(SceneObject& o) {
     if (changed.empty()) return;
     if (o.activeInHierarchy_) {
         if (buildDepth_ > 0) {
-            building_.push_back(&o);
+            NoteBuilt(o);
             return;
         }
         std::vector<RefBase> refs(changed.begin(), changed.end());
@@ -270,6 +308,24 @@ SceneObject& World::Instantiate(const SceneObject& original, Transform* parent, 
     root.transform().SetPosition(position);
     root.transform().SetRotation(rotation);
     return root;
+}
+
+namespace {
+bool TemplatePresent(const Ref<SceneObject>& original) {
+    if (original) return true;
+    Log::Error(original.WasSet() ? "Instantiate: the template was destroyed; nothing was made"
+                                 : "Instantiate: no template was given (the reference is empty); nothing was made");
+    return false;
+}
+}  // namespace
+
+SceneObject* World::Instantiate(const Ref<SceneObject>& original, Transform* parent) {
+    return TemplatePresent(original) ? &Instantiate(*original, parent) : nullptr;
+}
+
+SceneObject* World::Instantiate(const Ref<SceneObject>& original, Transform* parent, Vector3 position,
+                                Quaternion rotation) {
+    return TemplatePresent(original) ? &Instantiate(*original, parent, position, rotation) : nullptr;
 }
 
 // ---- destruction ---------------------------------------------------------------------------

@@ -1,0 +1,28 @@
+#pragma once
+// Button: a control that runs its click actions when tapped: the bindings written in
+// content (onClick, each calling a reflected method of a component), then the
+// listeners code added. RemoveAllListeners clears the code listeners only.
+#include "engine/reflect/Reflect.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiEvent.h"
+
+namespace engine {
+
+class Button : public Selectable, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+    ENGINE_COMPONENT(Button, Selectable)
+public:
+    static void Describe(Reflect<Button>& r);
+
+    /// Listeners added from code (see UiEvent).
+    UiEvent<> onClick;
+
+    /// Runs the click actions as a tap would, when the button is interactable.
+    void Press();
+
+    void OnPointerDown(PointerEventData& e) override;
+    void OnPointerUp(PointerEventData& e) override;
+    void OnPointerClick(PointerEventData& e) override;
+};
+
+}  // namespace engine
