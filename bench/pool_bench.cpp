@@ -5,11 +5,18 @@
 #include "AutoDisable.h"
 #include "ObjectPool.h"
 #include "Poolable.h"
-#include "alloc_counter.h"
+#include "Audio_Manager.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 using namespace engine;
+
+// The allocation count kept by the replaced operator new in core_bench.cpp.
+namespace bench {
+size_t AllocationCount();
+}  // namespace bench
 
 // Stands in for a bullet: reads its place when it wakes, as the real one does.
 class BenchBullet : public Behaviour {
@@ -38,7 +45,7 @@ static void BM_PoolSpawnReturn(benchmark::State& state) {
     // Warm up: every copy has been out and back once.
     for (int i = 0; i < 64; ++i) ObjectPool::ReturnToPool(*ObjectPool::SpawnFromPool(tag, {1, 2, 0}, turn));
 
-    const uint64_t before = bench::AllocationCount();
+    const size_t before = bench::AllocationCount();
     for (auto _ : state) {
         SceneObject* s = ObjectPool::SpawnFromPool(tag, {1, 2, 0}, turn);
         ObjectPool::ReturnToPool(*s);
@@ -48,3 +55,30 @@ static void BM_PoolSpawnReturn(benchmark::State& state) {
         static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PoolSpawnReturn);
+
+// A heavy firefight's worth of flat effects: 10,000 one-shots on the shared source.
+static void BM_FlatOneShots10k(benchmark::State& state) {
+    Log::SetEchoToStderr(false);
+    World world;
+    world.SetFixedFrameTime(1.0f / 60.0f);
+    Audio_Manager* manager = nullptr;
+    AudioSource* sfx = nullptr;
+    {
+        World::BuildScope scope(world);
+        SceneObject& o = world.CreateObject("Audio");
+        sfx = &o.AddComponent<AudioSource>();
+        manager = &o.AddComponent<Audio_Manager>();
+        manager->sfx2DSource = sfx;
+        manager->sfxGroup = "SFX";
+    }
+    const auto clip = AudioClip::Make("Shot", 0.3f);
+    for (auto _ : state) {
+        for (int i = 0; i < 10000; ++i) manager->PlaySFX(clip, 0.8f);
+        state.PauseTiming();
+        sfx->Stop();
+        if (auto* rec = world.System<AudioSystem>().Recording()) rec->Clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_FlatOneShots10k)->Unit(benchmark::kMillisecond);
