@@ -151,11 +151,19 @@ void World::WakeBuilt() {
         if (auto* o = static_cast<SceneObject*>(r.RawGet()); o && o->activeInHierarchy_) AwakenSubtree(*o);
 }
 
+namespace {
+// The behaviour behind a component, or null. Switching pooled objects on and off runs
+// this for every component; the type-info walk is much cheaper than a dynamic_cast.
+Behaviour* AsBehaviour(Component* c) {
+    return c->Type().IsA(Behaviour::StaticType()) ? static_cast<Behaviour*>(c) : nullptr;
+}
+}  // namespace
+
 void World::Awaken(SceneObject& o) {
     // Hooks may add components: walk by index, and stop if one deactivates the object.
     for (size_t i = 0; i < o.components_.size(); ++i) {
         if (!o.activeInHierarchy_) return;
-        auto* b = dynamic_cast<Behaviour*>(o.components_[i].get());
+        auto* b = AsBehaviour(o.components_[i].get());
         if (!b || b->destroyed_) continue;
         if (!b->created_) {
             b->created_ = true;
@@ -192,6 +200,16 @@ void World::RefreshActive(SceneObject& o) {
     if (o.isTemplate_) return;
     const Transform* p = o.transform_->parent_;
     const bool parentActive = p ? p->object().activeInHierarchy_ : true;
+    if (o.transform_->children_.empty()) {
+        // One object without children (pooled bullets, effects): the same steps without
+        // the lists, so switching it on and off allocates nothing.
+        const bool now = parentActive && o.activeSelf_;
+        if (now == o.activeInHierarchy_) return;
+        o.activeInHierarchy_ = now;
+        if (!now) return DeactivateBehaviours(o);
+        if (buildDepth_ > 0) return building_.push_back(&o);
+        return Awaken(o);
+    }
     std::vector<SceneObject*> changed;
     CollectActivityChange(o, parentActive, changed);
     if (changed.empty()) return;
@@ -212,7 +230,7 @@ void World::RefreshActive(SceneObject& o) {
 
 void World::DeactivateBehaviours(SceneObject& o) {
     for (size_t i = 0; i < o.components_.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(o.components_[i].get());
+        auto* b = AsBehaviour(o.components_[i].get());
         if (!b) continue;
         if (b->live_) {
             b->live_ = false;
