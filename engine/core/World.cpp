@@ -207,7 +207,7 @@ void World::RefreshActive(SceneObject& o) {
         if (now == o.activeInHierarchy_) return;
         o.activeInHierarchy_ = now;
         if (!now) return DeactivateBehaviours(o);
-        if (buildDepth_ > 0) return building_.push_back(&o);
+        if (buildDepth_ > 0) return NoteBuilt(o);
         return Awaken(o);
     }
     std::vector<SceneObject*> changed;
