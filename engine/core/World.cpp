@@ -20,6 +20,13 @@ double NowSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The behaviour behind a component, or null. Switching pooled objects on and off, copying
+// and destroying run this for every component; the type-info walk is much cheaper than a
+// dynamic_cast.
+Behaviour* AsBehaviour(Component* c) {
+    return c->Type().IsA(Behaviour::StaticType()) ? static_cast<Behaviour*>(c) : nullptr;
+}
+
 /// Copies every described field of a component, base types first, through the right
 /// subobject of each type in its chain.
 void CopyComponentFields(const Component& src, Component& dst, const CopyContext& ctx) {
@@ -90,7 +97,7 @@ SceneObject& World::CreateTemplate(std::string name) { return NewObject(std::mov
 
 void World::OnComponentAttached(SceneObject& o, Component& c) {
     if (o.isTemplate_) return;
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = AsBehaviour(&c)) {
         b->listIndex_ = behaviours_.size();
         behaviours_.push_back(b);
         b->startIndex_ = pendingStart_.size();
@@ -150,14 +157,6 @@ void World::WakeBuilt() {
     for (auto& r : refs)
         if (auto* o = static_cast<SceneObject*>(r.RawGet()); o && o->activeInHierarchy_) AwakenSubtree(*o);
 }
-
-namespace {
-// The behaviour behind a component, or null. Switching pooled objects on and off runs
-// this for every component; the type-info walk is much cheaper than a dynamic_cast.
-Behaviour* AsBehaviour(Component* c) {
-    return c->Type().IsA(Behaviour::StaticType()) ? static_cast<Behaviour*>(c) : nullptr;
-}
-}  // namespace
 
 void World::Awaken(SceneObject& o) {
     // Hooks may add components: walk by index, and stop if one deactivates the object.
@@ -400,7 +399,7 @@ void World::KeepAcrossScenes(SceneObject& o) {
 
 void World::DestroyComponentNow(Component& c) {
     SceneObject& o = c.object();
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = AsBehaviour(&c)) {
         if (b->live_) {
             b->live_ = false;
             b->OnDisable();
@@ -443,7 +442,7 @@ void World::DestroyNow(std::vector<SceneObject*>& marked) {
         for (size_t i = hooked; i < end; ++i) {
             SceneObject* o = doomed[i];
             for (size_t k = 0; k < o->components_.size(); ++k)
-                if (auto* b = dynamic_cast<Behaviour*>(o->components_[k].get())) {
+                if (auto* b = AsBehaviour(o->components_[k].get())) {
                     if (b->live_) {
                         b->live_ = false;
                         b->OnDisable();
@@ -454,7 +453,7 @@ void World::DestroyNow(std::vector<SceneObject*>& marked) {
         for (size_t i = hooked; i < end; ++i) {
             SceneObject* o = doomed[i];
             for (size_t k = 0; k < o->components_.size(); ++k)
-                if (auto* b = dynamic_cast<Behaviour*>(o->components_[k].get()); b && b->created_ && !b->destroyed_) {
+                if (auto* b = AsBehaviour(o->components_[k].get()); b && b->created_ && !b->destroyed_) {
                     if (b->live_) {  // added by an earlier OnDestroy
                         b->live_ = false;
                         b->OnDisable();
@@ -481,7 +480,7 @@ void World::DestroyNow(std::vector<SceneObject*>& marked) {
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
         SceneObject* o = *it;
         for (auto c = o->components_.rbegin(); c != o->components_.rend(); ++c) {
-            if (auto* b = dynamic_cast<Behaviour*>(c->get())) {
+            if (auto* b = AsBehaviour(c->get())) {
                 routines_.StopAll(*b);
                 CancelInvokes(*b);
                 if (!o->isTemplate_) {
