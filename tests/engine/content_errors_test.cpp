@@ -86,7 +86,7 @@ TEST(ContentErrors, ABrokenSceneUnloadsNothing) {
     EXPECT_TRUE(ref);
     EXPECT_EQ(tw->ObjectCount(), 1u);
     EXPECT_TRUE(tw.log().Contains(engine::LogLevel::Error, "Scenes/BadScene.scene.json: Player: ContentTarget.health"));
-    EXPECT_TRUE(tw.log().Contains(engine::LogLevel::Error, "Scenes/NoSuchScene.scene.json: file not found"));
+    EXPECT_TRUE(tw.log().Contains(engine::LogLevel::Error, "Scene \"NoSuchScene\" is not known; nothing was unloaded"));
     EXPECT_TRUE(tw.log().Contains(engine::LogLevel::Error, "is not a plain file name"));
 }
 
