@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Json.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Asset.h"
 
@@ -364,7 +365,13 @@ private:
         std::string tag;
         if (ReadKey(j, "tag", tag)) o.SetTag(tag);
         int layer = 0;
-        if (ReadKey(j, "layer", layer)) {
+        if (auto it = j.find("layer"); it != j.end() && it->is_string()) {
+            // Layers by the names of Data/layers.json read better than numbers.
+            FieldScope s(ctx_, "layer");
+            const int named = LayerMask::NameToLayer(it->get<std::string>());
+            if (named < 0) ctx_.Error("unknown layer name " + Quote(it->get<std::string>()) + " (see Data/layers.json)");
+            else o.SetLayer(named);
+        } else if (ReadKey(j, "layer", layer)) {
             if (layer < 0 || layer > 31) {
                 FieldScope s(ctx_, "layer");
                 ctx_.Error("layer " + std::to_string(layer) + " is outside 0..31");

@@ -186,6 +186,7 @@ TEST_F(ContentLoad, ATemplateMayReferToItself) {
     auto* e = s.GetComponent<ContentEverything>();
     EXPECT_EQ(e->prefab.get(), &s);
     EXPECT_EQ(e->other.get(), &s);
+    EXPECT_EQ(s.layer(), 5);  // "UI", by name
 }
 
 TEST_F(ContentLoad, ADumpShowsLiveFieldsAndWhereOutsideRefsPoint) {
