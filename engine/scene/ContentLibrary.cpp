@@ -184,7 +184,8 @@ public:
 
 private:
     struct Pending {
-        Component* component;
+        Component* component;  // null: the holder's Transform, looked up when the fields load
+                               // (a UI component added later may swap it for a RectTransform)
         const Json* fields;
         SceneObject* holder;
         std::string prefix;  // "Enemy" or "set.Gun:Enemy"
@@ -293,7 +294,7 @@ private:
                 std::unique_ptr<Component> made = type->create();
                 o.ReplaceTransform(std::unique_ptr<Transform>(static_cast<Transform*>(made.release())));
             }
-            comp = &o.transform();
+            comp = nullptr;
         } else {
             comp = o.AddComponent(*type);
             if (!comp) return ctx_.Error("component type " + name + " cannot be made");
@@ -327,7 +328,8 @@ private:
                 continue;
             }
             Component* comp = target->GetComponent(*type);
-            if (!comp) {
+            if (comp && comp == &target->transform()) comp = nullptr;  // see Pending
+            else if (!comp) {
                 ctx_.Error(Quote(target->Path()) + " has no " + typeName + " component to set");
                 continue;
             }
@@ -397,7 +399,8 @@ private:
             holder_ = p.holder;
             ctx_.objectPath = p.holder->Path();
             FieldScope s(ctx_, p.prefix);
-            const TypeInfo& type = p.component->Type();
+            Component* component = p.component ? p.component : &p.holder->transform();
+            const TypeInfo& type = component->Type();
             for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
                 if (!p.isOverride && it.key() == "type") continue;
                 const TypeInfo* owner = nullptr;
@@ -414,7 +417,7 @@ private:
                     ctx_.Error("unknown field of " + type.name);
                     continue;
                 }
-                void* self = owner->fromComponent(p.component);
+                void* self = owner->fromComponent(component);
                 field->type->Load(it.value(), field->Address(self), ctx_);
             }
         }
