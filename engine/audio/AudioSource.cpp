@@ -18,12 +18,14 @@ constexpr double kSlack = 1e-6;
 }  // namespace
 
 void AudioSource::Describe(Reflect<AudioSource>& r) {
+    // PENDING-ASSET-FIELD r.Field("clip", &AudioSource::clip);
     r.Field("volume", &AudioSource::volume);
     r.Field("loop", &AudioSource::loop);
     r.Field("spatialBlend", &AudioSource::spatialBlend);
     r.Field("minDistance", &AudioSource::minDistance);
     r.Field("maxDistance", &AudioSource::maxDistance);
     r.Field("playOnAwake", &AudioSource::playOnAwake);
+    // PENDING-ASSET-FIELD r.Field("mixer", &AudioSource::mixer);
     r.Field("outputGroup", &AudioSource::outputGroup);
     r.Method("Play", &AudioSource::Play);
     r.Method("Stop", &AudioSource::Stop);
@@ -160,34 +162,33 @@ float AudioSource::GainNow(AudioSystem& sys, float volumeScale) {
 }
 
 void AudioSource::Tick(AudioSystem& sys, float dt) {
-    if (voices_.empty()) return;
-    std::vector<Voice> keep;
-    keep.reserve(voices_.size());
-    for (Voice& v : voices_) {
-        if (v.paused) {
-            keep.push_back(std::move(v));
-            continue;
-        }
-        const double length = v.clip ? v.clip->length() : 0.0;
-        v.time += dt;
-        v.heard += dt;
-        if (v.time + kSlack >= length) {
-            if (v.loop && length > 0) {
-                v.time = std::max(0.0, std::fmod(v.time + kSlack, length) - kSlack);
-            } else {
-                // It ran out part-way through the coming frame: note the exact moment.
-                sys.Backend().Stop(v.id, v.start + v.heard - (v.time - length));
-                continue;
+    // Compacts in place: a frame of steady voices touches no heap.
+    size_t kept = 0;
+    for (size_t i = 0; i < voices_.size(); ++i) {
+        Voice& v = voices_[i];
+        if (!v.paused) {
+            const double length = v.clip ? v.clip->length() : 0.0;
+            v.time += dt;
+            v.heard += dt;
+            if (v.time + kSlack >= length) {
+                if (v.loop && length > 0) {
+                    v.time = std::max(0.0, std::fmod(v.time + kSlack, length) - kSlack);
+                } else {
+                    // It ran out part-way through the coming frame: note the exact moment.
+                    sys.Backend().Stop(v.id, v.start + v.heard - (v.time - length));
+                    continue;
+                }
+            }
+            const float g = GainNow(sys, v.volumeScale);
+            if (std::fabs(g - v.gain) > 1e-6f) {
+                v.gain = g;
+                sys.Backend().SetGain(v.id, g);
             }
         }
-        const float g = GainNow(sys, v.volumeScale);
-        if (std::fabs(g - v.gain) > 1e-6f) {
-            v.gain = g;
-            sys.Backend().SetGain(v.id, g);
-        }
-        keep.push_back(std::move(v));
+        if (kept != i) voices_[kept] = std::move(v);
+        ++kept;
     }
-    voices_ = std::move(keep);
+    voices_.resize(kept);
 }
 
 }  // namespace engine

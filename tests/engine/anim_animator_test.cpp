@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Asset.h"
 #include "support/TestWorld.h"
 
@@ -324,6 +325,27 @@ TEST(AnimatorTest, EventWithoutReceiverWarnsOnce) {
     EXPECT_TRUE(tw.log().Contains(LogLevel::Warning, "\"OnIdleStart\""));
     EXPECT_TRUE(tw.log().Contains(LogLevel::Warning, "no child \"Body\""));
     EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
+}
+
+TEST(AnimatorTest, KeysAReflectedFieldOfARealRenderer) {
+    // A hit flash: red for a moment, then back to white, on the Body's sprite renderer.
+    TestWorld tw;
+    auto c = Parse(R"({"states": [{"name": "Hit", "clip": {"length": 0.2, "tracks": [
+        {"path": "Body", "component": "SpriteRenderer", "field": "color", "keys": [[0, [1, 0, 0, 1]], [0.1, [1, 1, 1, 1]]]},
+        {"path": "", "property": "rotation", "keys": [[0, 0], [0.2, 90]]}]}}]})");
+    ASSERT_TRUE(c);
+    auto& root = tw->CreateObject("Enemy");
+    auto& body = tw->CreateObject("Body", &root.transform());
+    auto& sr = body.AddComponent<SpriteRenderer>();
+    root.AddComponent<Animator>().SetController(c);
+    tw.Step(1);
+    EXPECT_EQ(sr.color, (Color{1, 0, 0, 1}));
+    tw.Step(6);  // 0.1 s
+    EXPECT_EQ(sr.color, (Color{1, 1, 1, 1}));
+    EXPECT_NEAR(root.transform().localEulerZ(), 45.0f, 1e-3f);
+    tw.Step(20);
+    EXPECT_NEAR(root.transform().localEulerZ(), 90.0f, 1e-3f) << "a finished clip holds its last pose";
+    EXPECT_EQ(tw.log().Count(LogLevel::Warning) + tw.log().Count(LogLevel::Error), 0);
 }
 
 TEST(AnimatorTest, DestroyedAnimatorLeavesTheSystem) {
