@@ -174,6 +174,7 @@ void Animator::Advance(float dt) {
     const double from = stateTime_;
     stateTime_ += static_cast<double>(dt) * std::max(0.0f, speed) * st.speed;
     ApplyPose();
+    if (gen != generation_ || needsReset_ || !IsActiveAndEnabled()) return;
     FireEvents(from, stateTime_);
     // An event may have swapped the controller, changed state or switched us off.
     if (gen != generation_ || needsReset_ || !IsActiveAndEnabled()) return;
@@ -200,16 +201,19 @@ void Animator::Enter(int state) {
     targets_.assign(tracks, Ref<Transform>());
     targetsLooked_.assign(tracks, false);
     appliedKey_.assign(tracks, -1);
+    const uint64_t gen = generation_;
     ApplyPose();
-    if (needsReset_ || !IsActiveAndEnabled()) return;
+    if (gen != generation_ || needsReset_ || !IsActiveAndEnabled()) return;
     FireEvents(-1.0, 0.0);
 }
 
 void Animator::FireEvents(double from, double to) {
     // Hold the controller: an event may swap it while we walk its clip.
     const std::shared_ptr<AnimatorController> ctrl = bound_;
-    const std::shared_ptr<const AnimationClip> clip = ctrl->states[static_cast<size_t>(state_)].clip;
+    const AnimatorState& state = ctrl->states[static_cast<size_t>(state_)];
+    const std::shared_ptr<const AnimationClip> clip = state.clip;
     if (!clip || clip->events.empty()) return;
+    const std::string stateName = state.name;
     const uint64_t gen = generation_;
     bool stop = false;
     clip->ForEachEventBetween(from, to, [&](const ClipEvent& e) {
@@ -221,8 +225,7 @@ void Animator::FireEvents(double from, double to) {
         bool heard = false;
         for (Behaviour* b : receivers) heard |= CallMethod(*b, e.method);
         if (!heard && warned_.insert("event#" + e.method).second)
-            Log::Warning("Animation event \"" + e.method + "\" of state \"" +
-                             ctrl->states[static_cast<size_t>(state_)].name +
+            Log::Warning("Animation event \"" + e.method + "\" of state \"" + stateName +
                              "\" has no receiver: no behaviour on this object has that method",
                          this);
         if (gen != generation_ || needsReset_ || !IsActiveAndEnabled()) stop = true;
@@ -247,8 +250,10 @@ Transform* Animator::Target(size_t track) {
 }
 
 void Animator::ApplyPose() {
+    if (!bound_ || state_ < 0) return;
     const std::shared_ptr<const AnimationClip> clip = bound_->states[static_cast<size_t>(state_)].clip;
     if (!clip) return;
+    const uint64_t gen = generation_;
     const float t = clip->LocalTime(stateTime_);
     for (size_t i = 0; i < clip->tracks.size() && i < targets_.size(); ++i) {
         const ClipTrack& track = clip->tracks[i];
@@ -287,8 +292,9 @@ void Animator::ApplyPose() {
             break;
         }
         }
-        // Posing may switch this very object off (an "active" track on its own path).
-        if (needsReset_) return;
+        // Posing wakes or puts to sleep other behaviours (an "active" track); one of them may
+        // switch this object off or swap the controller, and then this pose is over.
+        if (needsReset_ || gen != generation_) return;
     }
 }
 
