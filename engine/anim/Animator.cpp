@@ -63,6 +63,7 @@ void Animator::EnsureBound() {
             values_[i] = {p.defaultFloat, p.defaultInt, p.type == AnimatorParameterType::Bool && p.defaultBool};
         }
     state_ = -1;
+    requested_ = -1;
     stateTime_ = 0;
     targets_.clear();
     targetsLooked_.clear();
@@ -132,6 +133,20 @@ int Animator::GetInteger(std::string_view name) {
 
 // ---- state ---------------------------------------------------------------------------------
 
+void Animator::Play(std::string_view name) {
+    EnsureBound();
+    const int i = bound_ ? bound_->FindState(name) : -1;
+    if (i < 0) {
+        if (warned_.insert("state#" + std::string(name)).second)
+            Log::Warning("Animator.Play: " +
+                             (bound_ ? "its controller has no state \"" + std::string(name) + "\""
+                                     : "it has no controller (state \"" + std::string(name) + "\")"),
+                         this);
+        return;
+    }
+    requested_ = i;
+}
+
 std::string Animator::CurrentStateName() const {
     if (!bound_ || bound_ != controller || needsReset_ || state_ < 0) return {};
     return bound_->states[static_cast<size_t>(state_)].name;
@@ -165,8 +180,10 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
 void Animator::Advance(float dt) {
     EnsureBound();
     if (!bound_ || bound_->states.empty()) return;
-    if (state_ < 0) {
-        Enter(bound_->defaultState);
+    if (requested_ >= 0 || state_ < 0) {
+        const int next = requested_ >= 0 ? requested_ : bound_->defaultState;
+        requested_ = -1;
+        Enter(next);
         return;
     }
     const uint64_t gen = generation_;

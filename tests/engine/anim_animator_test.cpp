@@ -306,6 +306,21 @@ TEST(AnimatorTest, SwappingControllerRestartsInItsDefaultState) {
     EXPECT_EQ(r.receiver->idleStart.back(), 4);
 }
 
+TEST(AnimatorTest, PlayJumpsToAStateAtTheNextAnimationStep) {
+    TestWorld tw;
+    Rig r = MakeRig(tw.world(), Parse(kSoldier));
+    tw.Step(5);
+    r.animator->Play("Fire");
+    EXPECT_EQ(r.animator->CurrentStateName(), "Idle");
+    tw.Step(1);  // frame 6
+    EXPECT_EQ(r.animator->CurrentStateName(), "Fire");
+    EXPECT_EQ(r.receiver->fire, (std::vector<int64_t>{6}));
+    r.animator->Play("Fly");
+    EXPECT_TRUE(tw.log().Contains(LogLevel::Warning, "no state \"Fly\""));
+    tw.Step(1);
+    EXPECT_EQ(r.animator->CurrentStateName(), "Fire");
+}
+
 TEST(AnimatorTest, ScaledAnimatorHoldsAtTimeScaleZeroUnscaledRuns) {
     TestWorld tw;
     Rig scaled = MakeRig(tw.world(), Parse(kSoldier));
