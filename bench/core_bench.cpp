@@ -33,6 +33,11 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
+// Other benchmark files read the same count: one replaced operator new per binary.
+namespace bench {
+size_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+}  // namespace bench
+
 using namespace engine;
 
 namespace {

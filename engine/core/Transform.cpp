@@ -189,9 +189,11 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
 }
 
 void Transform::NotifyParentChanged() {
-    for (const auto& c : object().components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->WasCreated()) b->OnParentChanged();
-    for (Transform* child : children_) child->NotifyParentChanged();
+    // The hook may add components or children: walk by index.
+    const auto& comps = object().components();
+    for (size_t i = 0; i < comps.size(); ++i)
+        if (auto* b = dynamic_cast<Behaviour*>(comps[i].get()); b && b->WasCreated()) b->OnParentChanged();
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->NotifyParentChanged();
 }
 
 }  // namespace engine

@@ -29,7 +29,7 @@ struct ScriptedEvent {
 
     /// Position in screen pixels for a screen of w x h.
     Vector2 Position(int w, int h) const {
-        return {xPercent ? x * 0.01f * static_cast<float>(w) : x, yPercent ? y * 0.01f * static_cast<float>(h) : y};
+        return {xPercent ? x * static_cast<float>(w) / 100.0f : x, yPercent ? y * static_cast<float>(h) / 100.0f : y};
     }
 };
 

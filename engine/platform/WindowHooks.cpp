@@ -18,6 +18,8 @@ bool SetUpDisplay(App& app, World& world) {
     rs.SetSafeArea(o.safeArea);
     if (o.headless) {
         rs.SetScreenSize(o.screenWidth, o.screenHeight);
+        // Nobody watches a headless run: only frames a screenshot waits for are drawn.
+        rs.SetDrawMode(RenderSystem::DrawMode::WhenCaptured);
     } else {
         std::string error;
         auto window = Window::Open("Peekshot", o.screenWidth, o.screenHeight, world.time().vSyncCount > 0, error);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -25,9 +27,7 @@ void LineRenderer::SetPositionCount(int count) { positions.resize(static_cast<si
 
 void LineRenderer::SetPosition(int index, Vector3 p) {
     if (index < 0 || index >= positionCount()) {
-        Log::Error("LineRenderer.SetPosition: index " + std::to_string(index) + " is outside 0.." +
-                       std::to_string(positionCount() - 1),
-                   this);
+        Log::Error(fmt::format("LineRenderer.SetPosition: index {} is outside 0..{}", index, positionCount() - 1), this);
         return;
     }
     positions[static_cast<size_t>(index)] = p;
@@ -35,9 +35,7 @@ void LineRenderer::SetPosition(int index, Vector3 p) {
 
 Vector3 LineRenderer::GetPosition(int index) const {
     if (index < 0 || index >= positionCount()) {
-        Log::Error("LineRenderer.GetPosition: index " + std::to_string(index) + " is outside 0.." +
-                       std::to_string(positionCount() - 1),
-                   this);
+        Log::Error(fmt::format("LineRenderer.GetPosition: index {} is outside 0..{}", index, positionCount() - 1), this);
         return {};
     }
     return positions[static_cast<size_t>(index)];

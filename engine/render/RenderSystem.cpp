@@ -148,11 +148,21 @@ struct SortEntry {
 };
 }  // namespace
 
-void RenderSystem::DrawCamera(Camera& cam) {
+void RenderSystem::CallBeforeCull(Camera& cam) {
     // Behaviours on the camera may move it or change what is shown, just before it looks.
     const auto& comps = cam.object().components();
     for (size_t i = 0; i < comps.size(); ++i)
         if (auto* b = dynamic_cast<Behaviour*>(comps[i].get()); b && b->IsActiveAndEnabled()) b->OnBeforeCull(cam);
+}
+
+bool RenderSystem::ShotDue(long long frameIndex) const {
+    for (const Shot& s : pendingShots_)
+        if (s.frame <= frameIndex) return true;  // -1 (the next frame) included
+    return false;
+}
+
+void RenderSystem::DrawCamera(Camera& cam) {
+    CallBeforeCull(cam);
     if (!cam.IsActiveAndEnabled()) return;
 
     SdlDraw2D& d = target();
@@ -187,6 +197,14 @@ void RenderSystem::DrawCamera(Camera& cam) {
 }
 
 void RenderSystem::Render() {
+    const long long frameIndex = world().time().frameCount - 1;
+    if (drawMode_ == DrawMode::WhenCaptured && !window_ && !ShotDue(frameIndex)) {
+        for (size_t i = 0; i < renderers_.size(); ++i)
+            if (renderers_[i]->IsActiveAndEnabled()) renderers_[i]->BeforeRender();
+        for (Camera* cam : ActiveCameras()) CallBeforeCull(*cam);
+        lastFrameDrawn_ = false;
+        return;
+    }
     SdlDraw2D& d = target();
     d.BeginFrame();
     d.SetClip({});
@@ -224,7 +242,8 @@ void RenderSystem::Render() {
     }
     d.Flush();
     ++framesRendered_;
-    TakeDueScreenshots(world().time().frameCount - 1);
+    lastFrameDrawn_ = true;
+    TakeDueScreenshots(frameIndex);
     if (window_) window_->Present();
 }
 
@@ -255,7 +274,7 @@ bool RenderSystem::WriteShot(SdlDraw2D& d, const std::string& path, float scale,
 bool RenderSystem::CaptureScreenshot(const std::string& path, float scale, std::string* error) {
     const int step = world().CurrentStep();
     const bool frameFinished = step == 0 || step > 9;
-    if (!windowed_ && target_ && framesRendered_ > 0 && frameFinished) {
+    if (!windowed_ && target_ && lastFrameDrawn_ && frameFinished) {
         std::string why;
         if (WriteShot(*target_, path, scale, why)) {
             Log::Info("Screenshot written to " + path);

@@ -6,6 +6,7 @@
 // then the immediate-mode overlay (every behaviour's OnOverlay). It owns the drawing
 // target: the window's renderer when there is one, else an offscreen software target
 // of the screen size, so headless runs and tests draw (and take screenshots) the same.
+// Headless app runs draw only the frames a screenshot waits for (see DrawMode).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,6 +59,13 @@ public:
     Rect safeArea() const;
     void SetSafeArea(std::optional<Rect> area) { safeArea_ = area; }
 
+    /// EveryFrame draws each frame (tests read the pixels). WhenCaptured, for headless runs,
+    /// draws only frames that a screenshot is waiting for; the other frames still call
+    /// OnBeforeCull and let trails sample, but skip the drawing, the UI and the overlay.
+    enum class DrawMode { EveryFrame, WhenCaptured };
+    void SetDrawMode(DrawMode mode) { drawMode_ = mode; }
+    DrawMode drawMode() const { return drawMode_; }
+
     // ---- passes ----
     using ScreenPass = std::function<void(Draw2D&)>;
     using CameraPass = std::function<void(Draw2D&, Camera&)>;
@@ -98,7 +106,7 @@ public:
     /// Active, enabled cameras in render order.
     std::vector<Camera*> ActiveCameras() const;
 
-    /// Frames rendered so far (diagnostics).
+    /// Frames drawn so far (diagnostics).
     long long framesRendered() const { return framesRendered_; }
 
 private:
@@ -114,6 +122,8 @@ private:
         float scale;
     };
     void DrawCamera(Camera& cam);
+    static void CallBeforeCull(Camera& cam);
+    bool ShotDue(long long frameIndex) const;
     void TakeDueScreenshots(long long frameIndex);
     static bool WriteShot(SdlDraw2D& d, const std::string& path, float scale, std::string& error);
 
@@ -133,6 +143,8 @@ private:
     std::unordered_map<std::string, bool> warnedLayers_;
     std::vector<Shot> pendingShots_;
     long long framesRendered_ = 0;
+    DrawMode drawMode_ = DrawMode::EveryFrame;
+    bool lastFrameDrawn_ = false;
 };
 
 }  // namespace engine

@@ -36,17 +36,9 @@ void TrailRenderer::BeforeRender() {
     while (!points_.empty() && now - points_.front().born > static_cast<double>(time)) points_.pop_front();
     if (!emitting) return;
     const Vector3 p = transform().position();
-    if (points_.size() >= 2) {
-        // The head follows the object; a new point is kept only once it has moved far enough.
-        const Vector3 d = p - points_[points_.size() - 2].position;
-        if (d.Magnitude() < minVertexDistance) {
-            points_.back().position = p;
-            return;
-        }
-        points_.back().born = now;
-    }
-    if (points_.empty()) points_.push_back({p, now});
-    points_.push_back({p, now});
+    // A point is dropped once the object has moved far enough from the last one; between
+    // drops the ribbon still reaches the object (see Draw).
+    if (points_.empty() || (p - points_.back().position).Magnitude() >= minVertexDistance) points_.push_back({p, now});
 }
 
 Bounds TrailRenderer::bounds() const {
@@ -61,16 +53,20 @@ Bounds TrailRenderer::bounds() const {
 }
 
 void TrailRenderer::Draw(Draw2D& target, const CameraView& view) {
-    const size_t n = points_.size();
-    if (n < 2 || time <= 0) return;
+    if (points_.empty() || time <= 0) return;
     const double now = world().time().time;
+    const Vector3 head = transform().position();
+    const bool withHead = emitting && (head - points_.back().position).Magnitude() > 1e-5f;
+    const size_t n = points_.size() + (withHead ? 1 : 0);
+    if (n < 2) return;
     std::vector<Vector2> pts(n);
     std::vector<float> widths(n);
     std::vector<Color> colors(n);
     for (size_t i = 0; i < n; ++i) {
-        pts[i] = view.WorldToPixel(points_[i].position);
+        const bool isHead = i == points_.size();
+        pts[i] = view.WorldToPixel(isHead ? head : points_[i].position);
         // 0 at the head, 1 for a point about to expire.
-        const float age = std::clamp(static_cast<float>((now - points_[i].born) / time), 0.0f, 1.0f);
+        const float age = isHead ? 0.0f : std::clamp(static_cast<float>((now - points_[i].born) / time), 0.0f, 1.0f);
         widths[i] = (startWidth + (endWidth - startWidth) * age) * view.pixelsPerUnit;
         colors[i] = Color::Lerp(color, endColor, age);
     }

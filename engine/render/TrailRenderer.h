@@ -15,7 +15,7 @@ public:
 
     /// Forgets every point (an object moved by code, a pooled bullet reused).
     void Clear() { points_.clear(); }
-    /// Number of points kept now, the head included.
+    /// Number of points kept now (the ribbon also reaches from the last one to the object).
     int positionCount() const { return static_cast<int>(points_.size()); }
     /// Point `index` (0 the oldest); zero when out of range.
     Vector3 GetPosition(int index) const;

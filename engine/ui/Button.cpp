@@ -6,7 +6,12 @@ namespace engine {
 
 ENGINE_REGISTER(Button);
 
-void Button::Describe(Reflect<Button>& r) { r.Method("Press", &Button::Press); }
+void Button::Describe(Reflect<Button>& r) {
+#ifdef PEEKSHOT_UI_HAS_CLICK_BINDING
+    r.Field("onClick", &Button::onClick);
+#endif
+    r.Method("Press", &Button::Press);
+}
 
 void Button::Press() {
     if (!IsInteractable()) return;

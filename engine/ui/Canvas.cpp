@@ -6,6 +6,10 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#if __has_include("engine/render/Camera.h")
+#include "engine/render/Camera.h"
+#define PEEKSHOT_UI_HAS_CAMERA 1
+#endif
 
 namespace engine {
 
@@ -16,6 +20,9 @@ void Canvas::Describe(Reflect<Canvas>& r) {
     r.Field("sortingOrder", &Canvas::sortingOrder);
     r.Field("referenceResolution", &Canvas::referenceResolution);
     r.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+#ifdef PEEKSHOT_UI_HAS_CAMERA
+    r.Field("worldCamera", &Canvas::worldCamera);
+#endif
 }
 
 void Canvas::OnAttached() { RectTransform::Ensure(object()); }
@@ -45,8 +52,13 @@ Canvas& Canvas::rootCanvas() {
 }
 
 const Camera* Canvas::eventCamera() const {
-    // World-space canvases will take their camera from the render service.
+    if (renderMode == CanvasRenderMode::ScreenSpaceOverlay) return nullptr;
+#ifdef PEEKSHOT_UI_HAS_CAMERA
+    if (Camera* c = worldCamera.get()) return c;
+    return Camera::main();
+#else
     return nullptr;
+#endif
 }
 
 void Canvas::UpdateCanvas() {
@@ -78,7 +90,9 @@ void Canvas::ForceUpdateCanvases() {
 }
 
 void Canvas::OnEnable() {
-    world().System<EventSystem>().Register(*this);
+    EventSystem& es = world().System<EventSystem>();
+    es.Register(*this);
+    es.EnsurePasses();
     UpdateCanvas();
 }
 

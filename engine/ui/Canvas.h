@@ -8,12 +8,11 @@
 //   scaleFactor = 2 ^ lerp(log2(w / W), log2(h / H), matchWidthOrHeight)
 // so 0 keeps the reference width across the screen, 1 keeps its height, and values
 // between blend the two. Either way a screen of the reference shape scales uniformly.
-#include "engine/reflect/Reflect.h"
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/reflect/FieldType.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 
@@ -33,6 +32,8 @@ public:
     Vector2 referenceResolution{1080, 1920};
     /// 0: match the width, 1: match the height (see the rule above).
     float matchWidthOrHeight = 0;
+    /// World-space canvases: the camera that sees them (null: the main camera).
+    Ref<Camera> worldCamera;
 
     /// Reference pixels to screen pixels (1 for world-space canvases).
     float scaleFactor() const;

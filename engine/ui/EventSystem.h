@@ -53,6 +53,10 @@ public:
     const std::vector<Canvas*>& canvases() const { return canvases_; }
     /// Root canvases in draw order: world-space ones first, then screen overlays, each by sorting order.
     std::vector<Canvas*> SortedRootCanvases() const;
+    /// Order of the UI passes among the render passes.
+    static constexpr int kUiPassOrder = 100;
+    /// Hooks the UI passes into the render service once it exists (called by canvases and at step 1).
+    void EnsurePasses();
     /// Engine use: Canvas registers itself while enabled.
     void Register(Canvas& c);
     void Unregister(Canvas& c);
@@ -79,6 +83,7 @@ private:
     std::vector<RaycastResult> lastHits_;
     std::vector<Canvas*> canvases_;
     Vector2 screenOverride_{};
+    bool passesAdded_ = false;
 };
 
 }  // namespace engine

@@ -11,12 +11,18 @@
 #include "engine/render/Sprite.h"
 #define PEEKSHOT_UI_HAS_SPRITE 1
 #endif
+#if defined(PEEKSHOT_UI_HAS_SPRITE) && __has_include("engine/scene/ContentLibrary.h")
+#define PEEKSHOT_UI_HAS_ASSET_FIELDS 1
+#endif
 
 namespace engine {
 
 ENGINE_REGISTER(Image);
 
 void Image::Describe(Reflect<Image>& r) {
+#ifdef PEEKSHOT_UI_HAS_ASSET_FIELDS
+    r.Field("sprite", &Image::sprite);
+#endif
     r.Field("type", &Image::type);
     r.Field("fillMethod", &Image::fillMethod);
     r.Field("fillAmount", &Image::fillAmount);

@@ -19,10 +19,7 @@ void RectTransform::Describe(Reflect<RectTransform>& r) {
 
 RectTransform& RectTransform::Ensure(SceneObject& object) {
     if (auto* rt = dynamic_cast<RectTransform*>(&object.transform())) return *rt;
-    auto& rt = static_cast<RectTransform&>(object.ReplaceTransform(std::make_unique<RectTransform>()));
-    // Whatever position the object had becomes its anchored position.
-    rt.OnPositionSet();
-    return rt;
+    return static_cast<RectTransform&>(object.ReplaceTransform(std::make_unique<RectTransform>()));
 }
 
 // ---- geometry ---------------------------------------------------------------------------

@@ -67,6 +67,8 @@ public:
 
 protected:
     void OnPositionSet() override;
+    /// Whatever position the object had becomes its anchored position.
+    void OnAttached() override { OnPositionSet(); }
 
 private:
     /// Local position of the pivot when the anchored position is zero.

@@ -35,8 +35,21 @@ public:
     void OnUpdate() override { Destroy(object()); }
 };
 
+/// On its destruction leaves more behind: two recorders on its own object and a child.
+class CoreLitterer : public Behaviour {
+    ENGINE_COMPONENT(CoreLitterer, Behaviour)
+public:
+    void OnDestroy() override {
+        World::BuildScope scope(world());  // so the labels are set before their hooks run
+        object().AddComponent<CoreRecorder>().label = "Late1";
+        object().AddComponent<CoreRecorder>().label = "Late2";
+        Recorded(world(), "Debris", &transform());
+    }
+};
+
 }  // namespace
 
+ENGINE_REGISTER(CoreLitterer);
 ENGINE_REGISTER(CoreSpawner);
 ENGINE_REGISTER(CoreSelfDestroyer);
 
@@ -176,6 +189,22 @@ const HookCase kHookCases[] = {
       // still updating after the call: the destruction waits for step 11
       "O:OnUpdate", "K:OnUpdate", "O:OnLateUpdate", "K:OnLateUpdate",
       "O:OnDisable", "K:OnDisable", "O:OnDestroy", "K:OnDestroy"}},
+
+    {"HooksAddToAnObjectBeingDestroyed",
+     [](Script& s) {
+         SceneObject& o = Recorded(s.world(), "O");
+         o.AddComponent<CoreLitterer>();
+         s.transcript.frameHooks = false;
+         s.Mark("destroy");
+         s.world().Destroy(o);
+         s.Step();
+         EXPECT_EQ(s.world().ObjectCount(), 0u);
+     },
+     {"O:OnCreate", "O:OnEnable", "-- destroy", "-- frame 1", "O:OnStart", "O:OnDisable", "O:OnDestroy",
+      "Late1:OnCreate", "Late1:OnEnable", "Late2:OnCreate", "Late2:OnEnable", "Debris:OnCreate", "Debris:OnEnable",
+      // what was added goes too, with its hooks
+      "Late1:OnDisable", "Late1:OnDestroy", "Late2:OnDisable", "Late2:OnDestroy",
+      "Debris:OnDisable", "Debris:OnDestroy"}},
 
     {"DestroyedAfterHalfASecond",
      [](Script& s) {

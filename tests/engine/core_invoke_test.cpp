@@ -123,6 +123,34 @@ TEST(CoreInvoke, DestroyedBehavioursCallsAreDropped) {
     EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
 }
 
+Routine NoteAfter(float seconds, std::vector<std::string>* log) {
+    co_await WaitSeconds(seconds);
+    log->push_back("routine@" + std::to_string(Time::FrameCount()) + "." + std::to_string(World::Current().CurrentStep()));
+}
+
+TEST(CoreInvoke, StepSixRunsRoutinesThenCallsThenMarksDelayedDestruction) {
+    core_test::Script s;
+    World& w = s.world();
+    CoreCallee& c = MakeCallee(w);
+    SceneObject& doomed = core_test::Recorded(w, "Doomed");
+    Ref<SceneObject> ref = &doomed;
+    s.transcript.frameHooks = false;
+    c.Invoke("Fire", 0.1f);  // asked first, still after the routine
+    c.StartRoutine(NoteAfter(0.1f, &c.calls));
+    w.Destroy(doomed, 0.1f);
+    s.Step(5);
+    EXPECT_TRUE(ref);
+    EXPECT_FALSE(doomed.IsBeingDestroyed());
+    s.transcript.frameHooks = true;
+    s.Step();
+    EXPECT_EQ(c.calls, (std::vector<std::string>{"routine@6.6", "Fire@6.6"}));
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(s.transcript.lines,
+              (std::vector<std::string>{"Doomed:OnCreate", "Doomed:OnEnable", "-- frames 1-5", "Doomed:OnStart",
+                                        "-- frame 6", "Doomed:OnUpdate", "Doomed:OnLateUpdate", "Doomed:OnDisable",
+                                        "Doomed:OnDestroy"}));
+}
+
 // ---- refused calls --------------------------------------------------------------------------
 
 TEST(CoreInvoke, UnknownOrArgumentMethodIsLoggedAndNotScheduled) {

@@ -46,8 +46,25 @@ public:
     }
 };
 
+class CoreStepper : public Behaviour {
+    ENGINE_COMPONENT(CoreStepper, Behaviour)
+public:
+    int fixedSteps = 0;
+    int updates = 0;
+    float fixedDt = 0;
+    int stepsBeforeFirstUpdate = -1;
+    void OnFixedUpdate() override {
+        ++fixedSteps;
+        fixedDt = Time::DeltaTime();
+    }
+    void OnUpdate() override {
+        if (updates++ == 0) stepsBeforeFirstUpdate = fixedSteps;
+    }
+};
+
 }  // namespace
 
+ENGINE_REGISTER(CoreStepper);
 ENGINE_REGISTER(CoreRefProbe);
 ENGINE_REGISTER(CoreLoader);
 
@@ -183,6 +200,33 @@ TEST(CoreTime, ClockValuesAndRefusedSettings) {
     EXPECT_FLOAT_EQ(Time::UnscaledDeltaTime(), 1.0f / 3);
 }
 
+TEST(CoreTime, FixedStepsFollowScaledTime) {
+    struct Case {
+        float timeScale;
+        int frames;
+        int fixedSteps;
+    };
+    // 0.02 s steps: 60 frames of 1/60 s are 50 steps; half speed half as many; frozen none.
+    for (const Case& c : {Case{1, 60, 50}, Case{0.5f, 60, 25}, Case{0, 60, 0}, Case{1, 2, 1}}) {
+        SCOPED_TRACE("time scale " + std::to_string(c.timeScale));
+        TestWorld tw;
+        auto& s = tw->CreateObject("S").AddComponent<CoreStepper>();
+        Time::SetTimeScale(c.timeScale);
+        tw.Step(c.frames);
+        EXPECT_EQ(s.fixedSteps, c.fixedSteps);
+        EXPECT_EQ(s.updates, c.frames);
+        if (c.fixedSteps > 0) EXPECT_EQ(s.fixedDt, 0.02f);  // DeltaTime reads the step inside OnFixedUpdate
+    }
+    // A hitch catches up in one frame, before that frame's update.
+    TestWorld tw;
+    auto& s = tw->CreateObject("S").AddComponent<CoreStepper>();
+    tw->SetFixedFrameTime(0.1f);
+    tw.Step();
+    EXPECT_EQ(s.stepsBeforeFirstUpdate, 5);  // started at step 3, its five steps of step 4 come first
+    tw.Step();
+    EXPECT_EQ(s.fixedSteps, 10);
+}
+
 // ---- scenes -------------------------------------------------------------------------------------
 
 TEST(CoreScene, UnknownSceneIsLoggedAndNothingUnloads) {
@@ -200,6 +244,20 @@ TEST(CoreScene, UnknownSceneIsLoggedAndNothingUnloads) {
     ASSERT_EQ(tw.log().Count(LogLevel::Error), 2);
     EXPECT_TRUE(tw.log().Contains(LogLevel::Error, "\"Nowhere\""));
     EXPECT_TRUE(tw.log().Contains(LogLevel::Error, "\"Elsewhere\""));
+}
+
+TEST(CoreScene, OnlyRootsCanBeKept) {
+    TestWorld tw;
+    World& w = tw.world();
+    w.scenes().RegisterBuilder("A", [](World& w) { w.CreateObject("Child", &w.CreateObject("Root").transform()); });
+    w.scenes().RegisterBuilder("B", [](World&) {});
+    ASSERT_TRUE(w.scenes().LoadNow(w, "A"));
+    Ref<SceneObject> child = w.Find("Root/Child");
+    KeepAcrossScenes(*child);
+    EXPECT_EQ(tw.log().Count(LogLevel::Warning), 1);
+    EXPECT_EQ(child->SceneName(), "A");
+    ASSERT_TRUE(w.scenes().LoadNow(w, "B"));
+    EXPECT_FALSE(child);
 }
 
 TEST(CoreScene, AsyncLoadCompletesAtTheEndOfALaterFrame) {

@@ -175,6 +175,34 @@ TEST(CoreQuery, SetParentKeepsWorldOrLocalValues) {
     }
 }
 
+TEST(CoreQuery, SetParentTellsTheMovedSubtreeAndFollowsActivity) {
+    core_test::Script s;
+    World& w = s.world();
+    SceneObject& off = w.CreateObject("Off");
+    off.SetActive(false);
+    SceneObject& on = w.CreateObject("On");
+    SceneObject& a = core_test::Recorded(w, "A");
+    core_test::Recorded(w, "B", &a.transform());
+    s.Mark("under Off");
+    a.transform().SetParent(&off.transform());
+    s.Mark("under On");
+    a.transform().SetParent(&on.transform(), false);
+    s.Mark("same parent");
+    a.transform().SetParent(&on.transform());
+    EXPECT_EQ(s.transcript.lines,
+              (std::vector<std::string>{"A:OnCreate", "A:OnEnable", "B:OnCreate", "B:OnEnable", "-- under Off",
+                                        "A:OnDisable", "B:OnDisable", "A:OnParentChanged", "B:OnParentChanged",
+                                        "-- under On", "A:OnEnable", "B:OnEnable", "A:OnParentChanged",
+                                        "B:OnParentChanged", "-- same parent"}));
+    // Up and right turn with the world rotation.
+    on.transform().SetLocalRotation(Quaternion::FromZAngle(90));
+    ExpectNear(a.transform().up(), {-1, 0, 0});
+    ExpectNear(a.transform().right(), {0, 1, 0});
+    a.transform().SetUp({1, 0, 0});
+    ExpectNear(a.transform().up(), {1, 0, 0});
+    EXPECT_NEAR(a.transform().localEulerZ(), 180, 1e-3);
+}
+
 TEST(CoreQuery, SetParentRefusesACycle) {
     TestWorld tw;
     SceneObject& a = tw->CreateObject("A");

@@ -45,6 +45,7 @@ public:
     void OnLateUpdate() override { if (Frames()) Note("OnLateUpdate"); }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
+    void OnParentChanged() override { Note("OnParentChanged"); }
 
 private:
     static bool Frames() { return CurrentTranscript() && CurrentTranscript()->frameHooks; }

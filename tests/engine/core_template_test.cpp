@@ -219,3 +219,26 @@ TEST(CoreTemplate, MissingTemplateIsLoggedAndMakesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CoreTemplate, LiveSubtreeCopiedUnderItselfCopiesItOnce) {
+    TestWorld tw;
+    SceneObject& tree = tw->CreateObject("Tree");
+    SceneObject& branch = tw->CreateObject("Branch", &tree.transform());
+    tw->CreateObject("Leaf", &branch.transform());
+    SceneObject& copy = tw->Instantiate(tree, &tree.transform());
+    EXPECT_EQ(copy.transform().parent(), &tree.transform());
+    EXPECT_EQ(tree.transform().childCount(), 2);
+    EXPECT_EQ(copy.transform().childCount(), 1);
+    EXPECT_NE(copy.transform().Find("Branch/Leaf"), nullptr);
+    EXPECT_EQ(tw->ObjectCount(), 6u);
+    // Under a deeper part of itself, too.
+    SceneObject& deeper = tw->Instantiate(branch, &branch.transform().Find("Leaf")->object().transform());
+    EXPECT_EQ(deeper.Path(), "Tree/Branch/Leaf/Branch");
+    EXPECT_NE(deeper.transform().Find("Leaf"), nullptr);
+    EXPECT_EQ(deeper.transform().Find("Leaf/Branch"), nullptr);
+    EXPECT_EQ(tw->ObjectCount(), 8u);
+}
+
+}  // namespace

@@ -49,7 +49,9 @@ TEST(UiSlider, ValuesAreClampedAndListenersHearOnlyChanges) {
         c.slider->SetValue(s.set);
         EXPECT_FLOAT_EQ(c.slider->value(), s.value) << "set " << s.set;
         EXPECT_EQ(c.heard.size(), before + (s.notified ? 1 : 0)) << "set " << s.set;
-        if (s.notified) EXPECT_FLOAT_EQ(c.heard.back(), s.value);
+        if (s.notified) {
+            EXPECT_FLOAT_EQ(c.heard.back(), s.value);
+        }
     }
     // Whole numbers round; narrowing the range pulls the value in and says so.
     c.slider->SetWholeNumbers(true);
