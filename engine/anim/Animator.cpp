@@ -25,7 +25,7 @@ constexpr double kSlack = 1e-6;
 }  // namespace
 
 void Animator::Describe(Reflect<Animator>& r) {
-    // PENDING-ASSET-FIELD r.Field("controller", &Animator::controller);
+    r.Field("controller", &Animator::controller);
     r.Field("updateMode", &Animator::updateMode);
     r.Field("speed", &Animator::speed);
     r.Field("keepStateOnDisable", &Animator::keepStateOnDisable);
