@@ -1,0 +1,256 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/UiDraw.h"
+#include "engine/ui/UiWalk.h"
+#if __has_include("engine/input/InputSystem.h")
+#include "engine/input/InputSystem.h"
+#define PEEKSHOT_UI_HAS_INPUT 1
+#endif
+#if __has_include("engine/render/RenderSystem.h")
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#define PEEKSHOT_UI_HAS_RENDER 1
+#endif
+
+namespace engine {
+
+namespace {
+
+bool Live(const Component* c) {
+    auto* b = dynamic_cast<const Behaviour*>(c);
+    return b && b->IsActiveAndEnabled();
+}
+
+/// Nearest object at or above `o` with a live component implementing I.
+template <class I>
+SceneObject* FindHandler(SceneObject* o) {
+    for (Transform* t = o ? &o->transform() : nullptr; t; t = t->parent()) {
+        for (const auto& c : t->object().components())
+            if (dynamic_cast<I*>(c.get()) && Live(c.get())) return &t->object();
+    }
+    return nullptr;
+}
+
+/// Calls `f` on every live component of `o` implementing I.
+template <class I, class F>
+void Execute(SceneObject* o, F&& f) {
+    if (!o) return;
+    std::vector<Ref<Component>> targets;
+    for (const auto& c : o->components())
+        if (dynamic_cast<I*>(c.get()) && Live(c.get())) targets.emplace_back(c.get());
+    for (auto& r : targets)
+        if (Component* c = r.get(); c && Live(c)) f(*dynamic_cast<I*>(c));
+}
+
+bool HasRaycaster(const Canvas& c) {
+    for (const auto& comp : c.object().components())
+        if (auto* r = dynamic_cast<GraphicRaycaster*>(comp.get()); r && r->enabled()) return true;
+    return false;
+}
+
+}  // namespace
+
+// ---- canvases --------------------------------------------------------------------------
+
+Vector2 EventSystem::ScreenSize() const {
+    if (screenOverride_.x > 0 && screenOverride_.y > 0) return screenOverride_;
+#ifdef PEEKSHOT_UI_HAS_RENDER
+    if (auto* rs = world().FindSystem<RenderSystem>())
+        return {static_cast<float>(rs->screenWidth()), static_cast<float>(rs->screenHeight())};
+#endif
+    return {1080, 1920};
+}
+
+void EventSystem::EnsurePasses() {
+#ifdef PEEKSHOT_UI_HAS_RENDER
+    if (passesAdded_) return;
+    auto* rs = world().FindSystem<RenderSystem>();
+    if (!rs) return;
+    passesAdded_ = true;
+    World* w = &world();
+    rs->AddCameraPass(kUiPassOrder, [w](Draw2D& d, Camera& cam) { DrawWorldCanvases(*w, d, cam); });
+    rs->AddOverlayPass(kUiPassOrder, [w](Draw2D& d) { DrawScreenCanvases(*w, d); });
+#endif
+}
+
+void EventSystem::Register(Canvas& c) {
+    if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) canvases_.push_back(&c);
+}
+
+void EventSystem::Unregister(Canvas& c) { std::erase(canvases_, &c); }
+
+std::vector<Canvas*> EventSystem::SortedRootCanvases() const {
+    std::vector<Canvas*> roots;
+    for (Canvas* c : canvases_)
+        if (c->isRootCanvas()) roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+        const bool ao = a->renderMode == CanvasRenderMode::ScreenSpaceOverlay;
+        const bool bo = b->renderMode == CanvasRenderMode::ScreenSpaceOverlay;
+        if (ao != bo) return !ao;  // world-space canvases first: overlays draw over them
+        return a->sortingOrder < b->sortingOrder;
+    });
+    return roots;
+}
+
+// ---- ray cast ----------------------------------------------------------------------------
+
+void EventSystem::RaycastAll(Vector2 screenPos, std::vector<RaycastResult>& out) {
+    out.clear();
+    const std::vector<Canvas*> order = SortedRootCanvases();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Canvas& canvas = **it;
+        if (!HasRaycaster(canvas)) continue;
+        const Camera* camera = canvas.eventCamera();
+        const size_t first = out.size();
+        int depth = 0;
+        WalkCanvas(canvas, [&](Graphic& g, const UiWalkState& s) {
+            const int d = depth++;
+            if (!g.raycastTarget || !s.group.blocksRaycasts) return;
+            if (s.clipped && !s.clip.Contains(screenPos)) return;
+            RectTransform& rt = g.rectTransform();
+            Vector3 world;
+            if (!RectTransformUtility::ScreenPointToWorldPoint(camera, screenPos, rt.position().z, world)) return;
+            if (!rt.rect().Contains(Vector2(rt.InverseTransformPoint(world)))) return;
+            out.push_back({Ref<SceneObject>(&g.object()), Ref<Graphic>(&g), &canvas, d, screenPos});
+        });
+        // Later in the walk means drawn later, so in front.
+        std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+    }
+}
+
+RaycastResult EventSystem::FrontHit(Vector2 pos) {
+    RaycastAll(pos, lastHits_);
+    return lastHits_.empty() ? RaycastResult{} : lastHits_.front();
+}
+
+bool EventSystem::IsPointerOverUI(int id) const {
+    auto it = pointers_.find(id);
+    return it != pointers_.end() && it->second.down && it->second.overUI;
+}
+
+// ---- pointers ----------------------------------------------------------------------------
+
+void EventSystem::InjectPointer(int id, TouchPhase phase, Vector2 screenPos) { queue_.push_back({id, phase, screenPos}); }
+
+void EventSystem::Input() {
+    EnsurePasses();
+    std::vector<Pending> events;
+    events.swap(queue_);
+#ifdef PEEKSHOT_UI_HAS_INPUT
+    if (auto* in = world().FindSystem<InputSystem>()) {
+        for (const Touch& t : in->touches())
+            if (t.phase != TouchPhase::Stationary) events.push_back({t.fingerId, t.phase, t.position});
+    }
+#endif
+    if (events.empty()) return;
+    // Layouts are current before any hit test of this frame.
+    for (Canvas* c : SortedRootCanvases()) c->UpdateCanvas();
+    for (const Pending& p : events) {
+        if (!enabled) continue;
+        Route(p);
+    }
+}
+
+void EventSystem::Route(const Pending& p) {
+    switch (p.phase) {
+        case TouchPhase::Began: {
+            PointerState& s = pointers_[p.id];
+            if (s.down) Up(s, p.pos, true);
+            s = PointerState{};
+            s.data.pointerId = p.id;
+            Down(s, p.pos);
+            break;
+        }
+        case TouchPhase::Moved:
+        case TouchPhase::Stationary: {
+            auto it = pointers_.find(p.id);
+            if (it != pointers_.end() && it->second.down && p.pos != it->second.data.position) Move(it->second, p.pos);
+            break;
+        }
+        case TouchPhase::Ended:
+        case TouchPhase::Canceled: {
+            auto it = pointers_.find(p.id);
+            if (it == pointers_.end() || !it->second.down) break;
+            Up(it->second, p.pos, p.phase == TouchPhase::Canceled);
+            pointers_.erase(p.id);
+            break;
+        }
+    }
+}
+
+void EventSystem::Down(PointerState& s, Vector2 pos) {
+    PointerEventData& e = s.data;
+    e.position = e.pressPosition = pos;
+    e.delta = {};
+    e.pointerPressRaycast = e.pointerCurrentRaycast = FrontHit(pos);
+    e.pressEventCamera = e.pointerCurrentRaycast.canvas ? e.pointerCurrentRaycast.canvas->eventCamera() : nullptr;
+    e.eligibleForClick = true;
+    e.dragging = false;
+    s.down = true;
+    s.overUI = !lastHits_.empty();
+
+    SceneObject* target = e.pointerCurrentRaycast.object.get();
+    SceneObject* press = FindHandler<IPointerDownHandler>(target);
+    e.pointerPress = press;
+    e.pointerDrag = FindHandler<IDragHandler>(target);
+    if (press) Execute<IPointerDownHandler>(press, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+    else e.pointerPress = FindHandler<IPointerClickHandler>(target);
+}
+
+void EventSystem::Move(PointerState& s, Vector2 pos) {
+    PointerEventData& e = s.data;
+    e.delta = pos - e.position;
+    e.position = pos;
+    e.pointerCurrentRaycast = FrontHit(pos);
+    SceneObject* drag = e.pointerDrag.get();
+    if (!drag) return;
+    if (!e.dragging) {
+        bool threshold = false;
+        Execute<IDragHandler>(drag, [&](IDragHandler& h) { threshold = threshold || h.UsesDragThreshold(); });
+        const float need = threshold ? kDragThreshold : 0.0f;
+        if ((pos - e.pressPosition).SqrMagnitude() < need * need) return;
+        e.dragging = true;
+        Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
+        // A drag of something else takes the pointer from the pressed object: no click.
+        if (SceneObject* press = e.pointerPress.get(); press && press != drag) {
+            Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+            e.eligibleForClick = false;
+            e.pointerPress = nullptr;
+        }
+    }
+    if (SceneObject* d = e.pointerDrag.get()) Execute<IDragHandler>(d, [&](IDragHandler& h) { h.OnDrag(e); });
+}
+
+void EventSystem::Up(PointerState& s, Vector2 pos, bool canceled) {
+    PointerEventData& e = s.data;
+    e.delta = pos - e.position;
+    e.position = pos;
+    e.pointerCurrentRaycast = FrontHit(pos);
+    SceneObject* press = e.pointerPress.get();
+    if (press) {
+        Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+        SceneObject* clickTarget = FindHandler<IPointerClickHandler>(e.pointerCurrentRaycast.object.get());
+        if (!canceled && e.eligibleForClick && clickTarget == press)
+            Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+    }
+    if (e.dragging) {
+        if (SceneObject* d = e.pointerDrag.get())
+            Execute<IEndDragHandler>(d, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+    }
+    e.dragging = false;
+    e.eligibleForClick = false;
+    e.pointerPress = nullptr;
+    e.pointerDrag = nullptr;
+    s.down = false;
+}
+
+}  // namespace engine

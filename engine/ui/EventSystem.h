@@ -1,0 +1,89 @@
+#pragma once
+// EventSystem: routes pointers to the UI at step 1 of the frame. It reads this frame's
+// touches from Input (and pointers injected directly), ray-casts the canvases front to
+// back at each pointer and sends the events:
+//   - down goes to the nearest IPointerDownHandler at or above the front-most hit (else
+//     the nearest IPointerClickHandler there); that object takes the pointer;
+//   - drag and up go to the objects that took the pointer, wherever it is by then;
+//   - click goes to the pressed object when the pointer comes up over it and no drag of
+//     another object took the pointer away.
+// It also keeps the list of enabled canvases and the screen size they scale to.
+#include <map>
+#include <vector>
+
+#include "engine/core/Subsystem.h"
+#include "engine/input/Input.h"
+#include "engine/ui/PointerEvents.h"
+
+namespace engine {
+
+class Canvas;
+class Draw2D;
+
+class EventSystem final : public Subsystem {
+public:
+    /// Pixels a pointer must move before a threshold drag starts.
+    static constexpr float kDragThreshold = 10.0f;
+
+    explicit EventSystem(World& world) : Subsystem(world) {}
+    /// After the platform input system, so this frame's touches are already read.
+    int Order() const override { return 100; }
+    void Input() override;
+
+    // ---- pointers ----
+    /// Queues a pointer event for the next step 1 (tests and tools; platform touches
+    /// arrive through Input). Began: down, Moved/Stationary: move, Ended: up, Canceled: up without a click.
+    void InjectPointer(int id, TouchPhase phase, Vector2 screenPos);
+    /// Every UI hit under `screenPos`, front-most first (canvases with an enabled GraphicRaycaster only).
+    void RaycastAll(Vector2 screenPos, std::vector<RaycastResult>& out);
+    /// Hits of the latest pointer event routed, front-most first, for diagnostics.
+    const std::vector<RaycastResult>& LastHits() const { return lastHits_; }
+    /// True when the pointer `id` is down and went down over a UI hit.
+    bool IsPointerOverUI(int id) const;
+    /// When false, pointer events are read but not routed.
+    bool enabled = true;
+
+    // ---- canvases ----
+    /// Screen size in pixels that screen-overlay canvases scale to. Until the platform
+    /// reports one it is the 1080x1920 reference.
+    Vector2 ScreenSize() const;
+    /// Overrides the screen size (tests, tools); a zero size returns to the platform's.
+    void SetScreenSize(Vector2 size) { screenOverride_ = size; }
+    /// Enabled canvases, in the order they were enabled.
+    const std::vector<Canvas*>& canvases() const { return canvases_; }
+    /// Root canvases in draw order: world-space ones first, then screen overlays, each by sorting order.
+    std::vector<Canvas*> SortedRootCanvases() const;
+    /// Order of the UI passes among the render passes.
+    static constexpr int kUiPassOrder = 100;
+    /// Hooks the UI passes into the render service once it exists (called by canvases and at step 1).
+    void EnsurePasses();
+    /// Engine use: Canvas registers itself while enabled.
+    void Register(Canvas& c);
+    void Unregister(Canvas& c);
+
+private:
+    struct Pending {
+        int id;
+        TouchPhase phase;
+        Vector2 pos;
+    };
+    struct PointerState {
+        PointerEventData data;
+        bool down = false;
+        bool overUI = false;
+    };
+    void Route(const Pending& p);
+    void Down(PointerState& s, Vector2 pos);
+    void Move(PointerState& s, Vector2 pos);
+    void Up(PointerState& s, Vector2 pos, bool canceled);
+    RaycastResult FrontHit(Vector2 pos);
+
+    std::vector<Pending> queue_;
+    std::map<int, PointerState> pointers_;
+    std::vector<RaycastResult> lastHits_;
+    std::vector<Canvas*> canvases_;
+    Vector2 screenOverride_{};
+    bool passesAdded_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+// GraphicRaycaster: put on a canvas object so the pointer can hit its graphics. A
+// canvas without one, or with it disabled, shows but never takes pointer events.
+#include "engine/reflect/Reflect.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class GraphicRaycaster : public Behaviour {
+    ENGINE_COMPONENT(GraphicRaycaster, Behaviour)
+public:
+    static void Describe(Reflect<GraphicRaycaster>&) {}
+};
+
+}  // namespace engine

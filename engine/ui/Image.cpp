@@ -1,0 +1,116 @@
+#include "engine/ui/Image.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/reflect/Reflect.h"
+#include "engine/render/Draw2D.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiDraw.h"
+#if __has_include("engine/render/Sprite.h")
+#include "engine/render/Sprite.h"
+#define PEEKSHOT_UI_HAS_SPRITE 1
+#endif
+#if defined(PEEKSHOT_UI_HAS_SPRITE) && __has_include("engine/scene/ContentLibrary.h")
+#define PEEKSHOT_UI_HAS_ASSET_FIELDS 1
+#endif
+
+namespace engine {
+
+ENGINE_REGISTER(Image);
+
+void Image::Describe(Reflect<Image>& r) {
+#ifdef PEEKSHOT_UI_HAS_ASSET_FIELDS
+    r.Field("sprite", &Image::sprite);
+#endif
+    r.Field("type", &Image::type);
+    r.Field("fillMethod", &Image::fillMethod);
+    r.Field("fillAmount", &Image::fillAmount);
+    r.Field("fillOrigin", &Image::fillOrigin);
+    r.Field("fillClockwise", &Image::fillClockwise);
+}
+
+namespace {
+void Quad(Vector2 lo, Vector2 hi, std::vector<Vector2>& out) {
+    out.insert(out.end(), {lo, {lo.x, hi.y}, hi, lo, hi, {hi.x, lo.y}});
+}
+
+// Where a ray from the centre of the unit square at `deg` leaves it.
+Vector2 Edge(float deg) {
+    const float r = deg * Mathf::Deg2Rad;
+    const Vector2 d{std::cos(r), std::sin(r)};
+    const float t = 0.5f / std::max(std::fabs(d.x), std::fabs(d.y));
+    return Vector2{0.5f, 0.5f} + d * t;
+}
+}  // namespace
+
+void Image::FillTriangles(FillMethod method, int origin, bool clockwise, float amount, std::vector<Vector2>& out) {
+    out.clear();
+    const float a = IsFinite(amount) ? Mathf::Clamp01(amount) : 0.0f;
+    if (a <= 0) return;
+    switch (method) {
+        case FillMethod::Horizontal:
+            if (origin == 1) Quad({1 - a, 0}, {1, 1}, out);
+            else Quad({0, 0}, {a, 1}, out);
+            return;
+        case FillMethod::Vertical:
+            if (origin == 1) Quad({0, 1 - a}, {1, 1}, out);
+            else Quad({0, 0}, {1, a}, out);
+            return;
+        case FillMethod::Radial360: {
+            static constexpr float kStart[4] = {-90, 0, 90, 180};  // bottom, right, top, left
+            const float start = kStart[std::clamp(origin, 0, 3)];
+            const float sign = clockwise ? -1.0f : 1.0f;
+            const float sweep = a * 360;
+            // The outline runs from the start edge point through every corner inside the sweep to the end point.
+            std::vector<float> steps{0};
+            for (float corner : {45.0f, 135.0f, 225.0f, 315.0f}) {
+                const float rel = Mathf::Repeat((corner - start) * sign, 360);
+                if (rel > 0 && rel < sweep) steps.push_back(rel);
+            }
+            std::sort(steps.begin(), steps.end());
+            steps.push_back(sweep);
+            const Vector2 c{0.5f, 0.5f};
+            for (size_t i = 0; i + 1 < steps.size(); ++i)
+                out.insert(out.end(), {c, Edge(start + sign * steps[i]), Edge(start + sign * steps[i + 1])});
+            return;
+        }
+    }
+}
+
+void Image::Draw(UiDrawContext& ctx) {
+    std::vector<Vector2> tris;
+    if (type == ImageType::Filled) FillTriangles(fillMethod, fillOrigin, fillClockwise, fillAmount, tris);
+    else Quad({0, 0}, {1, 1}, tris);
+    if (tris.empty()) return;
+
+    Color c = color * stateTint();
+    c.a *= ctx.alpha;
+    if (c.a <= 0) return;
+
+    RectTransform& rt = rectTransform();
+    Vector3 corners[4];
+    rt.GetLocalCorners(corners);
+    Vector2 px[4];
+    for (int i = 0; i < 4; ++i) px[i] = ctx.ToTarget(rt.TransformPoint(corners[i]));
+    // Bilinear over the corners keeps rotated and scaled rects right.
+    const Vector2 o = px[0], ex = px[3] - px[0], ey = px[1] - px[0];
+
+    Rect uv{0, 0, 1, 1};
+    const Sprite* s = nullptr;
+#ifdef PEEKSHOT_UI_HAS_SPRITE
+    s = sprite.get();
+    if (s) uv = s->UvRect();
+#endif
+    std::vector<Vertex2D> verts;
+    std::vector<int> idx;
+    verts.reserve(tris.size());
+    idx.reserve(tris.size());
+    for (const Vector2& n : tris) {
+        idx.push_back(static_cast<int>(verts.size()));
+        verts.push_back({o + ex * n.x + ey * n.y, c, {uv.x + n.x * uv.width, uv.y + (1 - n.y) * uv.height}});
+    }
+    ctx.draw.DrawTriangles(verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()), s);
+}
+
+}  // namespace engine

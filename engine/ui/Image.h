@@ -1,0 +1,45 @@
+#pragma once
+// Image: a sprite (or a plain colour without one) stretched over the rectangle. A
+// Filled image shows only part of it, from fillAmount 0 (nothing) to 1 (all): cut
+// horizontally or vertically from one edge, or swept round its centre (Radial360).
+#include "engine/reflect/Reflect.h"
+#include <memory>
+#include <vector>
+
+#include "engine/ui/Graphic.h"
+#include "engine/reflect/FieldType.h"
+
+namespace engine {
+
+class Sprite;
+
+enum class ImageType { Simple, Filled };
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+class Image : public Graphic {
+    ENGINE_COMPONENT(Image, Graphic)
+public:
+    static void Describe(Reflect<Image>& r);
+
+    std::shared_ptr<Sprite> sprite;
+    ImageType type = ImageType::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    /// 0..1 (values outside are clamped when drawn).
+    float fillAmount = 1;
+    /// Where the fill starts: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top;
+    /// Radial360 0 bottom, 1 right, 2 top, 3 left.
+    int fillOrigin = 0;
+    /// Radial fills sweep clockwise when true.
+    bool fillClockwise = true;
+
+    void Draw(UiDrawContext& ctx) override;
+
+    /// The filled part as polygons in normalised rect coordinates (0..1, origin
+    /// bottom-left), as a triangle list: three points per triangle. Empty when nothing shows.
+    static void FillTriangles(FillMethod method, int origin, bool clockwise, float amount, std::vector<Vector2>& out);
+};
+
+}  // namespace engine
+
+ENGINE_ENUM(engine::ImageType, Simple, Filled);
+ENGINE_ENUM(engine::FillMethod, Horizontal, Vertical, Radial360);

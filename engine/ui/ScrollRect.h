@@ -1,0 +1,78 @@
+#pragma once
+// ScrollRect: a scroll view. Its content rectangle moves behind a viewport, by dragging
+// or from code, kept inside the viewport's bounds. normalizedPosition is (0, 0) with the
+// content's bottom-left corner at the viewport's and (1, 1) at the top-right. The view
+// follows its scrollbars' values and the scrollbars follow the view.
+#include "engine/reflect/Reflect.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/UiEvent.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class RectTransform;
+class Scrollbar;
+
+class ScrollRect : public Behaviour, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+    ENGINE_COMPONENT(ScrollRect, Behaviour)
+public:
+    static void Describe(Reflect<ScrollRect>& r);
+
+    Ref<RectTransform> content;
+    /// The visible window; null means this object's own rect.
+    Ref<RectTransform> viewport;
+    bool horizontal = true;
+    bool vertical = true;
+    Ref<Scrollbar> horizontalScrollbar;
+    Ref<Scrollbar> verticalScrollbar;
+    /// Hears every change of normalizedPosition.
+    UiEvent<Vector2> onValueChanged;
+
+    Vector2 normalizedPosition();
+    void SetNormalizedPosition(Vector2 p);
+    float horizontalNormalizedPosition() { return normalizedPosition().x; }
+    void SetHorizontalNormalizedPosition(float v) { SetNormalizedPositionAxis(0, v); }
+    float verticalNormalizedPosition() { return normalizedPosition().y; }
+    void SetVerticalNormalizedPosition(float v) { SetNormalizedPositionAxis(1, v); }
+    /// Brings the scrollbars' values and sizes in line with the view now.
+    void UpdateScrollbars();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnLateUpdate() override;
+    void OnBeginDrag(PointerEventData& e) override;
+    void OnDrag(PointerEventData& e) override;
+    void OnEndDrag(PointerEventData& e) override;
+
+protected:
+    void OnAttached() override;
+
+private:
+    struct Bounds {
+        Vector2 min, max;
+        Vector2 size() const { return max - min; }
+    };
+    RectTransform& ViewRect() const;
+    Bounds ViewBounds() const;
+    Bounds ContentBounds() const;
+    void SetNormalizedPositionAxis(int axis, float v);
+    /// Moves the content by `delta` in viewport units along the enabled axes.
+    void MoveContent(Vector2 delta);
+    /// Keeps the content inside the viewport (no overscroll).
+    void ClampContent();
+    void ContentMoved();
+    void Hook();
+    void Unhook();
+
+    bool dragging_ = false;
+    bool updatingBars_ = false;
+    Vector2 pointerStartLocal_;
+    Vector2 contentStartPosition_;
+    Vector2 lastNormalized_{-1, -1};
+    Vector2 lastContentSize_{-1, -1};
+    Vector2 lastViewSize_{-1, -1};
+    ListenerId hListener_ = 0, vListener_ = 0;
+    Ref<Scrollbar> hookedH_, hookedV_;
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// Selectable: the base of controls the pointer works (Button, Slider, Scrollbar). A
+// control ignores the pointer while it is not interactable, or a CanvasGroup above it
+// says so, and tints its target graphic to show the state.
+#include "engine/reflect/Reflect.h"
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+class Graphic;
+class RectTransform;
+
+class Selectable : public Behaviour {
+    ENGINE_COMPONENT(Selectable, Behaviour)
+public:
+    static void Describe(Reflect<Selectable>& r);
+
+    /// Its own flag; see IsInteractable for the effective one.
+    bool interactable = true;
+    /// The graphic tinted for the pressed and disabled states (may be null).
+    Ref<Graphic> targetGraphic;
+    Color normalColor = Color::white();
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+
+    /// Its own flag, the groups above it, and enabled on an active object.
+    bool IsInteractable() const;
+    RectTransform& rectTransform() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnLateUpdate() override;
+
+protected:
+    void OnAttached() override;
+    /// Called by subclasses from their pointer handlers.
+    void SetPressed(bool pressed);
+    /// Applies the tint for the current state to the target graphic.
+    void UpdateTint();
+
+private:
+    bool pressed_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+// Slider: a value between minValue and maxValue shown by a fill rectangle and a
+// handle, set by dragging along it or from code. Listeners hear every change of the
+// value, and only changes: setting the same value again is silent.
+#include "engine/reflect/Reflect.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiEvent.h"
+#include "engine/reflect/FieldType.h"
+
+namespace engine {
+
+class RectTransform;
+
+enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+
+class Slider : public Selectable, public IPointerDownHandler, public IDragHandler {
+    ENGINE_COMPONENT(Slider, Selectable)
+public:
+    static void Describe(Reflect<Slider>& r);
+
+    /// Stretched along the slider from its start up to the value (may be null).
+    Ref<RectTransform> fillRect;
+    /// Placed at the value (may be null).
+    Ref<RectTransform> handleRect;
+    SliderDirection direction = SliderDirection::LeftToRight;
+    UiEvent<float> onValueChanged;
+
+    float minValue() const { return minValue_; }
+    float maxValue() const { return maxValue_; }
+    /// Changing the range clamps the value into it (notifying when that changes it).
+    void SetMinValue(float v);
+    void SetMaxValue(float v);
+    bool wholeNumbers() const { return wholeNumbers_; }
+    void SetWholeNumbers(bool v);
+
+    float value() const { return value_; }
+    /// Clamps (and rounds with wholeNumbers), then notifies the listeners if the value changed.
+    void SetValue(float v);
+    /// Same without telling the listeners.
+    void SetValueWithoutNotify(float v);
+    /// Value as 0..1 along the range.
+    float normalizedValue() const;
+    void SetNormalizedValue(float t);
+
+    void OnCreate() override;
+    void OnPointerDown(PointerEventData& e) override;
+    void OnDrag(PointerEventData& e) override;
+    bool UsesDragThreshold() const override { return false; }
+    void OnRectDimensionsChanged() override { UpdateVisuals(); }
+
+private:
+    float ClampValue(float v) const;
+    void Set(float v, bool notify);
+    void UpdateVisuals();
+    void SetFromPointer(const PointerEventData& e);
+
+    float minValue_ = 0;
+    float maxValue_ = 1;
+    bool wholeNumbers_ = false;
+    float value_ = 0;
+};
+
+}  // namespace engine
+
+ENGINE_ENUM(engine::SliderDirection, LeftToRight, RightToLeft, BottomToTop, TopToBottom);

@@ -1,0 +1,35 @@
+#pragma once
+// Text: a UTF-8 string laid out inside the rectangle with a font, a size in reference
+// pixels, a style, a colour and an alignment.
+#include "engine/reflect/Reflect.h"
+#include <memory>
+#include <string>
+
+#include "engine/render/Draw2D.h"
+#include "engine/ui/Graphic.h"
+#include "engine/reflect/FieldType.h"
+
+namespace engine {
+
+class Font;
+
+class Text : public Graphic {
+    ENGINE_COMPONENT(Text, Graphic)
+public:
+    static void Describe(Reflect<Text>& r);
+
+    std::string text;
+    /// Null: the default UI font.
+    std::shared_ptr<Font> font;
+    int fontSize = 14;
+    FontStyle fontStyle = FontStyle::Normal;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+
+    void Draw(UiDrawContext& ctx) override;
+};
+
+}  // namespace engine
+
+ENGINE_ENUM(engine::FontStyle, Normal, Bold, Italic, BoldAndItalic);
+ENGINE_ENUM(engine::TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
+            LowerCenter, LowerRight);
