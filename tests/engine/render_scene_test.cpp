@@ -160,6 +160,13 @@ TEST(RenderScene, TintFlipAndPivotPlaceTheTexture) {
     EXPECT_TRUE(Near(Pixel(w, 190, 455), halfBlue));
     EXPECT_TRUE(Near(Pixel(w, 250, 455), halfRed));
     EXPECT_TRUE(Near(Pixel(w, 290, 455), kBackground));
+
+    // Opaque art is copied without blending; see-through art must still blend at full tint.
+    MakeSprite(t.world(), "Glass", {0, -3, 0}, Color::white()).sprite = Sprite::CreateSolid(100, 100, Color(1, 0, 0, 0));
+    MakeSprite(t.world(), "Smoke", {1.5f, -3, 0}, Color::white()).sprite = Sprite::CreateSolid(100, 100, Color(1, 1, 1, 0.5f));
+    t.Step();
+    EXPECT_TRUE(Near(Pixel(w, 270, 780), kBackground));
+    EXPECT_TRUE(Near(Pixel(w, 420, 780), Color::Lerp(kBackground, Color::white(), 0.5f)));
 }
 
 TEST(RenderScene, CameraViewportDepthAndCullingMask) {
