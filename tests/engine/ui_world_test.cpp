@@ -27,7 +27,9 @@ struct WorldCanvasCase {
         cam.transform().SetPosition({0, 0, -10});
         cam.AddComponent<Camera>().orthographicSize = 4.8f;
 
-        // A 2 x 0.5 unit bar centred on (1, 2), e.g. over an enemy's head.
+        // A 2 x 0.5 unit bar centred on (1, 2), e.g. over an enemy's head; built as content
+        // builds it, with the hooks after the fields.
+        World::BuildScope scope(tw.world());
         SceneObject& o = tw->CreateObject("HealthBar");
         canvas = &o.AddComponent<Canvas>();
         canvas->renderMode = CanvasRenderMode::WorldSpace;
