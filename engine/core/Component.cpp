@@ -73,8 +73,14 @@ void Behaviour::StopAllRoutines() { world().routines().StopAll(*this); }
 
 void Behaviour::Invoke(std::string_view method, float seconds) {
     const MethodInfo* m = Type().FindMethod(method);
-    if (!m || m->argKind != 0) {
+    if (!m) {
         Log::Error("Invoke: " + TypeName() + " has no method \"" + std::string(method) + "\" to call", this);
+        return;
+    }
+    if (m->argKind != 0) {
+        Log::Error("Invoke: " + TypeName() + "." + std::string(method) +
+                       " takes an argument; only methods without one can be invoked",
+                   this);
         return;
     }
     if (destroyed_) return;

@@ -73,6 +73,7 @@ Transform& SceneObject::ReplaceTransform(std::unique_ptr<Transform> t) {
     t->localScale_ = old->localScale_;
     t->parent_ = old->parent_;
     t->children_ = std::move(old->children_);
+    t->poseWatchers_ = old->poseWatchers_;
     if (t->parent_) std::replace(t->parent_->children_.begin(), t->parent_->children_.end(), old, t.get());
     for (Transform* child : t->children_) child->parent_ = t.get();
     transform_ = t.get();

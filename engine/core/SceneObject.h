@@ -85,6 +85,7 @@ private:
     bool activeInHierarchy_ = false;
     bool isTemplate_ = false;
     bool pendingDestroy_ = false;
+    bool inBuild_ = false;       // listed in the world's current build
     std::string scene_;          // roots only
     size_t slot_ = 0;            // index in the world's object store
     Transform* transform_ = nullptr;

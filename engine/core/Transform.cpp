@@ -21,10 +21,26 @@ void Transform::Describe(Reflect<Transform>& r) {
 
 void Transform::SetLocalPosition(Vector3 p) {
     localPosition_ = p;
+    PoseChanged();
     OnPositionSet();
 }
-void Transform::SetLocalRotation(Quaternion q) { localRotation_ = q.Normalized(); }
-void Transform::SetLocalScale(Vector3 s) { localScale_ = s; }
+void Transform::SetLocalRotation(Quaternion q) {
+    localRotation_ = q.Normalized();
+    PoseChanged();
+}
+void Transform::SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    PoseChanged();
+}
+
+void Transform::AdjustPoseWatchers(int delta) {
+    for (Transform* t = this; t; t = t->parent_) t->poseWatchers_ = std::max(0, t->poseWatchers_ + delta);
+}
+
+void Transform::PoseChanged() {
+    // Only moves that can carry a collider along count; bullets and sprites move freely.
+    if (poseWatchers_ > 0) ++object().world().poseEpoch_;
+}
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
     Vector3 p = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
@@ -42,6 +58,7 @@ Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(l
 
 void Transform::SetPosition(Vector3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    PoseChanged();
     OnPositionSet();
 }
 
@@ -49,6 +66,7 @@ Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * 
 
 void Transform::SetRotation(Quaternion q) {
     localRotation_ = (parent_ ? parent_->rotation().Inverse() * q : q).Normalized();
+    PoseChanged();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -140,7 +158,9 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     const std::string oldScene = self.SceneName();
     World& w = self.world();
 
+    const int watchers = poseWatchers_;
     if (parent_) {
+        if (watchers > 0) parent_->AdjustPoseWatchers(-watchers);
         auto& sib = parent_->children_;
         sib.erase(std::find(sib.begin(), sib.end(), this));
     } else {
@@ -148,6 +168,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     }
     parent_ = newParent;
     if (parent_) {
+        if (watchers > 0) parent_->AdjustPoseWatchers(watchers);
         parent_->children_.push_back(this);
     } else {
         self.scene_ = oldScene;
@@ -160,6 +181,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
         auto safeDiv = [](float v, float s) { return s != 0 ? v / s : v; };
         localScale_ = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
     }
+    PoseChanged();
     if (!self.IsTemplate()) {
         w.RefreshActive(self);
         NotifyParentChanged();
@@ -167,9 +189,11 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
 }
 
 void Transform::NotifyParentChanged() {
-    for (const auto& c : object().components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->WasCreated()) b->OnParentChanged();
-    for (Transform* child : children_) child->NotifyParentChanged();
+    // The hook may add components or children: walk by index.
+    const auto& comps = object().components();
+    for (size_t i = 0; i < comps.size(); ++i)
+        if (auto* b = dynamic_cast<Behaviour*>(comps[i].get()); b && b->WasCreated()) b->OnParentChanged();
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->NotifyParentChanged();
 }
 
 }  // namespace engine

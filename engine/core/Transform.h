@@ -69,6 +69,12 @@ public:
     bool IsChildOf(const Transform& other) const;
     Transform& root();
 
+    // ---- engine use (physics) ----
+    /// A live collider on this object starts or stops watching its pose. The count is kept
+    /// for the whole subtree (this transform and its ancestors), so a move of any transform
+    /// with a live collider at or below it bumps World::poseEpoch() and nothing else does.
+    void AddPoseWatcher() { AdjustPoseWatchers(1); }
+    void RemovePoseWatcher() { AdjustPoseWatchers(-1); }
 protected:
     /// Called after code set the local or world position (not by field copies or loads);
     /// RectTransform turns the new position back into its anchored position.
@@ -78,12 +84,15 @@ private:
     friend class SceneObject;
     friend class World;
     void NotifyParentChanged();
+    void AdjustPoseWatchers(int delta);
+    void PoseChanged();
 
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    int poseWatchers_ = 0;  // live colliders in this subtree
 };
 
 }  // namespace engine

@@ -78,7 +78,7 @@ SceneObject& World::NewObject(std::string name, Transform* parent, bool isTempla
         if (isTemplate) templateRoots_.push_back(&o);
         else roots_.push_back(&o);
     }
-    if (buildDepth_ > 0 && !isTemplate) building_.push_back(&o);
+    if (buildDepth_ > 0 && !isTemplate) NoteBuilt(o);
     return o;
 }
 
@@ -96,7 +96,7 @@ void World::OnComponentAttached(SceneObject& o, Component& c) {
         pendingStart_.push_back(b);
     }
     if (buildDepth_ > 0) {
-        building_.push_back(&o);
+        NoteBuilt(o);
     } else if (o.activeInHierarchy_) {
         Awaken(o);
     }
@@ -106,17 +106,63 @@ World::BuildScope::BuildScope(World& w) : world_(w) { ++w.buildDepth_; }
 
 World::BuildScope::~BuildScope() {
     if (--world_.buildDepth_ > 0) return;
-    std::vector<SceneObject*> built = std::move(world_.building_);
-    world_.building_.clear();
-    for (SceneObject* o : built)
-        if (o->activeInHierarchy_) world_.AwakenSubtree(*o);
+    world_.WakeBuilt();
 }
+
+void World::NoteBuilt(SceneObject& o) {
+    if (o.inBuild_) return;
+    o.inBuild_ = true;
+    building_.push_back(&o);
+}
+
+namespace {
+/// Sibling indices from the root list down to `o`: ordering these orders objects depth
+/// first, parents before children, siblings in order.
+std::vector<size_t> HierarchyKey(const SceneObject& o) {
+    std::vector<size_t> key;
+    for (const Transform* t = &o.transform(); t; t = t->parent()) key.push_back(static_cast<size_t>(t->GetSiblingIndex()));
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+}  // namespace
+
+void World::WakeBuilt() {
+    std::vector<SceneObject*> built = std::move(building_);
+    building_.clear();
+    // Only the top of each built subtree is walked (its subtree goes with it), and the tops
+    // in hierarchy order, whatever order the builder made or moved them in.
+    std::vector<SceneObject*> tops;
+    for (SceneObject* o : built) {
+        bool covered = false;
+        for (Transform* t = o->transform_->parent_; t && !covered; t = t->parent_) covered = t->object().inBuild_;
+        if (!covered) tops.push_back(o);
+    }
+    for (SceneObject* o : built) o->inBuild_ = false;
+    if (tops.size() > 1) {
+        std::vector<std::pair<std::vector<size_t>, SceneObject*>> keyed;
+        keyed.reserve(tops.size());
+        for (SceneObject* o : tops) keyed.emplace_back(HierarchyKey(*o), o);
+        std::sort(keyed.begin(), keyed.end());
+        for (size_t i = 0; i < keyed.size(); ++i) tops[i] = keyed[i].second;
+    }
+    std::vector<RefBase> refs(tops.begin(), tops.end());
+    for (auto& r : refs)
+        if (auto* o = static_cast<SceneObject*>(r.RawGet()); o && o->activeInHierarchy_) AwakenSubtree(*o);
+}
+
+namespace {
+// The behaviour behind a component, or null. Switching pooled objects on and off runs
+// this for every component; the type-info walk is much cheaper than a dynamic_cast.
+Behaviour* AsBehaviour(Component* c) {
+    return c->Type().IsA(Behaviour::StaticType()) ? static_cast<Behaviour*>(c) : nullptr;
+}
+}  // namespace
 
 void World::Awaken(SceneObject& o) {
     // Hooks may add components: walk by index, and stop if one deactivates the object.
     for (size_t i = 0; i < o.components_.size(); ++i) {
         if (!o.activeInHierarchy_) return;
-        auto* b = dynamic_cast<Behaviour*>(o.components_[i].get());
+        auto* b = AsBehaviour(o.components_[i].get());
         if (!b || b->destroyed_) continue;
         if (!b->created_) {
             b->created_ = true;
@@ -153,12 +199,22 @@ void World::RefreshActive(SceneObject& o) {
     if (o.isTemplate_) return;
     const Transform* p = o.transform_->parent_;
     const bool parentActive = p ? p->object().activeInHierarchy_ : true;
+    if (o.transform_->children_.empty()) {
+        // One object without children (pooled bullets, effects): the same steps without
+        // the lists, so switching it on and off allocates nothing.
+        const bool now = parentActive && o.activeSelf_;
+        if (now == o.activeInHierarchy_) return;
+        o.activeInHierarchy_ = now;
+        if (!now) return DeactivateBehaviours(o);
+        if (buildDepth_ > 0) return building_.push_back(&o);
+        return Awaken(o);
+    }
     std::vector<SceneObject*> changed;
     CollectActivityChange(o, parentActive, changed);
     if (changed.empty()) return;
     if (o.activeInHierarchy_) {
         if (buildDepth_ > 0) {
-            building_.push_back(&o);
+            NoteBuilt(o);
             return;
         }
         std::vector<RefBase> refs(changed.begin(), changed.end());
@@ -173,7 +229,7 @@ void World::RefreshActive(SceneObject& o) {
 
 void World::DeactivateBehaviours(SceneObject& o) {
     for (size_t i = 0; i < o.components_.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(o.components_[i].get());
+        auto* b = AsBehaviour(o.components_[i].get());
         if (!b) continue;
         if (b->live_) {
             b->live_ = false;
@@ -202,8 +258,9 @@ struct CopyJob {
     Component* dst;
 };
 
-SceneObject& CopyTree(World& w, const SceneObject& src, Transform* parent, CopyContext& ctx,
-                      std::vector<CopyJob>& jobs) {
+/// Copies one object and its components (fields come later, once every copy exists).
+SceneObject& CopyObject(World& w, const SceneObject& src, Transform* parent, CopyContext& ctx,
+                        std::vector<CopyJob>& jobs) {
     SceneObject& dst = w.CreateObject(src.name(), parent);
     dst.SetTag(src.tag());
     dst.SetLayer(src.layer());
@@ -227,8 +284,33 @@ SceneObject& CopyTree(World& w, const SceneObject& src, Transform* parent, CopyC
         jobs.push_back({comps[i].get(), made});
     }
     if (!src.activeSelf()) dst.SetActive(false);
-    for (Transform* c : src.transform().children()) CopyTree(w, c->object(), &dst.transform(), ctx, jobs);
     return dst;
+}
+
+struct SourceNode {
+    const SceneObject* src;
+    size_t parent;  // index in the list; kNoParent for the root
+};
+constexpr size_t kNoParent = static_cast<size_t>(-1);
+
+void GatherTree(const SceneObject& o, size_t parent, std::vector<SourceNode>& out) {
+    out.push_back({&o, parent});
+    const size_t self = out.size() - 1;
+    for (Transform* c : o.transform().children()) GatherTree(c->object(), self, out);
+}
+
+/// Copies the subtree of `src` under `parent`. The subtree is listed before anything is made,
+/// so a copy placed inside the original is not copied again.
+SceneObject& CopyTree(World& w, const SceneObject& src, Transform* parent, CopyContext& ctx,
+                      std::vector<CopyJob>& jobs) {
+    std::vector<SourceNode> nodes;
+    GatherTree(src, kNoParent, nodes);
+    std::vector<SceneObject*> made(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        Transform* p = nodes[i].parent == kNoParent ? parent : &made[nodes[i].parent]->transform();
+        made[i] = &CopyObject(w, *nodes[i].src, p, ctx, jobs);
+    }
+    return *made[0];
 }
 }  // namespace
 
@@ -252,6 +334,24 @@ SceneObject& World::Instantiate(const SceneObject& original, Transform* parent, 
     root.transform().SetPosition(position);
     root.transform().SetRotation(rotation);
     return root;
+}
+
+namespace {
+bool TemplatePresent(const Ref<SceneObject>& original) {
+    if (original) return true;
+    Log::Error(original.WasSet() ? "Instantiate: the template was destroyed; nothing was made"
+                                 : "Instantiate: no template was given (the reference is empty); nothing was made");
+    return false;
+}
+}  // namespace
+
+SceneObject* World::Instantiate(const Ref<SceneObject>& original, Transform* parent) {
+    return TemplatePresent(original) ? &Instantiate(*original, parent) : nullptr;
+}
+
+SceneObject* World::Instantiate(const Ref<SceneObject>& original, Transform* parent, Vector3 position,
+                                Quaternion rotation) {
+    return TemplatePresent(original) ? &Instantiate(*original, parent, position, rotation) : nullptr;
 }
 
 // ---- destruction ---------------------------------------------------------------------------
@@ -331,21 +431,38 @@ void World::DestroyNow(std::vector<SceneObject*>& marked) {
     };
     for (SceneObject* o : tops) collect(*o);
 
-    for (SceneObject* o : doomed)
-        for (auto& c : o->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-                if (b->live_) {
-                    b->live_ = false;
-                    b->OnDisable();
+    // Hooks may add components or children to what is going; walk by index, and take in
+    // (with their own hooks) children made under a doomed object meanwhile.
+    for (size_t hooked = 0; hooked < doomed.size();) {
+        const size_t end = doomed.size();
+        for (size_t i = hooked; i < end; ++i) {
+            SceneObject* o = doomed[i];
+            for (size_t k = 0; k < o->components_.size(); ++k)
+                if (auto* b = dynamic_cast<Behaviour*>(o->components_[k].get())) {
+                    if (b->live_) {
+                        b->live_ = false;
+                        b->OnDisable();
+                    }
+                    routines_.StopAll(*b);
                 }
-                routines_.StopAll(*b);
-            }
-    for (SceneObject* o : doomed)
-        for (auto& c : o->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->created_ && !b->destroyed_) {
-                b->destroyed_ = true;
-                b->OnDestroy();
-            }
+        }
+        for (size_t i = hooked; i < end; ++i) {
+            SceneObject* o = doomed[i];
+            for (size_t k = 0; k < o->components_.size(); ++k)
+                if (auto* b = dynamic_cast<Behaviour*>(o->components_[k].get()); b && b->created_ && !b->destroyed_) {
+                    if (b->live_) {  // added by an earlier OnDestroy
+                        b->live_ = false;
+                        b->OnDisable();
+                    }
+                    b->destroyed_ = true;
+                    b->OnDestroy();
+                }
+        }
+        hooked = end;
+        for (size_t i = 0; i < end; ++i)
+            for (Transform* c : doomed[i]->transform_->children_)
+                if (!c->object().pendingDestroy_) collect(c->object());
+    }
 
     for (SceneObject* o : tops) {
         if (Transform* p = o->transform_->parent_) {

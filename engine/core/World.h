@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -53,6 +54,10 @@ public:
     SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr);
     /// Same, placing the copy's root at a world position and rotation.
     SceneObject& Instantiate(const SceneObject& original, Transform* parent, Vector3 position, Quaternion rotation);
+    /// Same, from a reference: when the template is missing (never set, or destroyed) logs an
+    /// error, makes nothing and returns null.
+    SceneObject* Instantiate(const Ref<SceneObject>& original, Transform* parent = nullptr);
+    SceneObject* Instantiate(const Ref<SceneObject>& original, Transform* parent, Vector3 position, Quaternion rotation);
     /// Destroys the object (and its subtree) at step 11 of this frame, or after `delay` scaled seconds.
     void Destroy(SceneObject& object, float delay = 0);
     void Destroy(Component& component, float delay = 0);
@@ -84,6 +89,9 @@ public:
     SceneManager& scenes() { return scenes_; }
     /// The step of the frame running now (1..12), 0 between frames.
     int CurrentStep() const { return step_; }
+    /// Engine use (physics): bumped by every move of a transform with a live collider at or
+    /// below it, so cached collider poses are re-checked only when something could have moved.
+    uint64_t poseEpoch() const { return poseEpoch_; }
 
     // ---- subsystems ----
     /// The subsystem of type S, made on first use as S(World&).
@@ -122,6 +130,8 @@ private:
     void OnComponentAttached(SceneObject& o, Component& c);
     void RefreshActive(SceneObject& o);
     void CollectActivityChange(SceneObject& o, bool parentActive, std::vector<SceneObject*>& changed);
+    void NoteBuilt(SceneObject& o);
+    void WakeBuilt();
     void Awaken(SceneObject& o);
     void AwakenSubtree(SceneObject& o);
     void DeactivateBehaviours(SceneObject& o);
@@ -155,6 +165,7 @@ private:
     float fixedFrameTime_ = 0;
     int step_ = 0;
     double lastClock_ = -1;
+    uint64_t poseEpoch_ = 0;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;    // every object, live or template, any order (slot_)
     std::vector<SceneObject*> templateRoots_;
@@ -233,8 +244,16 @@ inline SceneObject& Instantiate(const SceneObject& original, Transform* parent =
 inline SceneObject& Instantiate(const SceneObject& original, Transform* parent, Vector3 position, Quaternion rotation) {
     return World::Current().Instantiate(original, parent, position, rotation);
 }
+/// From a reference: null (and an error in the log) when the template is missing.
+inline SceneObject* Instantiate(const Ref<SceneObject>& original, Transform* parent = nullptr) {
+    return World::Current().Instantiate(original, parent);
+}
+inline SceneObject* Instantiate(const Ref<SceneObject>& original, Transform* parent, Vector3 position, Quaternion rotation) {
+    return World::Current().Instantiate(original, parent, position, rotation);
+}
 /// Copies the object holding `original` and returns the copy's matching component.
 template <class T>
+    requires std::is_base_of_v<Component, T>
 T& Instantiate(const T& original, Transform* parent = nullptr) {
     const auto& comps = original.object().components();
     size_t index = 0;

@@ -49,8 +49,9 @@ ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& o, s
     };
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
+        // A flag's value; the next flag is not one (a forgotten value must not swallow it).
         auto value = [&](std::string_view& v) {
-            if (i + 1 >= argc) return false;
+            if (i + 1 >= argc || std::string_view(argv[i + 1]).starts_with("--")) return false;
             v = argv[++i];
             return true;
         };

@@ -42,7 +42,7 @@ struct LoadContext {
 class FieldScope {
 public:
     FieldScope(LoadContext& ctx, std::string_view segment) : ctx_(ctx), saved_(ctx.field.size()) {
-        if (!ctx.field.empty() && segment.front() != '[') ctx.field += '.';
+        if (!ctx.field.empty() && (segment.empty() || segment.front() != '[')) ctx.field += '.';
         ctx.field += segment;
     }
     ~FieldScope() { ctx_.field.resize(saved_); }

@@ -12,7 +12,10 @@ void Routine::promise_type::unhandled_exception() noexcept {
     Log::Error("A routine ended with an exception", slot ? slot->owner : nullptr);
 }
 
-bool RoutineHandle::IsRunning() const { return slot_ && slot_->generation == generation_ && slot_->active; }
+bool RoutineHandle::IsRunning() const {
+    // A routine stopped while its code runs ends at its next wait; it already counts as stopped.
+    return slot_ && slot_->generation == generation_ && slot_->active && !slot_->stopRequested;
+}
 
 void RoutineHandle::await_suspend(Routine::Handle h) const noexcept {
     h.promise().slot->scheduler->BeginWaitFor(h, slot_, generation_);
@@ -42,6 +45,7 @@ void WaitUntil::await_suspend(Routine::Handle h) noexcept {
 
 bool NestedRoutine::await_suspend(Routine::Handle h) {
     RoutineSlot* self = h.promise().slot;
+    if (self->stopRequested) return true;  // stopped: it ends here, and starts no child first
     child = self->owner->StartRoutine(std::move(routine));
     if (!child.IsRunning()) return false;  // it finished (or could not start): carry on at once
     child.await_suspend(h);

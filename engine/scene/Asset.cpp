@@ -56,7 +56,36 @@ const std::string& AssetCache::Root() {
     return root;
 }
 
-void AssetCache::SetRoot(std::string dir) { RootDir() = std::move(dir); }
+void AssetCache::SetRoot(std::string dir) {
+    if (dir != RootDir()) Cache().clear();
+    RootDir() = std::move(dir);
+}
+
+std::string AssetLoaders::TypeNameOf(std::type_index type) {
+    for (const auto& e : Loaders())
+        if (e.type == type) return e.typeName;
+    return "Asset";
+}
+
+bool AssetLoaders::CanLoad(std::string_view assetPath) {
+    for (const auto& e : Loaders())
+        for (const auto& s : e.suffixes)
+            if (EndsWith(assetPath, s)) return true;
+    return false;
+}
+
+bool AssetCache::IsSafePath(std::string_view p) {
+    if (p.empty() || p.front() == '/' || p.front() == '\\') return false;
+    // ".." as a whole segment would climb out of Assets/; "a..b" is just a name.
+    size_t start = 0;
+    while (start <= p.size()) {
+        size_t end = p.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = p.size();
+        if (p.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return p.find('\0') == std::string_view::npos && p.find(':') == std::string_view::npos;
+}
 
 void AssetCache::Put(std::string assetPath, std::shared_ptr<Asset> asset) {
     if (asset) asset->SetAssetPath(assetPath);
@@ -65,23 +94,26 @@ void AssetCache::Put(std::string assetPath, std::shared_ptr<Asset> asset) {
 
 void AssetCache::Clear() { Cache().clear(); }
 
-std::shared_ptr<Asset> AssetCache::LoadAny(std::type_index type, std::string_view assetPath, std::string* error) {
+namespace {
+// Runs a loader for `assetPath` and caches the result. `type` null: any loader by suffix.
+std::shared_ptr<Asset> LoadWith(const std::type_index* type, std::string_view assetPath, std::string* error) {
     auto fail = [&](std::string msg) -> std::shared_ptr<Asset> {
-        msg = std::string(assetPath) + ": " + msg;
+        // Loaders of content files already name the file on each line.
+        if (msg.rfind(std::string(assetPath) + ":", 0) != 0) msg = std::string(assetPath) + ": " + msg;
         if (error) *error = msg;
         else Log::Error(msg);
         return nullptr;
     };
     if (assetPath.empty()) return fail("no asset path given");
-    if (assetPath.find("..") != std::string_view::npos || assetPath.front() == '/')
-        return fail("asset paths stay inside Assets/ (no \"..\", no leading \"/\")");
+    if (!AssetCache::IsSafePath(assetPath))
+        return fail("asset paths stay inside Assets/ (no \"..\", no leading \"/\", no \":\")");
     if (auto it = Cache().find(assetPath); it != Cache().end()) return it->second;
 
     // The most specific suffix wins (".controller.json" before ".json").
     const LoaderEntry* best = nullptr;
     size_t bestLen = 0;
     for (const auto& e : Loaders()) {
-        if (e.type != type) continue;
+        if (type && e.type != *type) continue;
         for (const auto& s : e.suffixes)
             if (EndsWith(assetPath, s) && s.size() >= bestLen) {
                 best = &e;
@@ -89,14 +121,23 @@ std::shared_ptr<Asset> AssetCache::LoadAny(std::type_index type, std::string_vie
             }
     }
     if (!best) return fail("no loader reads this kind of file as the asset type wanted");
-    const std::string full = Root() + "/" + std::string(assetPath);
-    if (!std::filesystem::exists(full)) return fail("file not found (looked in " + Root() + ")");
+    const std::string full = AssetCache::Root() + "/" + std::string(assetPath);
+    if (!std::filesystem::exists(full)) return fail("file not found");
     std::string why;
     std::shared_ptr<Asset> asset = best->loader(full, std::string(assetPath), why);
     if (!asset) return fail(why.empty() ? "could not be read" : why);
     asset->SetAssetPath(std::string(assetPath));
     Cache()[std::string(assetPath)] = asset;
     return asset;
+}
+}  // namespace
+
+std::shared_ptr<Asset> AssetCache::LoadAny(std::type_index type, std::string_view assetPath, std::string* error) {
+    return LoadWith(&type, assetPath, error);
+}
+
+std::shared_ptr<Asset> AssetCache::LoadByPath(std::string_view assetPath, std::string* error) {
+    return LoadWith(nullptr, assetPath, error);
 }
 
 }  // namespace engine

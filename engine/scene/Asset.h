@@ -35,6 +35,10 @@ struct AssetLoaders {
     /// `suffixes` (".svg", ".png", ".controller.json", ...).
     static void Register(std::type_index type, std::string typeName, std::vector<std::string> suffixes,
                          AssetLoader loader);
+    /// The name a type was registered under, or "Asset" when none.
+    static std::string TypeNameOf(std::type_index type);
+    /// True when some loader reads files named like `assetPath`.
+    static bool CanLoad(std::string_view assetPath);
 };
 
 class AssetCache {
@@ -47,13 +51,19 @@ public:
     }
     /// Same, returning the error instead of logging it.
     static std::shared_ptr<Asset> LoadAny(std::type_index type, std::string_view assetPath, std::string* error);
+    /// The asset at `assetPath` as whatever type reads its suffix (content checks); null
+    /// with `error` set when none does or the file is broken.
+    static std::shared_ptr<Asset> LoadByPath(std::string_view assetPath, std::string* error);
     /// Registers an asset made in code under a path (tests, generated assets).
     static void Put(std::string assetPath, std::shared_ptr<Asset> asset);
     /// Forgets every cached asset (tests).
     static void Clear();
     /// The Assets/ folder on disk (PEEKSHOT_ASSETS_DIR, else ./Assets, else the source tree's).
     static const std::string& Root();
+    /// Reads assets from another folder from now on; forgets what was cached from the old one.
     static void SetRoot(std::string dir);
+    /// True when `assetPath` is a safe relative path: not empty, no "..", no leading "/" or "\\".
+    static bool IsSafePath(std::string_view assetPath);
 };
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include <random>
 
 #include "engine/core/Random.h"
+#include "engine/platform/Storage.h"
+#include "engine/scene/ContentLibrary.h"
 
 namespace engine::testing {
 
@@ -14,6 +16,9 @@ TestWorld::TestWorld(uint64_t seed) : log_(false) {
     std::filesystem::create_directories(dataDir_);
     world_ = std::make_unique<World>();
     world_->SetFixedFrameTime(kFrame);
+    // Game code under test saves into the scratch dir, never a real player's.
+    world_->System<Storage>().SetDataDir(dataDir_.string());
+    ContentLibrary::UseContentScenes(*world_);
     Random::InitState(seed);
 }
 

@@ -1,0 +1,75 @@
+#pragma once
+// Audio_Manager: the game's one sound service, alive for the whole run. Music plays on two
+// sources that crossfade on real time (so fades run on while the game is frozen); effects
+// play either flat on one shared source or positionally on a throw-away object; the music
+// and effects levels are set on the mixer from linear 0..1 values.
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
+#include "engine/reflect/Reflect.h"
+
+class Audio_Manager : public engine::Behaviour {
+    ENGINE_COMPONENT(Audio_Manager, engine::Behaviour)
+
+public:
+    /// The manager, or null (one whose object was destroyed counts as none).
+    static Audio_Manager* Instance();
+
+    /// Mixer with the exposed decibel parameters "MusicVolume" and "SFXVolume".
+    std::shared_ptr<engine::AudioMixer> mainMixer;
+    /// Output group of both music sources.
+    std::string musicGroup;
+    /// Output group of every effect.
+    std::string sfxGroup;
+    engine::Ref<engine::AudioSource> musicSourceA;
+    engine::Ref<engine::AudioSource> musicSourceB;
+    /// Shared source of the flat one-shots.
+    engine::Ref<engine::AudioSource> sfx2DSource;
+    /// Crossfade length used when a negative one is asked for, in seconds.
+    float defaultMusicFade = 1;
+    /// The button click.
+    std::shared_ptr<engine::AudioClip> uiClickClip;
+    /// Which music source is the current one: A when true, B when false.
+    bool isAActive = true;
+    /// The running crossfade or fade-out, if any.
+    engine::RoutineHandle musicFadeRoutine;
+
+    static void Describe(engine::Reflect<Audio_Manager>& r);
+
+    /// Starts `clip` on the other music source and crossfades to it over `fadeDuration`
+    /// real seconds (negative: defaultMusicFade; 0: at once). Nothing without a clip.
+    void PlayMusic(std::shared_ptr<engine::AudioClip> clip, float fadeDuration, bool loop);
+    /// Fades the current music out over `fadeOut` real seconds and stops it.
+    void StopMusic(float fadeOut);
+    /// Plays `clip` once, flat, at `volume` clamped to 0..1. Nothing without a clip or source.
+    void PlaySFX(std::shared_ptr<engine::AudioClip> clip, float volume);
+    /// Plays `clip` once from a new object at `worldPos`, blended by `spatialBlend` (clamped
+    /// to 0..1). `volume` is accepted but not applied: positional sounds play at full volume.
+    void PlaySFXAt(std::shared_ptr<engine::AudioClip> clip, engine::Vector3 worldPos, float volume,
+                   float spatialBlend);
+    /// Sets the music / effects level from a linear 0..1 value (0.0001 or less is silent).
+    void SetMusicVolume01(float v);
+    void SetSFXVolume01(float v);
+    /// The music / effects level as a linear 0..1 value (1 when the mixer lacks it).
+    float GetMusicVolume01() const;
+    float GetSFXVolume01() const;
+    /// The button click at full volume (for UI buttons).
+    void PlayUIClick();
+    /// `clip` flat at full volume (for UI buttons).
+    void PlaySFX_OneParam(std::shared_ptr<engine::AudioClip> clip);
+
+    void OnCreate() override;
+
+private:
+    engine::Routine CrossfadeMusic(engine::Ref<engine::AudioSource> from, engine::Ref<engine::AudioSource> to,
+                                   float duration);
+    engine::Routine FadeOut(engine::Ref<engine::AudioSource> src, float duration);
+    void SetVolume01(const char* parameter, float v);
+    float GetVolume01(const char* parameter) const;
+
+    static engine::Ref<Audio_Manager> instance_;
+};

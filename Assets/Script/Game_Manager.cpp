@@ -1,0 +1,352 @@
+#include "Game_Manager.h"
+
+#include <string>
+
+#include <fmt/format.h>
+
+#include "Gold_UI_Manager.h"
+#include "PlayerHUD.h"
+#include "SaveManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
+#include "engine/scene/SceneManager.h"
+
+using namespace engine;
+
+namespace {
+Ref<Game_Manager> instance;
+
+// Physics runs at 50 steps a second of game time.
+constexpr float kPhysicsStep = 0.02f;
+// The slow motion between the last shot and the result view.
+constexpr float kSlowMotionScale = 0.3f;
+// Without a level list at hand the game has this many levels.
+constexpr int kDefaultLevelCount = 40;
+
+void Show(const Ref<SceneObject>& view, bool visible) {
+    if (view) view->SetActive(visible);
+}
+}  // namespace
+
+Game_Manager* Game_Manager::Instance() { return instance.get(); }
+
+// ---- lifecycle ----------------------------------------------------------------------------
+
+void Game_Manager::OnCreate() {
+    if (instance && instance.get() != this) {
+        Destroy(object());
+        return;
+    }
+    instance = this;
+}
+
+void Game_Manager::OnStart() { StartRoutine(StartSequence()); }
+
+Routine Game_Manager::StartSequence() {
+    // 1. Writing the stored gold back clamps a negative amount to 0, saves the file and
+    //    refreshes the gold display.
+    SetGold(Gold());
+
+    // 2. A HUD already in the scene gets the relay too.
+    if (auto* hud = FindFirstObjectByType<PlayerHUD>()) RegisterPlayerHUD(hud);
+
+    // 3. The reload indicator only shows once the magazine is empty.
+    if (reloadUI) reloadUI->object().SetActive(false);
+
+    // 4. Let every object of the level start first.
+    co_await NextFrame();
+}
+
+// ---- gold ---------------------------------------------------------------------------------
+
+int Game_Manager::Gold() const { return SaveManager::Load().gold; }
+
+void Game_Manager::SetGold(int value) {
+    SaveData data = SaveManager::Load();
+    data.gold = value < 0 ? 0 : value;
+    SaveManager::Save(data);
+    if (Gold_UI_Manager* goldUI = Gold_UI_Manager::Instance()) goldUI->UpdateGoldUI(data.gold);
+}
+
+void Game_Manager::AddGold(int amount) { SetGold(Gold() + amount); }
+
+// ---- the end of a run ---------------------------------------------------------------------
+
+void Game_Manager::GameClear() {
+    // 1. A run ends once: a clear after a fail (or a second clear) changes nothing.
+    if (currentState == GameState::Cleared || currentState == GameState::Failed) return;
+
+    // 2.
+    currentState = GameState::Cleared;
+
+    // 3. The clear is on disk before the slow motion starts, so closing the game during
+    //    the sequence keeps it.
+    SaveData data = SaveManager::Load();
+    data.MarkLevelCleared(data.lastSelectedLevelId);
+    SaveManager::Save(data);
+    Log::Info("[GameManager] Level " + std::to_string(data.lastSelectedLevelId) + " 클리어 저장");
+
+    // 4.
+    StartRoutine(DelayedGameClearWithSlowMotion());
+}
+
+Routine Game_Manager::DelayedGameClearWithSlowMotion() {
+    // 1. The last shot plays out in slow motion; physics keeps its pace in game time.
+    Time::SetTimeScale(kSlowMotionScale);
+    Time::SetFixedDeltaTime(Time::TimeScale() * kPhysicsStep);
+
+    // 2. Real seconds: scaled time is crawling.
+    co_await WaitRealSeconds(1.0f);
+
+    // 3. Freeze the level under the result view.
+    Time::SetTimeScale(0);
+    Time::SetFixedDeltaTime(kPhysicsStep);
+
+    // 5.
+    Show(black_Image_View, true);
+    Show(missionCompleteView, true);
+
+    // 6. The reward count-up begins half a second after the view appears.
+    co_await WaitRealSeconds(0.5f);
+}
+
+void Game_Manager::GameFailed() {
+    // 1. A run ends once: a fail after a clear (or a second fail) changes nothing.
+    if (currentState == GameState::Cleared || currentState == GameState::Failed) return;
+
+    // 2.
+    currentState = GameState::Failed;
+
+    // 3. Nothing is saved: gold from kills was saved at each kill.
+    StartRoutine(DelayedGameFailedWithSlowMotion());
+}
+
+Routine Game_Manager::DelayedGameFailedWithSlowMotion() {
+    // 1.
+    Time::SetTimeScale(kSlowMotionScale);
+    Time::SetFixedDeltaTime(Time::TimeScale() * kPhysicsStep);
+
+    // 2.
+    co_await WaitRealSeconds(1.0f);
+
+    // 3.
+    Time::SetTimeScale(0);
+    Time::SetFixedDeltaTime(kPhysicsStep);
+
+    // 5.
+    Show(black_Image_View, true);
+    Show(missionFailedView, true);
+}
+
+// ---- pause and scene changes --------------------------------------------------------------
+
+void Game_Manager::PauseGame() {
+    if (currentState == GameState::Paused) return;
+    currentState = GameState::Paused;
+    Show(black_Image_View, true);
+    Show(pauseView, true);
+    // The physics step is left alone: with time scale 0 no step runs anyway.
+    Time::SetTimeScale(0);
+}
+
+void Game_Manager::ResumeGame() {
+    if (currentState != GameState::Paused) return;
+    currentState = GameState::Playing;
+    Show(black_Image_View, false);
+    Show(pauseView, false);
+    Time::SetTimeScale(1);
+}
+
+void Game_Manager::RestartGame() {
+    // 1. A new run starts at full speed, whatever froze this one.
+    Time::SetTimeScale(1);
+    Time::SetFixedDeltaTime(kPhysicsStep);
+
+    // 2.
+    const std::string scene = SceneManager::ActiveSceneName();
+    Log::Info("[GM] Game Restarted. Loading Scene: " + scene);
+
+    // 3.
+    SceneManager::LoadScene(scene);
+}
+
+void Game_Manager::GoToMenuScene() {
+    Time::SetTimeScale(1);
+    Time::SetFixedDeltaTime(kPhysicsStep);
+    SceneManager::LoadScene(menuSceneName);
+}
+
+void Game_Manager::GoToGameScene() {
+    Time::SetTimeScale(1);
+    Time::SetFixedDeltaTime(kPhysicsStep);
+    SceneManager::LoadScene(gameSceneName);
+}
+
+void Game_Manager::GoToNextLevel() {
+    // 1. The button may be pressed again before the scene changes: load once.
+    if (isLoadingNext) return;
+    isLoadingNext = true;
+
+    // 2.
+    Time::SetTimeScale(1);
+    Time::SetFixedDeltaTime(kPhysicsStep);
+
+    // 3. The next level is stored before the checks, so the level select offers it even
+    //    when we go back to the menu.
+    SaveData data = SaveManager::Load();
+    const int old = data.lastSelectedLevelId;
+    const int next = old + 1;
+    data.lastSelectedLevelId = next;
+    SaveManager::Save(data);
+
+    // 4.
+    const int levelCount = LevelCount();
+
+    // 5.
+    if (next >= levelCount) {
+        Log::Info("[GM] 마지막 레벨 클리어 → MenuScene");
+        SceneManager::LoadScene(menuSceneName);
+        return;
+    }
+
+    // 7.
+    Log::Info("[GM] GoToNextLevel: " + std::to_string(old) + " → " + std::to_string(next));
+    SceneManager::LoadScene(gameSceneName);
+}
+
+int Game_Manager::LevelCount() const { return kDefaultLevelCount; }
+
+bool Game_Manager::IsLastLevel() const { return SaveManager::Load().lastSelectedLevelId >= LevelCount() - 1; }
+
+// ---- HUD relay ----------------------------------------------------------------------------
+
+IPlayerHUD* Game_Manager::RegisteredHUD() const { return dynamic_cast<IPlayerHUD*>(playerHUD.get()); }
+
+void Game_Manager::RegisterPlayerHUD(IPlayerHUD* hud) {
+    // 1. Registering none clears the registration.
+    playerHUD = dynamic_cast<Component*>(hud);
+
+    // 2. A HUD that comes late (or again after being re-enabled) shows the current state at once.
+    if (IPlayerHUD* registered = RegisteredHUD()) {
+        registered->SetHP(lastHpCurrent, lastHpMax, healthyColor, midColor, lowColor);
+        registered->SetAmmo(lastAmmo);
+        registered->SetAmmoUIVisible(true);
+    }
+}
+
+void Game_Manager::UnregisterPlayerHUD(IPlayerHUD* hud) {
+    if (hud && RegisteredHUD() == hud) playerHUD = nullptr;
+}
+
+void Game_Manager::SetPlayerHP(int current, int max) {
+    lastHpCurrent = current;
+    lastHpMax = max;
+    if (IPlayerHUD* hud = RegisteredHUD()) hud->SetHP(current, max, healthyColor, midColor, lowColor);
+}
+
+void Game_Manager::SetAmmo(int currentAmmo) {
+    // 1.
+    lastAmmo = currentAmmo;
+    if (IPlayerHUD* hud = RegisteredHUD()) hud->SetAmmo(currentAmmo);
+
+    // 2. While the reload fill runs, it alone decides what shows.
+    if (reloadUI && !reloadCo.IsRunning()) ToggleReloadUI(currentAmmo <= 0);
+}
+
+// ---- reload indicator ---------------------------------------------------------------------
+
+void Game_Manager::ToggleReloadUI(bool on) {
+    // 1.
+    if (reloadUI) {
+        if (reload_Image) reload_Image->fillAmount = 0;
+        reloadUI->object().SetActive(on);
+    }
+    // 2. The indicator takes the place of the ammunition count.
+    if (IPlayerHUD* hud = RegisteredHUD()) hud->SetAmmoUIVisible(!on);
+}
+
+void Game_Manager::StartReloadUI() {
+    // 1.
+    if (!reloadUI) {
+        Log::Warning("[GM] reloadUI is NULL", this);
+        return;
+    }
+    // 2. A new reload restarts the fill from empty.
+    if (reloadCo.IsRunning()) {
+        StopRoutine(reloadCo);
+        reloadCo = {};
+    }
+    // 3.
+    ToggleReloadUI(true);
+    // 4.
+    reloadCo = StartRoutine(UpdateReloadUI());
+    // 5.
+    Log::Info("[GM] StartReloadUI (duration=" + fmt::format("{}", reloadDuration) + ")");
+}
+
+Routine Game_Manager::UpdateReloadUI() {
+    // 1.
+    float timer = 0;
+
+    // 2. Real time: the fill runs on through slow motion and the freeze.
+    while (timer < reloadDuration) {
+        timer += Time::UnscaledDeltaTime();
+        if (reloadUI && reload_Image) reload_Image->fillAmount = Mathf::Clamp01(timer / reloadDuration);
+        co_await NextFrame();
+    }
+
+    // 3.
+    if (reloadUI) {
+        if (reload_Image) reload_Image->fillAmount = 0;
+        reloadUI->object().SetActive(false);
+    }
+
+    // 4. Gives the ammunition display back.
+    if (reloadCo.IsRunning()) ToggleReloadUI(false);
+
+    // 5.
+    reloadCo = {};
+    Log::Info("[GM] ReloadUI finished");
+}
+
+void Game_Manager::StopReloadUI() {
+    // 1.
+    if (!reloadUI) return;
+    // 2.
+    if (reloadCo.IsRunning()) {
+        StopRoutine(reloadCo);
+        reloadCo = {};
+    }
+    // 3.
+    ToggleReloadUI(false);
+    // 4.
+    Log::Info("[GM] StopReloadUI");
+}
+
+// ---- reflection ---------------------------------------------------------------------------
+
+void Game_Manager::Describe(Reflect<Game_Manager>& r) {
+    r.Field("menuSceneName", &Game_Manager::menuSceneName);
+    r.Field("gameSceneName", &Game_Manager::gameSceneName);
+    r.Field("missionCompleteView", &Game_Manager::missionCompleteView);
+    r.Field("missionFailedView", &Game_Manager::missionFailedView);
+    r.Field("pauseView", &Game_Manager::pauseView);
+    r.Field("black_Image_View", &Game_Manager::black_Image_View);
+    r.Field("healthyColor", &Game_Manager::healthyColor);
+    r.Field("midColor", &Game_Manager::midColor);
+    r.Field("lowColor", &Game_Manager::lowColor);
+    r.Field("reloadDuration", &Game_Manager::reloadDuration);
+    r.Field("reloadUI", &Game_Manager::reloadUI);
+    r.Field("reload_Image", &Game_Manager::reload_Image);
+    r.Method("GameClear", &Game_Manager::GameClear);
+    r.Method("GameFailed", &Game_Manager::GameFailed);
+    r.Method("PauseGame", &Game_Manager::PauseGame);
+    r.Method("ResumeGame", &Game_Manager::ResumeGame);
+    r.Method("RestartGame", &Game_Manager::RestartGame);
+    r.Method("GoToMenuScene", &Game_Manager::GoToMenuScene);
+    r.Method("GoToGameScene", &Game_Manager::GoToGameScene);
+    r.Method("GoToNextLevel", &Game_Manager::GoToNextLevel);
+}
+
+ENGINE_REGISTER(Game_Manager);

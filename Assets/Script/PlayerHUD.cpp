@@ -1,0 +1,64 @@
+#include "PlayerHUD.h"
+
+#include <string>
+
+#include "Game_Manager.h"
+
+using namespace engine;
+
+void PlayerHUD::SetHP(int current, int max, Color healthy, Color mid, Color low) {
+    // 1.
+    if (!hpFillImage) return;
+
+    // 2. A character without health shows an empty bar rather than dividing by zero.
+    const float ratio = max >= 1 ? static_cast<float>(current) / static_cast<float>(max) : 0.0f;
+
+    // 3. The image keeps the fill within 0..1, so negative health after the last hit reads empty.
+    hpFillImage->fillAmount = Mathf::Clamp01(ratio);
+
+    // 4.
+    hpFillImage->color = ratio >= 0.7f ? healthy : ratio >= 0.3f ? mid : low;
+}
+
+void PlayerHUD::SetAmmo(int currentAmmo) {
+    if (ammoText) ammoText->text = std::to_string(currentAmmo);
+}
+
+void PlayerHUD::SetAmmoUIVisible(bool visible) {
+    // 1.
+    SceneObject* target = ammoUIRoot.get();
+
+    // 2. Without its own root the count label's group stands for the display.
+    if (!target && ammoText) {
+        Transform* parent = ammoText->transform().parent();
+        target = parent ? &parent->object() : &ammoText->object();
+    }
+
+    // 3.
+    if (target) target->SetActive(visible);
+}
+
+void PlayerHUD::OnEnable() { registerCo = StartRoutine(RegisterWhenManagerExists()); }
+
+Routine PlayerHUD::RegisterWhenManagerExists() {
+    // The HUD may come up before the manager; it checks once a frame, the first time at once.
+    while (!Game_Manager::Instance()) co_await NextFrame();
+    Game_Manager::Instance()->RegisterPlayerHUD(this);
+    registerCo = {};
+}
+
+void PlayerHUD::OnDisable() {
+    if (registerCo.IsRunning()) {
+        StopRoutine(registerCo);
+        registerCo = {};
+    }
+    if (Game_Manager* manager = Game_Manager::Instance()) manager->UnregisterPlayerHUD(this);
+}
+
+void PlayerHUD::Describe(Reflect<PlayerHUD>& r) {
+    r.Field("hpFillImage", &PlayerHUD::hpFillImage);
+    r.Field("ammoText", &PlayerHUD::ammoText);
+    r.Field("ammoUIRoot", &PlayerHUD::ammoUIRoot);
+}
+
+ENGINE_REGISTER(PlayerHUD);

@@ -1,0 +1,57 @@
+#pragma once
+// SaveData: the player's whole progress, one record. SaveManager: reads and writes it as
+// save.json in the persistent data directory. Nobody keeps a record between operations:
+// every caller loads a fresh one, changes it and saves it back at once, so the file is the
+// one truth and every change is on disk when the operation that made it returns.
+#include <string>
+#include <vector>
+
+#include "engine/reflect/Reflect.h"
+
+struct SaveData {
+    ENGINE_RECORD_NAME(SaveData)
+
+    /// A fresh record: character 0 and weapon 0 owned, nothing cleared, level 0 next.
+    SaveData();
+
+    /// True when `levelId` is in clearedLevelIds.
+    bool IsLevelCleared(int levelId) const;
+    /// Appends `levelId` to clearedLevelIds unless it is there already; the list stays in
+    /// order of first clear.
+    void MarkLevelCleared(int levelId);
+
+    static void Describe(engine::Reflect<SaveData>& r);
+
+    // The order here is the order of the members in save.json.
+    int selectedCharacterId = 0;
+    int selectedWeaponId = 0;
+    int gold = 0;
+    std::vector<int> unlockedWeaponIds;
+    std::vector<int> unlockedCharacterIds;
+    std::vector<int> clearedLevelIds;
+    int lastSelectedLevelId = 0;
+};
+
+class SaveManager {
+public:
+    SaveManager() = delete;
+
+    /// The stored record, normalised. Never fails: a missing, empty or damaged file gives
+    /// the default record (a damaged one is logged as an error). Never writes the file.
+    static SaveData Load();
+    /// Writes `data` over save.json atomically: a crash at any moment leaves either the old
+    /// file or the new one. Failures are logged, never returned; `data` is not changed.
+    static void Save(const SaveData& data);
+    /// Logs where the save file lives (diagnostics only).
+    static void LogSavePath();
+
+    /// "<persistent data dir>/Full/save.json", computed once per data directory.
+    static const std::string& SavePath();
+
+private:
+    /// Makes the directory of SavePath() with any missing parents; false (with `error`
+    /// set) when it cannot.
+    static bool EnsureDirectory(std::string& error);
+    /// Restores what every record must hold after a load.
+    static void Normalize(SaveData& data);
+};

@@ -1,0 +1,59 @@
+#include "Target_Manager.h"
+
+#include <string>
+
+#include "Game_Manager.h"
+#include "engine/core/Log.h"
+
+using namespace engine;
+
+namespace {
+// The "0" of a won level is shown large.
+constexpr int kZeroFontSize = 70;
+}
+
+// Counted twice: at creation, and again before the first frame, once the level loader has
+// put the level's enemies in place. Enemies that appear later are not counted.
+void Target_Manager::OnCreate() { InitializeEnemies(); }
+void Target_Manager::OnStart() { InitializeEnemies(); }
+
+void Target_Manager::InitializeEnemies() {
+    // 1-2. Enemies join the count once they are part of the game; until then a level has none.
+    totalTargets_ = 0;
+    // 3.
+    UpdateTargetUI();
+}
+
+void Target_Manager::UpdateTargetUI() {
+    // 1.
+    if (!targetText) return;
+    // 2.
+    if (totalTargets_ <= 0) {
+        targetText->fontSize = kZeroFontSize;
+        targetText->text = "0";
+        return;
+    }
+    // 3.
+    targetText->text = std::to_string(totalTargets_);
+}
+
+void Target_Manager::DecreaseTarget() {
+    // 1. No floor: an enemy that was not counted still counts down.
+    --totalTargets_;
+    // 2.
+    UpdateTargetUI();
+    // 3. Every death at or below zero wins again; Game_Manager takes only the first.
+    if (totalTargets_ <= 0) GameWin();
+}
+
+void Target_Manager::GameWin() {
+    if (Game_Manager* manager = Game_Manager::Instance()) manager->GameClear();
+    Log::Info("You Win!");
+}
+
+void Target_Manager::Describe(Reflect<Target_Manager>& r) {
+    r.Field("targetText", &Target_Manager::targetText);
+    r.Method("DecreaseTarget", &Target_Manager::DecreaseTarget);
+}
+
+ENGINE_REGISTER(Target_Manager);

@@ -1,0 +1,169 @@
+// The engine core under load: a frame of many updating behaviours, many routines each waiting
+// a frame, and copying a 50-object template. The first two must not touch the heap once warm,
+// so this file counts every allocation through a replaced global operator new.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/reflect/Reflect.h"
+
+namespace {
+std::atomic<size_t> g_allocations{0};
+}
+
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+// Other benchmark files read the same count: one replaced operator new per binary.
+namespace bench {
+size_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+}  // namespace bench
+
+using namespace engine;
+
+namespace {
+
+class BenchMover : public Behaviour {
+    ENGINE_COMPONENT(BenchMover, Behaviour)
+public:
+    void OnUpdate() override { ++updates; }
+    int updates = 0;
+};
+
+class BenchWaiter : public Behaviour {
+    ENGINE_COMPONENT(BenchWaiter, Behaviour)
+public:
+    static Routine EveryFrame(long* resumes) {
+        for (;;) {
+            co_await NextFrame();
+            ++*resumes;
+        }
+    }
+};
+
+class BenchPart : public Behaviour {
+    ENGINE_COMPONENT(BenchPart, Behaviour)
+public:
+    static void Describe(Reflect<BenchPart>& r) {
+        r.Field("speed", &BenchPart::speed);
+        r.Field("label", &BenchPart::label);
+        r.Field("owner", &BenchPart::owner);
+        r.Field("next", &BenchPart::next);
+    }
+    float speed = 1;
+    std::string label = "part";
+    Ref<SceneObject> owner;
+    Ref<BenchPart> next;
+};
+
+}  // namespace
+
+ENGINE_REGISTER(BenchMover);
+ENGINE_REGISTER(BenchWaiter);
+ENGINE_REGISTER(BenchPart);
+
+namespace {
+
+constexpr int kCount = 10000;
+
+/// Runs the world's frames in the timed loop and reports the cost per item and the heap
+/// allocations per frame.
+void TimeFrames(benchmark::State& state, World& world, const char* perItem) {
+    for (int i = 0; i < 5; ++i) world.Frame();  // warm: starts run, vectors reach their size
+    const size_t before = g_allocations.load();
+    for (auto _ : state) world.Frame();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / frames;
+    state.counters[perItem] = benchmark::Counter(static_cast<double>(kCount) * frames,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_FrameWithUpdatingBehaviours(benchmark::State& state) {
+    LogCapture quiet;
+    World world;
+    world.SetFixedFrameTime(1.0f / 60.0f);
+    std::vector<BenchMover*> movers;
+    for (int i = 0; i < kCount; ++i) movers.push_back(&world.CreateObject("Mover").AddComponent<BenchMover>());
+    TimeFrames(state, world, "s_per_update");
+    benchmark::DoNotOptimize(movers.back()->updates);
+}
+BENCHMARK(BM_FrameWithUpdatingBehaviours)->Unit(benchmark::kMicrosecond);
+
+void BM_RoutinesWaitingOneFrame(benchmark::State& state) {
+    LogCapture quiet;
+    World world;
+    world.SetFixedFrameTime(1.0f / 60.0f);
+    long resumes = 0;
+    constexpr int kHosts = 100;
+    for (int h = 0; h < kHosts; ++h) {
+        auto& host = world.CreateObject("Host").AddComponent<BenchWaiter>();
+        for (int i = 0; i < kCount / kHosts; ++i) host.StartRoutine(BenchWaiter::EveryFrame(&resumes));
+    }
+    TimeFrames(state, world, "s_per_resume");
+    benchmark::DoNotOptimize(resumes);
+}
+BENCHMARK(BM_RoutinesWaitingOneFrame)->Unit(benchmark::kMicrosecond);
+
+/// Root, 7 children, 6 grandchildren each: 50 objects, each with a part whose refs point at
+/// the root and at a neighbour inside the template.
+SceneObject& MakeFiftyObjectTemplate(World& world) {
+    SceneObject& root = world.CreateTemplate("Squad");
+    std::vector<BenchPart*> parts{&root.AddComponent<BenchPart>()};
+    for (int c = 0; c < 7; ++c) {
+        SceneObject& child = world.CreateObject("Unit", &root.transform());
+        parts.push_back(&child.AddComponent<BenchPart>());
+        for (int g = 0; g < 6; ++g) parts.push_back(&world.CreateObject("Piece", &child.transform()).AddComponent<BenchPart>());
+    }
+    for (size_t i = 0; i < parts.size(); ++i) {
+        parts[i]->owner = &root;
+        parts[i]->next = parts[(i + 1) % parts.size()];
+    }
+    return root;
+}
+
+void BM_InstantiateFiftyObjectTemplate(benchmark::State& state) {
+    LogCapture quiet;
+    World world;
+    world.SetFixedFrameTime(1.0f / 60.0f);
+    SceneObject& tpl = MakeFiftyObjectTemplate(world);
+    std::vector<SceneObject*> copies;
+    const size_t before = g_allocations.load();
+    size_t untimed = 0;
+    for (auto _ : state) {
+        copies.push_back(&world.Instantiate(tpl));
+        if (copies.size() == 200) {
+            state.PauseTiming();
+            const size_t a = g_allocations.load();
+            for (SceneObject* c : copies) world.Destroy(*c);
+            world.ProcessDestruction();
+            copies.clear();
+            untimed += g_allocations.load() - a;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["objects"] = static_cast<double>(50);
+    state.counters["allocs_per_copy"] =
+        static_cast<double>(g_allocations.load() - before - untimed) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_InstantiateFiftyObjectTemplate)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,39 @@
+#include "engine/anim/AnimationClip.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+size_t ClipTrack::KeyAt(float t) const {
+    if (times.empty()) return 0;
+    // Last key whose time is at or before t (with the same slack the events use).
+    auto it = std::upper_bound(times.begin(), times.end(), t + 1e-6f);
+    if (it == times.begin()) return 0;
+    return static_cast<size_t>(it - times.begin()) - 1;
+}
+
+Vector3 AnimationClip::SampleVector(const ClipTrack& track, float t) {
+    const auto& ts = track.times;
+    const auto& vs = track.vectors;
+    if (ts.empty() || vs.size() != ts.size()) return {};
+    if (t <= ts.front()) return vs.front();
+    if (t >= ts.back()) return vs.back();
+    auto it = std::upper_bound(ts.begin(), ts.end(), t);
+    const size_t hi = static_cast<size_t>(it - ts.begin());
+    const size_t lo = hi - 1;
+    const float span = ts[hi] - ts[lo];
+    const float u = span > 0 ? (t - ts[lo]) / span : 1.0f;
+    const Vector3 a = vs[lo], b = vs[hi];
+    return {a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u, a.z + (b.z - a.z) * u};
+}
+
+float AnimationClip::LocalTime(double stateTime) const {
+    if (length <= 0) return 0;
+    if (!loop) return static_cast<float>(std::min<double>(stateTime, length));
+    double t = std::fmod(stateTime, static_cast<double>(length));
+    if (t < 0) t += length;
+    return static_cast<float>(t);
+}
+
+}  // namespace engine

@@ -1,0 +1,295 @@
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/reflect/Reflect.h"
+
+namespace engine {
+
+ENGINE_REGISTER(Animator);
+
+namespace {
+const char* TypeWord(AnimatorParameterType t) {
+    switch (t) {
+    case AnimatorParameterType::Bool: return "Bool";
+    case AnimatorParameterType::Trigger: return "Trigger";
+    case AnimatorParameterType::Float: return "Float";
+    case AnimatorParameterType::Int: return "Int";
+    }
+    return "?";
+}
+constexpr double kSlack = 1e-6;
+}  // namespace
+
+void Animator::Describe(Reflect<Animator>& r) {
+    // PENDING-ASSET-FIELD r.Field("controller", &Animator::controller);
+    r.Field("updateMode", &Animator::updateMode);
+    r.Field("speed", &Animator::speed);
+    r.Field("keepStateOnDisable", &Animator::keepStateOnDisable);
+}
+
+// ---- life ----------------------------------------------------------------------------------
+
+void Animator::OnAttached() {
+    if (!object().IsTemplate()) world().System<AnimationSystem>().Add(*this);
+}
+
+void Animator::OnDetaching() {
+    if (auto* s = world().FindSystem<AnimationSystem>()) s->Remove(*this);
+}
+
+void Animator::OnDisable() {
+    if (!keepStateOnDisable) needsReset_ = true;
+}
+
+void Animator::SetController(std::shared_ptr<AnimatorController> c) {
+    if (c == controller) return;
+    controller = std::move(c);
+    warned_.clear();
+    EnsureBound();
+}
+
+void Animator::EnsureBound() {
+    if (!needsReset_ && bound_ == controller) return;
+    needsReset_ = false;
+    bound_ = controller;
+    values_.assign(bound_ ? bound_->parameters.size() : 0, Value{});
+    if (bound_)
+        for (size_t i = 0; i < values_.size(); ++i) {
+            const AnimatorParameter& p = bound_->parameters[i];
+            values_[i] = {p.defaultFloat, p.defaultInt, p.type == AnimatorParameterType::Bool && p.defaultBool};
+        }
+    state_ = -1;
+    stateTime_ = 0;
+    targets_.clear();
+    targetsLooked_.clear();
+    appliedKey_.clear();
+    ++generation_;
+}
+
+// ---- parameters ----------------------------------------------------------------------------
+
+int Animator::Param(std::string_view name, AnimatorParameterType type, const char* call) {
+    EnsureBound();
+    const int i = bound_ ? bound_->FindParameter(name) : -1;
+    if (i < 0) {
+        if (warned_.insert(std::string(name)).second) {
+            std::string why = bound_ ? "its controller has no parameter \"" + std::string(name) + "\""
+                                     : "it has no controller (parameter \"" + std::string(name) + "\")";
+            Log::Warning(std::string("Animator.") + call + ": " + why, this);
+        }
+        return -1;
+    }
+    const AnimatorParameterType actual = bound_->parameters[i].type;
+    if (actual != type) {
+        if (warned_.insert(std::string(name) + "#" + TypeWord(type)).second)
+            Log::Warning(std::string("Animator.") + call + ": parameter \"" + std::string(name) + "\" is a " +
+                             TypeWord(actual) + ", not a " + TypeWord(type),
+                         this);
+        return -1;
+    }
+    return i;
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+    if (int i = Param(name, AnimatorParameterType::Bool, "SetBool"); i >= 0) values_[i].b = value;
+}
+bool Animator::GetBool(std::string_view name) {
+    const int i = Param(name, AnimatorParameterType::Bool, "GetBool");
+    return i >= 0 && values_[i].b;
+}
+void Animator::SetTrigger(std::string_view name) {
+    if (int i = Param(name, AnimatorParameterType::Trigger, "SetTrigger"); i >= 0) values_[i].b = true;
+}
+void Animator::ResetTrigger(std::string_view name) {
+    if (int i = Param(name, AnimatorParameterType::Trigger, "ResetTrigger"); i >= 0) values_[i].b = false;
+}
+bool Animator::GetTrigger(std::string_view name) {
+    const int i = Param(name, AnimatorParameterType::Trigger, "GetTrigger");
+    return i >= 0 && values_[i].b;
+}
+void Animator::SetFloat(std::string_view name, float value) {
+    if (!IsFinite(value)) {
+        Log::Warning("Animator.SetFloat: refused a non-finite value for \"" + std::string(name) + "\"", this);
+        return;
+    }
+    if (int i = Param(name, AnimatorParameterType::Float, "SetFloat"); i >= 0) values_[i].f = value;
+}
+float Animator::GetFloat(std::string_view name) {
+    const int i = Param(name, AnimatorParameterType::Float, "GetFloat");
+    return i >= 0 ? values_[i].f : 0.0f;
+}
+void Animator::SetInteger(std::string_view name, int value) {
+    if (int i = Param(name, AnimatorParameterType::Int, "SetInteger"); i >= 0) values_[i].i = value;
+}
+int Animator::GetInteger(std::string_view name) {
+    const int i = Param(name, AnimatorParameterType::Int, "GetInteger");
+    return i >= 0 ? values_[i].i : 0;
+}
+
+// ---- state ---------------------------------------------------------------------------------
+
+std::string Animator::CurrentStateName() const {
+    if (!bound_ || bound_ != controller || needsReset_ || state_ < 0) return {};
+    return bound_->states[static_cast<size_t>(state_)].name;
+}
+
+float Animator::NormalizedTime() const {
+    if (!bound_ || state_ < 0) return 0;
+    const float len = bound_->states[static_cast<size_t>(state_)].Length();
+    return len > 0 ? static_cast<float>(stateTime_ / len) : 1.0f;
+}
+
+bool Animator::ConditionsHold(const AnimatorTransition& t) const {
+    for (const AnimatorCondition& c : t.conditions) {
+        const Value& v = values_[static_cast<size_t>(c.parameter)];
+        const bool isFloat = bound_->parameters[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Float;
+        bool ok = false;
+        switch (c.mode) {
+        case AnimatorConditionMode::True:
+        case AnimatorConditionMode::Trigger: ok = v.b; break;
+        case AnimatorConditionMode::False: ok = !v.b; break;
+        case AnimatorConditionMode::Greater: ok = isFloat ? v.f > c.threshold : static_cast<float>(v.i) > c.threshold; break;
+        case AnimatorConditionMode::Less: ok = isFloat ? v.f < c.threshold : static_cast<float>(v.i) < c.threshold; break;
+        case AnimatorConditionMode::Equals: ok = static_cast<float>(v.i) == c.threshold; break;
+        case AnimatorConditionMode::NotEqual: ok = static_cast<float>(v.i) != c.threshold; break;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void Animator::Advance(float dt) {
+    EnsureBound();
+    if (!bound_ || bound_->states.empty()) return;
+    if (state_ < 0) {
+        Enter(bound_->defaultState);
+        return;
+    }
+    const uint64_t gen = generation_;
+    const AnimatorState& st = bound_->states[static_cast<size_t>(state_)];
+    const double from = stateTime_;
+    stateTime_ += static_cast<double>(dt) * std::max(0.0f, speed) * st.speed;
+    ApplyPose();
+    FireEvents(from, stateTime_);
+    // An event may have swapped the controller, changed state or switched us off.
+    if (gen != generation_ || needsReset_ || !IsActiveAndEnabled()) return;
+
+    const std::shared_ptr<AnimatorController> ctrl = bound_;
+    for (const AnimatorTransition& t : ctrl->transitions) {
+        if (t.from != AnimatorTransition::kAnyState && t.from != state_) continue;
+        if (t.from == AnimatorTransition::kAnyState && t.to == state_ && !t.canTransitionToSelf) continue;
+        if (t.HasExitTime() && NormalizedTime() + kSlack < t.exitTime) continue;
+        if (!ConditionsHold(t)) continue;
+        for (const AnimatorCondition& c : t.conditions)
+            if (c.mode == AnimatorConditionMode::Trigger) values_[static_cast<size_t>(c.parameter)].b = false;
+        Enter(t.to);
+        return;
+    }
+}
+
+void Animator::Enter(int state) {
+    state_ = state;
+    stateTime_ = 0;
+    ++generation_;
+    const AnimatorState& st = bound_->states[static_cast<size_t>(state)];
+    const size_t tracks = st.clip ? st.clip->tracks.size() : 0;
+    targets_.assign(tracks, Ref<Transform>());
+    targetsLooked_.assign(tracks, false);
+    appliedKey_.assign(tracks, -1);
+    ApplyPose();
+    if (needsReset_ || !IsActiveAndEnabled()) return;
+    FireEvents(-1.0, 0.0);
+}
+
+void Animator::FireEvents(double from, double to) {
+    // Hold the controller: an event may swap it while we walk its clip.
+    const std::shared_ptr<AnimatorController> ctrl = bound_;
+    const std::shared_ptr<const AnimationClip> clip = ctrl->states[static_cast<size_t>(state_)].clip;
+    if (!clip || clip->events.empty()) return;
+    const uint64_t gen = generation_;
+    bool stop = false;
+    clip->ForEachEventBetween(from, to, [&](const ClipEvent& e) {
+        if (stop) return;
+        // The receivers are taken before the call: a method may add components.
+        std::vector<Behaviour*> receivers;
+        for (const auto& c : object().components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) receivers.push_back(b);
+        bool heard = false;
+        for (Behaviour* b : receivers) heard |= CallMethod(*b, e.method);
+        if (!heard && warned_.insert("event#" + e.method).second)
+            Log::Warning("Animation event \"" + e.method + "\" of state \"" +
+                             ctrl->states[static_cast<size_t>(state_)].name +
+                             "\" has no receiver: no behaviour on this object has that method",
+                         this);
+        if (gen != generation_ || needsReset_ || !IsActiveAndEnabled()) stop = true;
+    });
+}
+
+// ---- posing --------------------------------------------------------------------------------
+
+Transform* Animator::Target(size_t track) {
+    if (Transform* t = targets_[track].get()) return t;
+    const ClipTrack& tr = bound_->states[static_cast<size_t>(state_)].clip->tracks[track];
+    Transform* found = tr.path.empty() ? &transform() : transform().Find(tr.path);
+    if (found) {
+        targets_[track] = Ref<Transform>(found);
+    } else if (!targetsLooked_[track] && warned_.insert("path#" + tr.path).second) {
+        Log::Warning("Animator: no child \"" + tr.path + "\" to animate (state \"" +
+                         bound_->states[static_cast<size_t>(state_)].name + "\")",
+                     this);
+    }
+    targetsLooked_[track] = true;
+    return found;
+}
+
+void Animator::ApplyPose() {
+    const std::shared_ptr<const AnimationClip> clip = bound_->states[static_cast<size_t>(state_)].clip;
+    if (!clip) return;
+    const float t = clip->LocalTime(stateTime_);
+    for (size_t i = 0; i < clip->tracks.size() && i < targets_.size(); ++i) {
+        const ClipTrack& track = clip->tracks[i];
+        Transform* target = Target(i);
+        if (!target) continue;
+        switch (track.property) {
+        case ClipProperty::Position: target->SetLocalPosition(AnimationClip::SampleVector(track, t)); break;
+        case ClipProperty::Rotation:
+            target->SetLocalRotation(Quaternion::FromZAngle(AnimationClip::SampleVector(track, t).x));
+            break;
+        case ClipProperty::Scale: target->SetLocalScale(AnimationClip::SampleVector(track, t)); break;
+        case ClipProperty::Active: {
+            const bool on = track.flags[track.KeyAt(t)];
+            if (target->object().activeSelf() != on) target->object().SetActive(on);
+            break;
+        }
+        case ClipProperty::Field: {
+            const long long key = static_cast<long long>(track.KeyAt(t));
+            if (appliedKey_[i] == key) break;
+            appliedKey_[i] = key;
+            Component* c = target->object().GetComponent(*track.componentType);
+            if (!c) {
+                if (warned_.insert("component#" + track.path + "#" + track.component).second)
+                    Log::Warning("Animator: \"" + (track.path.empty() ? object().name() : track.path) + "\" has no " +
+                                     track.component + " to animate",
+                                 this);
+                break;
+            }
+            LoadContext ctx;
+            ctx.file = bound_->assetPath();
+            ctx.objectPath = target->object().Path();
+            ctx.field = track.component + "." + track.field;
+            track.fieldInfo->type->Load(track.values[static_cast<size_t>(key)],
+                                        track.fieldInfo->Address(SubobjectOf(*c, *track.fieldOwner)), ctx);
+            for (const auto& e : ctx.errors) Log::Error("Animator: " + e, this);
+            break;
+        }
+        }
+        // Posing may switch this very object off (an "active" track on its own path).
+        if (needsReset_) return;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#pragma once
+// Animator: plays an AnimatorController on its object. Game code steers it through
+// parameters (bool, trigger, float, int); the controller's transitions pick the state,
+// and the state's clip poses the object's children and fires its events. Animators
+// advance at step 7 of the frame (after routines, before OnLateUpdate).
+//
+// Per frame: the state playing advances by dt x speed and fires the events it passes;
+// then the first transition whose conditions hold (any-state ones first) enters its
+// target at time 0, firing that state's time-0 events in the same frame. At most one
+// transition per frame. The triggers a transition tested are used up when it is taken.
+// Events call the named reflected method on every behaviour of this object that has one.
+// Disabling the animator (or its object) returns it to the default state with default
+// parameters when it next plays, unless keepStateOnDisable is set.
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Component.h"
+#include "engine/reflect/Reflect.h"
+
+namespace engine {
+
+
+enum class AnimatorUpdateMode { Scaled, Unscaled };
+
+class Animator : public Behaviour {
+    ENGINE_COMPONENT(Animator, Behaviour)
+public:
+    static void Describe(Reflect<Animator>& r);
+
+    // ---- controller ----
+    /// The controller played; null plays nothing.
+    const std::shared_ptr<AnimatorController>& runtimeController() const { return controller; }
+    /// Swaps the controller: parameters take the new defaults and the new default state
+    /// is entered at the next step 7. Setting the one already playing changes nothing.
+    void SetController(std::shared_ptr<AnimatorController> c);
+
+    // ---- parameters (a name the controller lacks is a warning, once per name) ----
+    void SetBool(std::string_view name, bool value);
+    bool GetBool(std::string_view name);
+    /// Sets a trigger; it stays set until a transition uses it or ResetTrigger.
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    /// True while the trigger is set.
+    bool GetTrigger(std::string_view name);
+    void SetFloat(std::string_view name, float value);
+    float GetFloat(std::string_view name);
+    void SetInteger(std::string_view name, int value);
+    int GetInteger(std::string_view name);
+
+    // ---- state ----
+    /// Name of the state playing ("" before the first step 7 after a (re)start).
+    std::string CurrentStateName() const;
+    /// True when the state playing is called `name`.
+    bool IsInState(std::string_view name) const { return state_ >= 0 && CurrentStateName() == name; }
+    /// Seconds since the current state was entered (scaled by speeds).
+    double StateTime() const { return stateTime_; }
+    /// State time in passes of its clip (1 = one full pass); 1 for a state without length.
+    float NormalizedTime() const;
+
+    /// Engine use (AnimationSystem): advance by `dt` seconds of this animator's clock.
+    void Advance(float dt);
+
+    // ---- serialised fields ----
+    std::shared_ptr<AnimatorController> controller;
+    AnimatorUpdateMode updateMode = AnimatorUpdateMode::Scaled;
+    float speed = 1;                 // multiplies every state's speed; negative counts as 0
+    bool keepStateOnDisable = false;
+
+protected:
+    void OnAttached() override;
+    void OnDetaching() override;
+    void OnDisable() override;
+
+private:
+    struct Value {
+        float f = 0;
+        int i = 0;
+        bool b = false;
+    };
+    /// Takes up `controller` if it changed (or after a reset): defaults, no state yet.
+    void EnsureBound();
+    /// Index of parameter `name` of type `type`, or -1 with a one-time warning.
+    int Param(std::string_view name, AnimatorParameterType type, const char* call);
+    void Enter(int state);
+    void FireEvents(double from, double to);
+    bool ConditionsHold(const AnimatorTransition& t) const;
+    void ApplyPose();
+    Transform* Target(size_t track);
+
+    std::shared_ptr<AnimatorController> bound_;  // the controller the state below belongs to
+    bool needsReset_ = true;
+    std::vector<Value> values_;
+    int state_ = -1;
+    double stateTime_ = 0;
+    uint64_t generation_ = 0;                  // bumps on every (re)start and state change
+    std::vector<Ref<Transform>> targets_;      // per track of the current clip
+    std::vector<bool> targetsLooked_;
+    std::vector<long long> appliedKey_;        // per field track: key last written, -1 none
+    std::set<std::string, std::less<>> warned_;
+};
+
+}  // namespace engine
+
+ENGINE_ENUM(engine::AnimatorUpdateMode, Scaled, Unscaled);

@@ -1,0 +1,73 @@
+#pragma once
+// AudioSystem: owns the audio back end and keeps every source's voices in step. At the
+// end of each frame (after the scene load, step 12) each voice's clock advances by the
+// frame's unscaled time, finished voices stop, and every gain is worked out again from
+// volumes, mixer levels and the listener's distance, then handed to the back end.
+//
+// Back end: the recording one unless UseRecordingBackend(false) was called before the
+// system was made; the app picks the real device for windowed runs and recording for
+// --headless. A real device that will not open falls back to recording, with a warning.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/Subsystem.h"
+
+namespace engine {
+
+class AudioListener;
+class AudioMixer;
+class AudioSource;
+class RecordingAudioBackend;
+class SdlAudioBackend;
+
+class AudioSystem : public Subsystem {
+public:
+    explicit AudioSystem(World& world);
+    ~AudioSystem() override;
+
+    /// Chooses the back end of audio systems made from now on (true: recording).
+    static void UseRecordingBackend(bool recording);
+    static bool UsesRecordingBackend();
+
+    /// After step 12: advance voices by unscaled dt, stop finished ones, re-level the rest.
+    void FrameEnd() override;
+
+    /// The back end in use (opening the device on first call when it is the real one).
+    AudioBackend& Backend();
+    /// The recording back end, or null when a real device plays.
+    RecordingAudioBackend* Recording();
+    /// "recording" or "sdl".
+    const char* BackendName();
+
+    /// Mixer used by sources that name an output group but no mixer of their own.
+    void SetDefaultMixer(std::shared_ptr<AudioMixer> mixer) { defaultMixer_ = std::move(mixer); }
+    const std::shared_ptr<AudioMixer>& DefaultMixer() const { return defaultMixer_; }
+
+    /// World position the listener hears from; false when there is no enabled listener.
+    bool ListenerPosition(Vector3& out) const;
+    /// Unscaled seconds since the world began (voice start times).
+    double Now() const;
+
+    /// Engine use: sources and listeners join and leave.
+    void AddSource(AudioSource& s);
+    void RemoveSource(AudioSource& s);
+    void AddListener(AudioListener& l);
+    void RemoveListener(AudioListener& l);
+    /// Engine use: says once that spatial sound has no listener.
+    void WarnNoListener();
+
+private:
+    std::unique_ptr<AudioBackend> backend_;
+    SdlAudioBackend* sdl_ = nullptr;  // backend_ when it is the real device, still to be opened
+    bool sdlTried_ = false;
+    std::shared_ptr<AudioMixer> defaultMixer_;
+    std::vector<AudioSource*> sources_;  // creation order; null where one left during FrameEnd
+    std::vector<AudioListener*> listeners_;
+    bool ticking_ = false;
+    bool warnedListener_ = false;
+    bool warnedListeners_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+// RecordingAudioBackend: the back end of headless runs and tests. Nothing is heard;
+// every playback is written down with its clip, source, position and gain, so a test
+// can assert exactly what a player would have heard and when.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioSource.h"
+
+namespace engine {
+
+struct AudioPlayback {
+    std::shared_ptr<AudioClip> clip;
+    std::string clipName;
+    Ref<AudioSource> source;   // tests false once the source is gone
+    std::string sourcePath;    // the source object's path when it started
+    Vector3 position;
+    float gain = 1;            // when it started
+    float lastGain = 1;        // the latest gain it was given
+    double startTime = 0;
+    double endTime = -1;       // when it stopped or ran out; -1 while it sounds
+    bool oneShot = false;
+    bool loop = false;
+    bool paused = false;
+    bool Playing() const { return endTime < 0; }
+};
+
+class RecordingAudioBackend final : public AudioBackend {
+public:
+    const char* Name() const override { return "recording"; }
+    uint64_t Start(const AudioVoiceStart& voice) override;
+    void SetGain(uint64_t voice, float gain) override;
+    void SetPaused(uint64_t voice, bool paused) override;
+    void Stop(uint64_t voice, double time) override;
+
+    /// Every playback so far, in start order.
+    const std::vector<AudioPlayback>& Playbacks() const { return playbacks_; }
+    /// Number of playbacks still sounding.
+    size_t PlayingCount() const;
+    /// Forgets the history (voices still sounding are forgotten too).
+    void Clear();
+
+private:
+    std::vector<AudioPlayback> playbacks_;
+    std::unordered_map<uint64_t, size_t> index_;  // voice id -> playback
+    uint64_t nextId_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,141 @@
+#include "engine/input/InputScript.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+        if (j > i) out.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+bool ParseInt(std::string_view s, long long& out) {
+    if (s.empty()) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+// A coordinate: pixels, or a percentage of the screen with a trailing '%'.
+bool ParseCoord(std::string_view s, float& out, bool& percent) {
+    percent = !s.empty() && s.back() == '%';
+    if (percent) s.remove_suffix(1);
+    if (s.empty()) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(out)) return false;
+    if (percent && (out < 0 || out > 100)) return false;
+    return std::abs(out) < 1e6f;
+}
+}  // namespace
+
+InputScript InputScript::Parse(std::string_view text, const std::string& source, std::vector<std::string>& errors) {
+    InputScript script;
+    int lineNo = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNo;
+        if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        const auto w = Words(line);
+        if (w.empty()) {
+            if (end == text.size()) break;
+            continue;
+        }
+        auto fail = [&](const std::string& why) { errors.push_back(source + ":" + std::to_string(lineNo) + ": " + why); };
+        long long frame = 0;
+        if (w[0] != "frame" || w.size() < 3) {
+            fail("expected \"frame N EVENT ...\"");
+            continue;
+        }
+        if (!ParseInt(w[1], frame) || frame < 0) {
+            fail("frame number \"" + std::string(w[1]) + "\" is not a whole number >= 0");
+            continue;
+        }
+        const std::string_view verb = w[2];
+        ScriptedEvent e;
+        e.frame = frame;
+        e.line = lineNo;
+        if (verb == "key") {
+            if (w.size() != 5 || (w[3] != "down" && w[3] != "up" && w[3] != "press")) {
+                fail("expected \"frame N key down|up|press NAME\"");
+                continue;
+            }
+            e.kind = ScriptedEvent::Kind::Key;
+            e.key = Input::KeyFromName(w[4]);
+            if (e.key == Key::Unknown) {
+                fail("unknown key \"" + std::string(w[4]) + "\"");
+                continue;
+            }
+            e.down = w[3] != "up";
+            script.events_.push_back(e);
+            if (w[3] == "press") {
+                e.frame = frame + 1;
+                e.down = false;
+                script.events_.push_back(e);
+            }
+            continue;
+        }
+        const bool tap = verb == "tap";
+        if (verb == "down") e.phase = TouchPhase::Began;
+        else if (verb == "move") e.phase = TouchPhase::Moved;
+        else if (verb == "up") e.phase = TouchPhase::Ended;
+        else if (verb == "cancel") e.phase = TouchPhase::Canceled;
+        else if (!tap) {
+            fail("unknown event \"" + std::string(verb) + "\" (expected down, move, up, cancel, tap or key)");
+            continue;
+        }
+        if (w.size() != 6) {
+            fail("expected \"frame N " + std::string(verb) + " FINGER X Y\"");
+            continue;
+        }
+        long long finger = 0;
+        if (!ParseInt(w[3], finger) || finger < 0 || finger > 31) {
+            fail("finger \"" + std::string(w[3]) + "\" is not a number from 0 to 31");
+            continue;
+        }
+        e.finger = static_cast<int>(finger);
+        if (!ParseCoord(w[4], e.x, e.xPercent) || !ParseCoord(w[5], e.y, e.yPercent)) {
+            fail("position \"" + std::string(w[4]) + " " + std::string(w[5]) +
+                 "\" is not two numbers (pixels, or 0..100 followed by %)");
+            continue;
+        }
+        if (tap) {
+            e.phase = TouchPhase::Began;
+            script.events_.push_back(e);
+            e.frame = frame + 1;
+            e.phase = TouchPhase::Ended;
+        }
+        script.events_.push_back(e);
+    }
+    std::stable_sort(script.events_.begin(), script.events_.end(),
+                     [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
+    return script;
+}
+
+InputScript InputScript::Load(const std::string& path, std::vector<std::string>& errors) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        errors.push_back(path + ": cannot open the input script");
+        return {};
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return Parse(ss.str(), path, errors);
+}
+
+}  // namespace engine

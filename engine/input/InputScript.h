@@ -1,0 +1,54 @@
+#pragma once
+// InputScript: pointer and key events by frame number, read from a text file given with
+// `--input FILE` (format: docs/input-script.md). One event a line:
+//   frame 12 down 0 270 480     finger 0 goes down at (270, 480), pixels from the bottom-left
+//   frame 13 move 0 50% 60%     positions may be percentages of the screen width / height
+//   frame 14 up 0 50% 60%
+//   frame 20 tap 0 100 200      down at frame 20, up at frame 21
+//   frame 30 key down space     (key up NAME, key press NAME = down now, up next frame)
+// Blank lines and text after '#' are ignored. Frames count from 0, the first frame.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/Input.h"
+
+namespace engine {
+
+struct ScriptedEvent {
+    enum class Kind { Pointer, Key };
+    long long frame = 0;
+    Kind kind = Kind::Pointer;
+    int finger = 0;
+    TouchPhase phase = TouchPhase::Began;
+    float x = 0, y = 0;
+    bool xPercent = false, yPercent = false;  // x, y are 0..100 % of the screen
+    Key key = Key::Unknown;
+    bool down = false;
+    int line = 0;
+
+    /// Position in screen pixels for a screen of w x h.
+    Vector2 Position(int w, int h) const {
+        return {xPercent ? x * static_cast<float>(w) / 100.0f : x, yPercent ? y * static_cast<float>(h) / 100.0f : y};
+    }
+};
+
+class InputScript {
+public:
+    /// Parses script text; `source` names it in errors ("input.txt"). Each bad line adds
+    /// one error "source:line: what is wrong"; good lines are kept either way.
+    static InputScript Parse(std::string_view text, const std::string& source, std::vector<std::string>& errors);
+    /// Reads and parses a file; a missing file is one error.
+    static InputScript Load(const std::string& path, std::vector<std::string>& errors);
+
+    /// Events in frame order (lines of one frame keep their order).
+    const std::vector<ScriptedEvent>& events() const { return events_; }
+    bool empty() const { return events_.empty(); }
+    /// Last frame with an event, or -1.
+    long long lastFrame() const { return events_.empty() ? -1 : events_.back().frame; }
+
+private:
+    std::vector<ScriptedEvent> events_;
+};
+
+}  // namespace engine

@@ -1,0 +1,290 @@
+#include "engine/input/InputSystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+
+namespace {
+bool Contains(const std::vector<int>& v, int id) { return std::find(v.begin(), v.end(), id) != v.end(); }
+
+Key FromSdl(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_AC_BACK: return Key::Escape;  // the phone's back button
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_RETURN: return Key::Return;
+        case SDLK_KP_ENTER: return Key::Return;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_F1: return Key::F1;
+        case SDLK_F2: return Key::F2;
+        case SDLK_F3: return Key::F3;
+        case SDLK_F12: return Key::F12;
+        case SDLK_a: return Key::A;
+        case SDLK_d: return Key::D;
+        case SDLK_p: return Key::P;
+        case SDLK_r: return Key::R;
+        case SDLK_s: return Key::S;
+        case SDLK_w: return Key::W;
+        default: return Key::Unknown;
+    }
+}
+
+// Window coordinates (points, origin top-left) to screen pixels (origin bottom-left).
+Vector2 WindowToScreen(Uint32 windowId, float x, float y) {
+    SDL_Window* w = SDL_GetWindowFromID(windowId);
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    if (w) SDL_GetWindowSize(w, &ww, &wh);
+    SDL_Renderer* r = w ? SDL_GetRenderer(w) : nullptr;
+    if (r) SDL_GetRendererOutputSize(r, &pw, &ph);
+    if (ww <= 0 || wh <= 0 || pw <= 0 || ph <= 0) return {x, y};
+    const float sx = static_cast<float>(pw) / static_cast<float>(ww), sy = static_cast<float>(ph) / static_cast<float>(wh);
+    return {x * sx, static_cast<float>(ph) - y * sy};
+}
+}  // namespace
+
+void InputSystem::QueuePointer(int id, TouchPhase phase, Vector2 pos) {
+    Event e;
+    e.kind = Event::Kind::Pointer;
+    e.id = id;
+    e.phase = phase;
+    e.pos = pos;
+    queue_.push_back(e);
+}
+
+void InputSystem::QueueKey(Key key, bool down) {
+    if (key == Key::Unknown) return;
+    Event e;
+    e.kind = Event::Kind::Key;
+    e.key = key;
+    e.down = down;
+    queue_.push_back(e);
+}
+
+void InputSystem::QueueMouseButton(int button, bool down, Vector2 pos) {
+    if (button == 0) return QueuePointer(0, down ? TouchPhase::Began : TouchPhase::Ended, pos);
+    if (button < 0 || button > 2) return;
+    Event e;
+    e.kind = Event::Kind::MouseButton;
+    e.id = button;
+    e.down = down;
+    e.pos = pos;
+    queue_.push_back(e);
+}
+
+void InputSystem::QueueMouseMove(Vector2 pos) {
+    Event e;
+    e.kind = Event::Kind::MouseMove;
+    e.pos = pos;
+    queue_.push_back(e);
+}
+
+void InputSystem::PollPlatform() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+            case SDL_QUIT: quitRequested_ = true; break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (!ev.key.repeat) QueueKey(FromSdl(ev.key.keysym.sym), ev.type == SDL_KEYDOWN);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (ev.button.which == SDL_TOUCH_MOUSEID) break;  // real touches come as fingers
+                const int b = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1
+                              : ev.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+                const Vector2 p = WindowToScreen(ev.button.windowID, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+                if (b >= 0) QueueMouseButton(b, ev.type == SDL_MOUSEBUTTONDOWN, p);
+                break;
+            }
+            case SDL_MOUSEMOTION: {
+                if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+                const Vector2 p = WindowToScreen(ev.motion.windowID, static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+                if (ev.motion.state & SDL_BUTTON_LMASK) QueuePointer(0, TouchPhase::Moved, p);
+                else QueueMouseMove(p);
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                const int W = world().System<RenderSystem>().screenWidth(), H = world().System<RenderSystem>().screenHeight();
+                const Vector2 p{ev.tfinger.x * static_cast<float>(W), (1.0f - ev.tfinger.y) * static_cast<float>(H)};
+                const long long sdlId = static_cast<long long>(ev.tfinger.fingerId);
+                auto it = fingerIds_.find(sdlId);
+                if (ev.type == SDL_FINGERDOWN) {
+                    // The lowest free finger id, as phones number their touches.
+                    int id = 0;
+                    auto used = [&](int k) {
+                        for (auto& [s, mine] : fingerIds_) if (mine == k) return true;
+                        return false;
+                    };
+                    while (used(id) || (id == 0 && mouseHeld_[0])) ++id;
+                    fingerIds_[sdlId] = id;
+                    QueuePointer(id, TouchPhase::Began, p);
+                } else if (it != fingerIds_.end()) {
+                    QueuePointer(it->second, ev.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved, p);
+                    if (ev.type == SDL_FINGERUP) fingerIds_.erase(it);
+                }
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                // Losing the window mid-touch ends every touch as cancelled.
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    for (const Touch& t : touches_)
+                        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+                            QueuePointer(t.fingerId, TouchPhase::Canceled, t.position);
+                break;
+            default: break;
+        }
+    }
+}
+
+Touch* InputSystem::FindTouch(int id) {
+    for (Touch& t : touches_)
+        if (t.fingerId == id) return &t;
+    return nullptr;
+}
+
+bool InputSystem::ApplyButton(int button, bool down) {
+    const auto b = static_cast<size_t>(button);
+    if (down) {
+        if (mouseHeld_[b]) return true;
+        if (mouseUp_[b]) return false;
+        mouseHeld_[b] = mouseDown_[b] = true;
+    } else {
+        if (!mouseHeld_[b]) return true;
+        if (mouseDown_[b]) return false;
+        mouseHeld_[b] = false;
+        mouseUp_[b] = true;
+    }
+    return true;
+}
+
+bool InputSystem::Apply(const Event& e) {
+    switch (e.kind) {
+        case Event::Kind::Key: {
+            const size_t k = Index(e.key);
+            if (e.down) {
+                if (keyHeld_[k]) return true;  // auto-repeat or a doubled down
+                if (keyUp_[k]) return false;
+                keyHeld_[k] = keyDown_[k] = true;
+            } else {
+                if (!keyHeld_[k]) return true;
+                if (keyDown_[k]) return false;
+                keyHeld_[k] = false;
+                keyUp_[k] = true;
+            }
+            return true;
+        }
+        case Event::Kind::MouseButton:
+            if (!ApplyButton(e.id, e.down)) return false;
+            mousePosition_ = e.pos;
+            return true;
+        case Event::Kind::MouseMove: mousePosition_ = e.pos; return true;
+        case Event::Kind::Pointer: break;
+    }
+    Touch* t = FindTouch(e.id);
+    const bool live = t && t->phase != TouchPhase::Ended && t->phase != TouchPhase::Canceled;
+    switch (e.phase) {
+        case TouchPhase::Began:
+            if (live) {
+                // A second down without an up: it is still the same finger, moving.
+                if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+                t->position = e.pos;
+                break;
+            }
+            if (t) return false;  // it ended this frame; the new touch starts next frame
+            if (e.id == 0 && !ApplyButton(0, true)) return false;
+            touches_.push_back({e.id, e.pos, {0, 0}, TouchPhase::Began});
+            beganThisFrame_.push_back(e.id);
+            break;
+        case TouchPhase::Moved:
+        case TouchPhase::Stationary:
+            if (!live) {
+                if (e.id == 0) mousePosition_ = e.pos;
+                return true;
+            }
+            if (t->phase != TouchPhase::Began && (t->position.x != e.pos.x || t->position.y != e.pos.y))
+                t->phase = TouchPhase::Moved;
+            t->position = e.pos;
+            break;
+        case TouchPhase::Ended:
+        case TouchPhase::Canceled:
+            if (!live) return true;
+            if (Contains(beganThisFrame_, e.id)) return false;
+            if (e.id == 0 && !ApplyButton(0, false)) return false;
+            t->phase = e.phase;
+            t->position = e.pos;
+            endedThisFrame_.push_back(e.id);
+            break;
+    }
+    if (e.id == 0) mousePosition_ = e.pos;
+    return true;
+}
+
+void InputSystem::Input() {
+    if (pollPlatform_) PollPlatform();
+
+    // Scripted events of this frame (frames count from 0: the frame count before this frame begins).
+    const long long frame = world().time().frameCount;
+    if (nextScripted_ < script_.events().size()) {
+        const RenderSystem& rs = world().System<RenderSystem>();
+        const int W = rs.screenWidth(), H = rs.screenHeight();
+        while (nextScripted_ < script_.events().size() && script_.events()[nextScripted_].frame <= frame) {
+            const ScriptedEvent& s = script_.events()[nextScripted_++];
+            if (s.kind == ScriptedEvent::Kind::Key) QueueKey(s.key, s.down);
+            else QueuePointer(s.finger, s.phase, s.Position(W, H));
+        }
+    }
+
+    // Last frame's ended touches are gone; the rest start out stationary.
+    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::vector<Vector2> before;
+    before.reserve(touches_.size());
+    for (Touch& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        before.push_back(t.position);
+    }
+    const size_t carried = touches_.size();
+    beganThisFrame_.clear();
+    endedThisFrame_.clear();
+    mouseDown_.fill(false);
+    mouseUp_.fill(false);
+    keyDown_.fill(false);
+    keyUp_.fill(false);
+
+    // Once an event of a finger, key or button waits for the next frame, so do the ones after
+    // it on the same channel; other channels go on.
+    std::vector<Event> later;
+    std::vector<int> waiting;
+    for (const Event& e : queue_) {
+        const int channel = e.kind == Event::Kind::Pointer       ? e.id
+                            : e.kind == Event::Kind::Key         ? 1000 + static_cast<int>(e.key)
+                            : e.kind == Event::Kind::MouseButton ? 2000 + e.id
+                                                                 : -1;
+        if (channel >= 0 && Contains(waiting, channel)) {
+            later.push_back(e);
+        } else if (!Apply(e)) {
+            waiting.push_back(channel);
+            later.push_back(e);
+        }
+    }
+    queue_ = std::move(later);
+
+    for (size_t i = 0; i < touches_.size(); ++i) {
+        Touch& t = touches_[i];
+        t.deltaPosition = i < carried ? t.position - before[i] : Vector2{0, 0};
+    }
+    std::stable_sort(touches_.begin(), touches_.end(), [](const Touch& a, const Touch& b) { return a.fingerId < b.fingerId; });
+}
+
+}  // namespace engine

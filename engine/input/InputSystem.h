@@ -1,0 +1,88 @@
+#pragma once
+// InputSystem: step 1 of the frame, before anything else reads input (the UI event
+// system runs after it). It drains the window's SDL events when asked to, adds the
+// scripted events due this frame, then applies every queued event in order to give this
+// frame's touches, mouse buttons and keys (read through Input).
+//
+// Phases: a touch is Began in the frame its down arrives, Moved in a frame it moved,
+// Stationary when it did not, Ended/Canceled in the frame its up arrives, and gone the
+// frame after. A down and an up of the same finger (or key) in one frame are split over
+// two frames, so a quick tap is always seen. Finger 0 is also mouse button 0.
+#include <array>
+#include <map>
+#include <vector>
+
+#include "engine/core/Subsystem.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+
+namespace engine {
+
+class InputSystem : public Subsystem {
+public:
+    /// Runs before every other input step user (UI events use a higher order).
+    static constexpr int kOrder = -1000;
+    static constexpr int kKeyCount = static_cast<int>(Key::W) + 1;
+
+    explicit InputSystem(World& world) : Subsystem(world) {}
+    int Order() const override { return kOrder; }
+    void Input() override;
+
+    // ---- feeding ----
+    /// Queues a pointer event (see Input::QueuePointer).
+    void QueuePointer(int id, TouchPhase phase, Vector2 pos);
+    /// Queues a key press or release.
+    void QueueKey(Key key, bool down);
+    /// Queues a press or release of mouse button 1 (right) or 2 (middle); 0 goes through QueuePointer.
+    void QueueMouseButton(int button, bool down, Vector2 pos);
+    /// Queues a mouse move without a button held (hover).
+    void QueueMouseMove(Vector2 pos);
+    /// Plays `script` from now on: its events go in at the input step of their frame number.
+    void SetScript(InputScript script) { script_ = std::move(script); nextScripted_ = 0; }
+    /// Reads the window's SDL events at each input step (windowed runs).
+    void SetPollPlatformEvents(bool poll) { pollPlatform_ = poll; }
+    /// True once the window asked to close.
+    bool quitRequested() const { return quitRequested_; }
+
+    // ---- state of this frame ----
+    const std::vector<Touch>& touches() const { return touches_; }
+    bool mouseButton(int b) const { return b >= 0 && b < 3 && mouseHeld_[static_cast<size_t>(b)]; }
+    bool mouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown_[static_cast<size_t>(b)]; }
+    bool mouseButtonUp(int b) const { return b >= 0 && b < 3 && mouseUp_[static_cast<size_t>(b)]; }
+    Vector2 mousePosition() const { return mousePosition_; }
+    bool key(Key k) const { return keyHeld_[Index(k)]; }
+    bool keyDown(Key k) const { return keyDown_[Index(k)]; }
+    bool keyUp(Key k) const { return keyUp_[Index(k)]; }
+
+private:
+    struct Event {
+        enum class Kind { Pointer, Key, MouseButton, MouseMove };
+        Kind kind = Kind::Pointer;
+        int id = 0;
+        TouchPhase phase = TouchPhase::Began;
+        Vector2 pos;
+        Key key = Key::Unknown;
+        bool down = false;
+    };
+    static size_t Index(Key k) { return static_cast<size_t>(k); }
+    void PollPlatform();
+    /// Applies one event; false when it must wait for the next frame.
+    bool Apply(const Event& e);
+    Touch* FindTouch(int id);
+    bool ApplyButton(int button, bool down);
+
+    std::vector<Event> queue_;
+    std::vector<Touch> touches_;
+    std::vector<int> beganThisFrame_;
+    std::vector<int> endedThisFrame_;
+    std::array<bool, 3> mouseHeld_{}, mouseDown_{}, mouseUp_{};
+    Vector2 mousePosition_;
+    std::array<bool, kKeyCount> keyHeld_{}, keyDown_{}, keyUp_{};
+    InputScript script_;
+    size_t nextScripted_ = 0;
+    bool pollPlatform_ = false;
+    bool quitRequested_ = false;
+    std::map<long long, int> fingerIds_;  // SDL finger id -> our finger id
+};
+
+}  // namespace engine

@@ -1,0 +1,442 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
+
+namespace engine {
+
+namespace {
+// The last world asked for its physics, so that a bullet's short ray cast does not pay for
+// a type lookup every time. Cleared by the system's destructor, so it never dangles.
+World* g_memoWorld = nullptr;
+PhysicsSystem* g_memoSystem = nullptr;
+
+inline bool LayerInMask(const Collider2D& c, int mask) {
+    return (static_cast<uint32_t>(mask) >> static_cast<uint32_t>(c.object().layer())) & 1u;
+}
+
+inline Collider2D* ColliderOf(const b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+}
+
+/// A ray in Box2D's terms, or false when the ray cannot hit anything.
+bool MakeRay(Vector2 origin, Vector2 direction, float distance, b2RayCastInput& in, Vector2& dir, float& length) {
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(direction.x) ||
+        !std::isfinite(direction.y) || std::isnan(distance) || !(distance > 0))
+        return false;
+    dir = direction.Normalized();
+    if (dir.x == 0 && dir.y == 0) return false;
+    length = std::min(distance, Physics2D::kMaxRayLength);
+    in.p1.Set(origin.x, origin.y);
+    in.p2.Set(origin.x + dir.x * length, origin.y + dir.y * length);
+    in.maxFraction = 1;
+    return true;
+}
+
+RaycastHit2D MakeHit(Collider2D* c, const b2RayCastInput& in, float fraction, b2Vec2 normal, float length) {
+    RaycastHit2D h;
+    h.collider = c;
+    h.fraction = fraction;
+    h.distance = fraction * length;
+    h.point = {in.p1.x + (in.p2.x - in.p1.x) * fraction, in.p1.y + (in.p2.y - in.p1.y) * fraction};
+    h.normal = {normal.x, normal.y};
+    return h;
+}
+
+/// Nearest hit. Box2D's own shape tests skip a shape that contains the ray's start, so each
+/// candidate the ray misses is also point-tested at the start: inside means a hit at 0.
+struct NearestRay {
+    const b2BroadPhase* broadPhase;
+    int mask;
+    Collider2D* best = nullptr;
+    float fraction = 1;
+    b2Vec2 normal{0, 0};
+    bool inside = false;
+
+    float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
+        const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+        const b2Fixture* f = proxy->fixture;
+        Collider2D* c = ColliderOf(f);
+        if (!c->IsInPhysics() || !LayerInMask(*c, mask)) return -1;
+        b2RayCastOutput out;
+        if (f->RayCast(&out, input, proxy->childIndex)) {
+            best = c;
+            fraction = out.fraction;
+            normal = out.normal;
+            inside = false;
+            return out.fraction;
+        }
+        if (f->TestPoint(input.p1)) {
+            best = c;
+            fraction = 0;
+            inside = true;
+            return 0;  // nothing can be nearer
+        }
+        return -1;
+    }
+};
+
+struct AllRay {
+    const b2BroadPhase* broadPhase;
+    int mask;
+    struct Found {
+        Collider2D* c;
+        float fraction;
+        b2Vec2 normal;
+        bool inside;
+    };
+    std::vector<Found> found;
+
+    float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
+        const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+        const b2Fixture* f = proxy->fixture;
+        Collider2D* c = ColliderOf(f);
+        if (!c->IsInPhysics() || !LayerInMask(*c, mask)) return -1;
+        b2RayCastOutput out;
+        if (f->RayCast(&out, input, proxy->childIndex)) found.push_back({c, out.fraction, out.normal, false});
+        else if (f->TestPoint(input.p1)) found.push_back({c, 0, b2Vec2(0, 0), true});
+        return input.maxFraction;  // keep the whole ray
+    }
+};
+
+struct PointQuery {
+    const b2BroadPhase* broadPhase;
+    int mask;
+    b2Vec2 point;
+    Collider2D* best = nullptr;
+
+    bool QueryCallback(int32 proxyId) {
+        const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+        Collider2D* c = ColliderOf(proxy->fixture);
+        if (!c->IsInPhysics() || !LayerInMask(*c, mask)) return true;
+        if (proxy->fixture->TestPoint(point) && (!best || c->Id() < best->Id())) best = c;
+        return true;
+    }
+};
+}  // namespace
+
+// ---- life ----------------------------------------------------------------------------------
+
+PhysicsSystem::PhysicsSystem(World& world) : Subsystem(world), b2world_(b2Vec2(0, 0)) {
+    b2world_.SetAllowSleeping(false);
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    for (Collider2D* c : colliders_) {
+        c->system_ = nullptr;
+        c->body_ = nullptr;
+        c->fixture_ = nullptr;
+    }
+    if (g_memoSystem == this) {
+        g_memoSystem = nullptr;
+        g_memoWorld = nullptr;
+    }
+}
+
+PhysicsSystem& PhysicsSystem::Current() {
+    World& w = World::Current();
+    if (&w == g_memoWorld) return *g_memoSystem;
+    PhysicsSystem& s = w.System<PhysicsSystem>();
+    g_memoWorld = &w;
+    g_memoSystem = &s;
+    return s;
+}
+
+// ---- registration ------------------------------------------------------------------------
+
+void PhysicsSystem::Register(Collider2D& c) {
+    if (c.system_) return;
+    c.system_ = this;
+    c.index_ = colliders_.size();
+    colliders_.push_back(&c);
+    b2BodyDef def;
+    def.type = b2_staticBody;  // nothing is simulated; Box2D only answers queries
+    def.enabled = false;       // joins the broad phase when the collider goes live
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+    c.body_ = b2world_.CreateBody(&def);
+    c.synced_ = false;
+    dirty_ = true;
+}
+
+void PhysicsSystem::Unregister(Collider2D& c) {
+    if (c.system_ != this) return;
+    if (c.inWorld_) {
+        c.inWorld_ = false;
+        c.transform().RemovePoseWatcher();
+    }
+    c.live_ = false;
+    // Gone for good: its pairs end without events.
+    std::erase_if(contacts_, [&](const Contact& k) { return k.a.get() == &c || k.b.get() == &c; });
+    if (c.body_) b2world_.DestroyBody(c.body_);
+    c.body_ = nullptr;
+    c.fixture_ = nullptr;
+    const size_t i = c.index_;
+    colliders_[i] = colliders_.back();
+    colliders_[i]->index_ = i;
+    colliders_.pop_back();
+    c.system_ = nullptr;
+    moved_ = true;
+}
+
+void PhysicsSystem::SetLive(Collider2D& c, bool live) {
+    c.live_ = live;
+    if (live) c.rigidbody_ = FindRigidbody(c, nullptr);
+    UpdateInWorld(c);
+}
+
+void PhysicsSystem::UpdateInWorld(Collider2D& c) {
+    const bool want = c.live_ && (!c.rigidbody_ || c.rigidbody_->simulated());
+    if (want == c.inWorld_ || !c.body_) return;
+    c.inWorld_ = want;
+    if (want) {
+        SyncOne(c);
+        c.body_->SetEnabled(true);
+        c.transform().AddPoseWatcher();
+    } else {
+        c.body_->SetEnabled(false);
+        c.transform().RemovePoseWatcher();
+    }
+    moved_ = true;
+}
+
+Rigidbody2D* PhysicsSystem::FindRigidbody(const Collider2D& c, const Rigidbody2D* ignore) {
+    for (const Transform* t = &c.transform(); t; t = t->parent()) {
+        const auto& comps = t->object().components();
+        for (size_t i = 1; i < comps.size(); ++i)
+            if (auto* rb = dynamic_cast<Rigidbody2D*>(comps[i].get()); rb && rb != ignore) return rb;
+    }
+    return nullptr;
+}
+
+void PhysicsSystem::RefreshBodies(const Rigidbody2D& rb, bool leaving) {
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        Collider2D& c = *colliders_[i];
+        if (!c.live_) continue;  // recomputed when it goes live
+        if (leaving) {
+            if (c.rigidbody_ != &rb) continue;
+            c.rigidbody_ = FindRigidbody(c, &rb);
+        } else {
+            if (c.rigidbody_ != &rb && !c.transform().IsChildOf(rb.transform())) continue;
+            c.rigidbody_ = FindRigidbody(c, nullptr);
+        }
+        UpdateInWorld(c);
+    }
+}
+
+// ---- poses -------------------------------------------------------------------------------
+
+void PhysicsSystem::SyncOne(Collider2D& c) {
+    if (!c.body_) return;
+    const Transform& t = c.transform();
+    const Vector3 p = t.position();
+    const Quaternion q = t.rotation();
+    const Vector3 s = t.lossyScale();
+    const Vector2 size = c.ShapeSize();
+    const bool poseSame = c.synced_ && p == c.cachedPosition_ && q == c.cachedRotation_;
+    const bool shapeSame = c.synced_ && s == c.cachedScale_ && c.offset_ == c.cachedOffset_ && size == c.cachedSize_;
+    if (poseSame && shapeSame) return;
+
+    // The object's x and y axes in the world plane. The game turns things about z, but a
+    // half turn about y (a mirrored sprite) must mirror the shape too.
+    const Vector3 ax = q * Vector3::right();
+    const Vector3 ay = q * Vector3::up();
+    const float angle = std::atan2(ax.y, ax.x);
+    const bool mirrored = ax.x * ay.y - ax.y * ay.x < 0;
+    const Vector2 shapeScale{s.x, mirrored ? -s.y : s.y};
+
+    if (!poseSame || shapeScale != c.cachedShapeScale_) {
+        c.body_->SetTransform(b2Vec2(p.x, p.y), angle);
+        moved_ = true;
+    }
+    if (!c.synced_ || shapeScale != c.cachedShapeScale_ || c.offset_ != c.cachedOffset_ || size != c.cachedSize_)
+        RebuildFixture(c, shapeScale);
+    c.cachedPosition_ = p;
+    c.cachedRotation_ = q;
+    c.cachedScale_ = s;
+    c.cachedShapeScale_ = shapeScale;
+    c.cachedOffset_ = c.offset_;
+    c.cachedSize_ = size;
+    c.synced_ = true;
+}
+
+void PhysicsSystem::RebuildFixture(Collider2D& c, Vector2 scale) {
+    if (c.fixture_) c.body_->DestroyFixture(c.fixture_);
+    c.fixture_ = c.CreateFixture(*c.body_, scale);
+    if (c.fixture_) c.fixture_->GetUserData().pointer = reinterpret_cast<uintptr_t>(&c);
+    moved_ = true;
+}
+
+void PhysicsSystem::SyncAll() {
+    for (Collider2D* c : colliders_)
+        if (c->inWorld_) SyncOne(*c);
+    syncedEpoch_ = world().poseEpoch();
+    syncedFrame_ = world().time().frameCount;
+    dirty_ = false;
+}
+
+void PhysicsSystem::SyncIfNeeded() {
+    const World& w = world();
+    if (!dirty_ && syncedEpoch_ == w.poseEpoch() && syncedFrame_ == w.time().frameCount) return;
+    SyncAll();
+}
+
+// ---- queries -----------------------------------------------------------------------------
+
+RaycastHit2D PhysicsSystem::Raycast(Vector2 origin, Vector2 direction, float distance, int layerMask) {
+    b2RayCastInput in;
+    Vector2 dir;
+    float length;
+    if (!MakeRay(origin, direction, distance, in, dir, length)) return {};
+    SyncIfNeeded();
+    const b2BroadPhase& bp = b2world_.GetContactManager().m_broadPhase;
+    NearestRay cb{&bp, layerMask};
+    bp.RayCast(&cb, in);
+    if (!cb.best) return {};
+    const b2Vec2 normal = cb.inside ? b2Vec2(-dir.x, -dir.y) : cb.normal;
+    return MakeHit(cb.best, in, cb.fraction, normal, length);
+}
+
+std::vector<RaycastHit2D> PhysicsSystem::RaycastAll(Vector2 origin, Vector2 direction, float distance, int layerMask) {
+    b2RayCastInput in;
+    Vector2 dir;
+    float length;
+    if (!MakeRay(origin, direction, distance, in, dir, length)) return {};
+    SyncIfNeeded();
+    const b2BroadPhase& bp = b2world_.GetContactManager().m_broadPhase;
+    AllRay cb{&bp, layerMask, {}};
+    bp.RayCast(&cb, in);
+    std::sort(cb.found.begin(), cb.found.end(), [](const AllRay::Found& a, const AllRay::Found& b) {
+        return a.fraction != b.fraction ? a.fraction < b.fraction : a.c->Id() < b.c->Id();
+    });
+    std::vector<RaycastHit2D> hits;
+    hits.reserve(cb.found.size());
+    for (const auto& f : cb.found)
+        hits.push_back(MakeHit(f.c, in, f.fraction, f.inside ? b2Vec2(-dir.x, -dir.y) : f.normal, length));
+    return hits;
+}
+
+Collider2D* PhysicsSystem::OverlapPoint(Vector2 point, int layerMask) {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) return nullptr;
+    SyncIfNeeded();
+    const b2BroadPhase& bp = b2world_.GetContactManager().m_broadPhase;
+    PointQuery cb{&bp, layerMask, b2Vec2(point.x, point.y)};
+    b2AABB box;
+    box.lowerBound = cb.point;
+    box.upperBound = cb.point;
+    bp.Query(&cb, box);
+    return cb.best;
+}
+
+// ---- the fixed step ----------------------------------------------------------------------
+
+void PhysicsSystem::BeforeFixedStep() { SyncAll(); }
+
+bool PhysicsSystem::Present(const Collider2D* c) { return c && c->inWorld_ && !c->IsBeingDestroyed(); }
+
+void PhysicsSystem::FindTriggerPairs(std::vector<Contact>& out) {
+    const b2BroadPhase& bp = b2world_.GetContactManager().m_broadPhase;
+    struct Candidates {
+        const b2BroadPhase* broadPhase;
+        std::vector<Collider2D*>* list;
+        bool QueryCallback(int32 proxyId) {
+            const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+            list->push_back(ColliderOf(proxy->fixture));
+            return true;
+        }
+    };
+    std::vector<Collider2D*> near;
+    for (Collider2D* t : colliders_) {
+        if (!t->isTrigger_ || !t->fixture_ || !Present(t)) continue;
+        near.clear();
+        Candidates cb{&bp, &near};
+        bp.Query(&cb, t->fixture_->GetAABB(0));
+        for (Collider2D* o : near) {
+            if (o == t || !o->fixture_ || !Present(o)) continue;
+            // Two triggers find each other twice; the one made first owns the pair.
+            if (o->isTrigger_ && o->Id() < t->Id()) continue;
+            if (&o->object() == &t->object()) continue;
+            if (t->rigidbody_ && t->rigidbody_ == o->rigidbody_) continue;
+            if (!b2TestOverlap(t->fixture_->GetShape(), 0, o->fixture_->GetShape(), 0, t->body_->GetTransform(),
+                               o->body_->GetTransform()))
+                continue;
+            Collider2D* a = t->Id() < o->Id() ? t : o;
+            Collider2D* b = a == t ? o : t;
+            out.push_back({a->Id(), b->Id(), Ref<Collider2D>(a), Ref<Collider2D>(b)});
+        }
+    }
+    std::sort(out.begin(), out.end(),
+              [](const Contact& x, const Contact& y) { return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB; });
+}
+
+void PhysicsSystem::AfterFixedStep() {
+    // OnFixedUpdate may have moved things.
+    SyncAll();
+    std::vector<Contact> now;
+    FindTriggerPairs(now);
+
+    auto less = [](const Contact& x, const Contact& y) { return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB; };
+    std::vector<Event> events;
+    // Exits first: a collider that jumps from one zone into another leaves before it enters.
+    for (const Contact& old : contacts_) {
+        if (std::binary_search(now.begin(), now.end(), old, less)) continue;
+        // A pair whose collider went away ends silently.
+        if (Present(old.a.get()) && Present(old.b.get())) events.push_back({old.a, old.b, false});
+    }
+    for (const Contact& k : now)
+        if (!std::binary_search(contacts_.begin(), contacts_.end(), k, less)) events.push_back({k.a, k.b, true});
+    contacts_ = std::move(now);
+
+    for (const Event& e : events) Deliver(e);
+}
+
+void PhysicsSystem::Deliver(const Event& e) {
+    // Callbacks may disable, deactivate or destroy either side; check before each object.
+    for (int side = 0; side < 2; ++side) {
+        Collider2D* self = side == 0 ? e.a.get() : e.b.get();
+        Collider2D* other = side == 0 ? e.b.get() : e.a.get();
+        if (!Present(self) || !Present(other)) return;
+        SceneObject& obj = self->object();
+        RefBase alive(&obj);
+        const size_t n = obj.components().size();
+        for (size_t i = 0; i < n && alive.RawGet() && i < obj.components().size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(obj.components()[i].get());
+            if (!b || !b->WasCreated() || !b->IsActiveAndEnabled() || b->IsBeingDestroyed()) continue;
+            if (!Present(other)) return;
+            if (e.enter) b->OnTriggerEnter(*other);
+            else b->OnTriggerExit(*other);
+        }
+    }
+}
+
+void PhysicsSystem::FrameEnd() {
+    // Box2D remembers every proxy that moved until its next step looks for new contacts.
+    // Nothing here is dynamic, so a zero-length step finds none and only clears that list.
+    if (!moved_) return;
+    b2world_.Step(0, 0, 0);
+    moved_ = false;
+}
+
+// ---- Physics2D ---------------------------------------------------------------------------
+
+RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, int layerMask) {
+    return PhysicsSystem::Current().Raycast(origin, direction, distance, layerMask);
+}
+
+std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance, int layerMask) {
+    return PhysicsSystem::Current().RaycastAll(origin, direction, distance, layerMask);
+}
+
+Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) {
+    return PhysicsSystem::Current().OverlapPoint(point, layerMask);
+}
+
+void Physics2D::SyncTransforms() { PhysicsSystem::Current().SyncAll(); }
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#pragma once
+// PhysicsSystem: the world's 2D collision service on Box2D (used as a collision library:
+// broad phase, ray casts, overlap tests; nothing is simulated). Made on first use through
+// world.System<PhysicsSystem>(); colliders register themselves.
+//
+// Poses: each collider is one Box2D body placed from its transform. Poses are brought up
+// to date before every query and before and after each fixed step's OnFixedUpdate. The
+// check is cheap when nothing moved: only moves of transforms that carry a live collider
+// (at or below them) count (World::poseEpoch), plus one full comparison per frame for
+// values written without the setters; a collider whose cached pose still matches is left
+// alone in Box2D.
+//
+// Step 4 of the frame, per fixed step: BeforeFixedStep syncs poses; the behaviours'
+// OnFixedUpdate runs; AfterFixedStep syncs again, finds every trigger overlap and
+// delivers exits, then enters (see Collider2D.h for who gets what).
+#include <cstdint>
+#include <vector>
+
+#include <box2d/box2d.h>
+
+#include "engine/core/Object.h"
+#include "engine/core/Subsystem.h"
+#include "engine/physics/RaycastHit2D.h"
+
+namespace engine {
+
+class Collider2D;
+class Rigidbody2D;
+
+class PhysicsSystem final : public Subsystem {
+public:
+    explicit PhysicsSystem(World& world);
+    ~PhysicsSystem() override;
+
+    /// The current world's physics system, made on first use. Cheaper than
+    /// World::System<PhysicsSystem>() on the hot path of many short ray casts.
+    static PhysicsSystem& Current();
+
+    void BeforeFixedStep() override;
+    void AfterFixedStep() override;
+    void FrameEnd() override;
+
+    // ---- queries (each syncs first) ----
+    /// Nearest collider along the ray; see Physics2D::Raycast.
+    RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, int layerMask);
+    /// Every collider along the ray, nearest first.
+    std::vector<RaycastHit2D> RaycastAll(Vector2 origin, Vector2 direction, float distance, int layerMask);
+    /// A collider containing the point, or null.
+    Collider2D* OverlapPoint(Vector2 point, int layerMask);
+
+    /// Brings Box2D's poses up to date if anything may have moved since the last sync.
+    void SyncIfNeeded();
+    /// Compares every live collider's pose with its cache now and moves those that differ.
+    void SyncAll();
+
+    /// Number of registered colliders (live or not).
+    size_t ColliderCount() const { return colliders_.size(); }
+    /// Number of trigger pairs touching after the last step.
+    size_t TouchingPairCount() const { return contacts_.size(); }
+    /// Engine use (benchmarks, diagnostics): the Box2D world holding the shapes. Read only;
+    /// call SyncIfNeeded() first for current poses.
+    const b2World& box2dWorld() const { return b2world_; }
+
+private:
+    friend class Collider2D;
+    friend class Rigidbody2D;
+
+    struct Contact {
+        int64_t idA, idB;  // idA < idB
+        Ref<Collider2D> a, b;
+    };
+    struct Event {
+        Ref<Collider2D> a, b;
+        bool enter;
+    };
+
+    void Register(Collider2D& c);
+    void Unregister(Collider2D& c);
+    void SetLive(Collider2D& c, bool live);
+    void UpdateInWorld(Collider2D& c);
+    void SyncOne(Collider2D& c);
+    void RebuildFixture(Collider2D& c, Vector2 scale);
+    void RefreshBodies(const Rigidbody2D& rb, bool leaving);
+    void FindTriggerPairs(std::vector<Contact>& out);
+    void Deliver(const Event& e);
+    static Rigidbody2D* FindRigidbody(const Collider2D& c, const Rigidbody2D* ignore);
+    static bool Present(const Collider2D* c);
+
+    b2World b2world_;
+    std::vector<Collider2D*> colliders_;   // registered (not template) colliders
+    std::vector<Contact> contacts_;        // touching trigger pairs, sorted by ids
+    uint64_t syncedEpoch_ = ~uint64_t(0);
+    int64_t syncedFrame_ = -1;
+    bool dirty_ = true;                    // a shape changed, or a collider joined
+    bool moved_ = false;                   // Box2D moved proxies since the last drain
+};
+
+}  // namespace engine

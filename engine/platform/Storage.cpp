@@ -1,0 +1,82 @@
+#include "engine/platform/Storage.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/reflect/Json.h"
+
+namespace engine {
+
+namespace {
+bool Set(const char* v) { return v && *v; }
+}  // namespace
+
+std::string Storage::ResolveDataDir(std::string_view flag, const char* peekshotDataDir, const char* xdgDataHome,
+                                    const char* home) {
+    if (!flag.empty()) return std::string(flag);
+    if (Set(peekshotDataDir)) return peekshotDataDir;
+    if (Set(xdgDataHome) && xdgDataHome[0] == '/') return std::string(xdgDataHome) + "/peekshot";
+    if (Set(home)) return std::string(home) + "/.local/share/peekshot";
+    return {};
+}
+
+std::string Storage::ResolveDataDir(std::string_view flag) {
+    return ResolveDataDir(flag, std::getenv("PEEKSHOT_DATA_DIR"), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+const std::string& Storage::DataDir() {
+    if (!resolved_) {
+        dataDir_ = ResolveDataDir({});
+        resolved_ = true;
+        if (dataDir_.empty()) Log::Error("No data directory: set --data-dir, PEEKSHOT_DATA_DIR or HOME");
+    }
+    return dataDir_;
+}
+
+std::string Storage::PathFor(std::string_view name) {
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos)
+        return {};
+    const std::string& dir = DataDir();
+    if (dir.empty()) return {};
+    return dir + "/" + std::string(name);
+}
+
+bool Storage::Write(std::string_view name, std::string_view bytes) {
+    const std::string path = PathFor(name);
+    if (path.empty()) {
+        Log::Error("Storage: cannot write \"" + std::string(name) + "\": not a plain file name, or no data directory");
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(DataDir(), ec);
+    if (ec) {
+        Log::Error("Storage: cannot make the data directory " + DataDir() + ": " + ec.message());
+        return false;
+    }
+    std::string error;
+    if (!WriteFileAtomic(path, bytes, &error)) {
+        Log::Error("Storage: " + error);
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> Storage::Read(std::string_view name, std::string* error) {
+    const std::string path = PathFor(name);
+    std::string why = "not a plain file name, or no data directory";
+    std::string text;
+    if (!path.empty() && ReadTextFile(path, text, why)) return text;
+    if (error) *error = why;
+    return std::nullopt;
+}
+
+bool Storage::Exists(std::string_view name) {
+    const std::string path = PathFor(name);
+    std::error_code ec;
+    return !path.empty() && std::filesystem::exists(path, ec);
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// Storage: where the game keeps what outlives a run (preferences, saves). The data
+// directory is --data-dir, else $PEEKSHOT_DATA_DIR, else $XDG_DATA_HOME/peekshot, else
+// ~/.local/share/peekshot. Files in it are named by plain file names and replaced
+// atomically.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Subsystem.h"
+
+namespace engine {
+
+class Storage final : public Subsystem {
+public:
+    explicit Storage(World& world) : Subsystem(world) {}
+
+    /// The data directory by the rule above from a flag value and environment values
+    /// (null or empty means unset; a relative $XDG_DATA_HOME is ignored, as XDG says).
+    /// Empty when none applies.
+    static std::string ResolveDataDir(std::string_view flag, const char* peekshotDataDir, const char* xdgDataHome,
+                                      const char* home);
+    /// Same, reading the process environment.
+    static std::string ResolveDataDir(std::string_view flag);
+
+    /// Uses `dir` from now on (it is made when first written to).
+    void SetDataDir(std::string dir) { dataDir_ = std::move(dir); resolved_ = true; }
+    /// The data directory; resolved from the environment on first use when not set.
+    const std::string& DataDir();
+    /// Full path of file `name` in the data directory; empty when `name` is not a plain
+    /// file name (no separators, no ".."), or there is no data directory.
+    std::string PathFor(std::string_view name);
+    /// Writes file `name` atomically, making the directory if needed. False (logged) on failure.
+    bool Write(std::string_view name, std::string_view bytes);
+    /// Reads file `name`; nothing when it is missing or unreadable (why, in `error`).
+    std::optional<std::string> Read(std::string_view name, std::string* error = nullptr);
+    /// True when file `name` exists in the data directory.
+    bool Exists(std::string_view name);
+
+private:
+    std::string dataDir_;
+    bool resolved_ = false;
+};
+
+}  // namespace engine

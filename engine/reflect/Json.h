@@ -1,0 +1,32 @@
+#pragma once
+// Json: reading and writing the text of content files. Parsing is strict and safe on
+// hostile input: malformed text, duplicate keys and nesting deeper than kMaxJsonDepth
+// are errors with a line and column, never a crash.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "engine/reflect/TypeInfo.h"
+
+namespace engine {
+
+/// Deepest nesting of lists and objects a content file may use.
+inline constexpr int kMaxJsonDepth = 64;
+/// Largest content file read, in bytes.
+inline constexpr size_t kMaxJsonFileSize = size_t{64} << 20;
+
+/// Parses `text` into `out`. On failure returns false and sets `error` to
+/// "line L, column C: what is wrong" (no file name); `out` is then left alone.
+bool ParseJson(std::string_view text, Json& out, std::string& error);
+
+/// Reads a whole file. On failure returns false with `error` ("file not found", ...).
+bool ReadTextFile(const std::string& fullPath, std::string& out, std::string& error);
+
+/// Reads and parses a file; errors as ParseJson and ReadTextFile.
+bool ReadJsonFile(const std::string& fullPath, Json& out, std::string& error);
+
+/// The text content files are written in: two-space indent, numbers that came from
+/// floats in their shortest exact form (0.1, not 0.100000001490116). Never throws.
+std::string WriteJson(const Json& j);
+
+}  // namespace engine

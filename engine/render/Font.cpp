@@ -1,0 +1,75 @@
+#include "engine/render/Font.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+const bool g_registered = [] {
+    AssetLoaders::Register(std::type_index(typeid(Font)), "Font", {".ttf", ".otf"},
+                           [](const std::string& full, const std::string&, std::string& error) -> std::shared_ptr<Asset> {
+                               return Font::LoadFile(full, error);
+                           });
+    return true;
+}();
+}  // namespace
+
+bool EnsureTtf() {
+    if (TTF_WasInit() > 0) return true;
+    if (TTF_Init() == 0) return true;
+    static bool reported = false;
+    if (!reported) Log::Error(std::string("Text is off: SDL_ttf did not start: ") + TTF_GetError());
+    reported = true;
+    return false;
+}
+
+Font::~Font() {
+    // Faces are only closed while SDL_ttf still runs (it is never shut down before exit).
+    if (TTF_WasInit() > 0)
+        for (auto& [key, face] : faces_)
+            if (face) TTF_CloseFont(face);
+}
+
+std::shared_ptr<Font> Font::LoadFile(const std::string& fullPath, std::string& error) {
+    if (!EnsureTtf()) {
+        error = std::string("SDL_ttf did not start: ") + TTF_GetError();
+        return nullptr;
+    }
+    TTF_Font* probe = TTF_OpenFont(fullPath.c_str(), 16);
+    if (!probe) {
+        error = std::string("not a usable font: ") + TTF_GetError();
+        return nullptr;
+    }
+    auto font = std::shared_ptr<Font>(new Font());
+    font->fullPath_ = fullPath;
+    font->faces_[{16, false}] = probe;
+    namespace fs = std::filesystem;
+    const fs::path p(fullPath);
+    const fs::path bold = p.parent_path() / (p.stem().string() + "-Bold" + p.extension().string());
+    if (fs::exists(bold)) font->boldPath_ = bold.string();
+    return font;
+}
+
+std::shared_ptr<Font> Font::Default() { return AssetCache::Load<Font>(kDefaultPath); }
+
+TTF_Font* Font::Face(int pixelSize, bool bold) const {
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    const auto key = std::make_pair(pixelSize, bold);
+    if (auto it = faces_.find(key); it != faces_.end()) return it->second;
+    TTF_Font* face = nullptr;
+    if (EnsureTtf()) {
+        const bool ownBold = bold && !boldPath_.empty();
+        face = TTF_OpenFont((ownBold ? boldPath_ : fullPath_).c_str(), pixelSize);
+        if (face && bold && !ownBold) TTF_SetFontStyle(face, TTF_STYLE_BOLD);
+        if (!face) Log::Error("Could not open " + fullPath_ + " at " + std::to_string(pixelSize) + " px: " + TTF_GetError());
+    }
+    faces_[key] = face;
+    return face;
+}
+
+}  // namespace engine

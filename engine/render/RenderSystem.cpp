@@ -1,0 +1,311 @@
+#include "engine/render/RenderSystem.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Font.h"
+#include "engine/render/Overlay.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SdlDraw2D.h"
+
+namespace engine {
+
+RenderSystem::RenderSystem(World& world) : Subsystem(world) {
+    SetSortingLayers({"Background", "Default", "Foreground"});
+}
+
+RenderSystem::~RenderSystem() {
+    target_.reset();  // its textures belong to the window's renderer
+    for (const Shot& s : pendingShots_)
+        Log::Warning("Screenshot " + s.path + " was not taken: the run ended before frame " +
+                     std::to_string(s.frame < 0 ? framesRendered_ : s.frame));
+}
+
+// ---- the target ----------------------------------------------------------------------
+
+SdlDraw2D& RenderSystem::target() {
+    if (!target_) {
+        std::string error;
+        target_ = SdlDraw2D::CreateOffscreen(width_, height_, error);
+        if (!target_) {
+            Log::Error("No offscreen drawing target (" + error + "); drawing into a 1x1 target instead");
+            target_ = SdlDraw2D::CreateOffscreen(1, 1, error);
+        }
+    }
+    return *target_;
+}
+
+int RenderSystem::screenWidth() const { return windowed_ && target_ ? target_->Width() : width_; }
+int RenderSystem::screenHeight() const { return windowed_ && target_ ? target_->Height() : height_; }
+
+void RenderSystem::SetScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        Log::Error("Screen size " + std::to_string(width) + "x" + std::to_string(height) + " refused: both must be > 0");
+        return;
+    }
+    width_ = width;
+    height_ = height;
+    if (target_ && !windowed_) {
+        std::string error;
+        if (!target_->ResizeOffscreen(width, height, error)) Log::Error("Screen size not changed: " + error);
+    }
+}
+
+void RenderSystem::UseWindow(std::unique_ptr<Window> window) {
+    target_.reset();
+    window_ = std::move(window);
+    windowed_ = window_ != nullptr;
+    if (window_) target_ = SdlDraw2D::ForRenderer(window_->renderer());
+}
+
+void RenderSystem::FrameEnd() {
+    if (!window_) return;
+    window_->ApplyVSync(world().time().vSyncCount);
+    window_->Pace(world().time().targetFrameRate);
+}
+
+Rect RenderSystem::safeArea() const {
+    const Rect full(0, 0, static_cast<float>(screenWidth()), static_cast<float>(screenHeight()));
+    if (!safeArea_) return full;
+    // A simulated notch never reaches outside the screen.
+    const float x0 = std::clamp(safeArea_->xMin(), 0.0f, full.width), y0 = std::clamp(safeArea_->yMin(), 0.0f, full.height);
+    const float x1 = std::clamp(safeArea_->xMax(), x0, full.width), y1 = std::clamp(safeArea_->yMax(), y0, full.height);
+    return Rect::MinMaxRect(x0, y0, x1, y1);
+}
+
+// ---- passes ----------------------------------------------------------------------------
+
+int RenderSystem::AddOverlayPass(int order, ScreenPass pass) {
+    passes_.push_back({nextPassHandle_, order, std::move(pass), nullptr});
+    return nextPassHandle_++;
+}
+
+int RenderSystem::AddCameraPass(int order, CameraPass pass) {
+    passes_.push_back({nextPassHandle_, order, nullptr, std::move(pass)});
+    return nextPassHandle_++;
+}
+
+void RenderSystem::RemovePass(int handle) {
+    std::erase_if(passes_, [handle](const Pass& p) { return p.handle == handle; });
+}
+
+// ---- sorting layers --------------------------------------------------------------------
+
+void RenderSystem::SetSortingLayers(std::vector<std::string> names) {
+    if (std::find(names.begin(), names.end(), "Default") == names.end()) names.insert(names.begin(), "Default");
+    sortingLayers_ = std::move(names);
+    sortingIndex_.clear();
+    for (size_t i = 0; i < sortingLayers_.size(); ++i) sortingIndex_.emplace(sortingLayers_[i], static_cast<int>(i));
+}
+
+int RenderSystem::SortingLayerIndex(std::string_view name) {
+    const std::string key(name);
+    if (auto it = sortingIndex_.find(key); it != sortingIndex_.end()) return it->second;
+    if (!warnedLayers_[key]) {
+        warnedLayers_[key] = true;
+        Log::Warning("Unknown sorting layer \"" + key + "\": drawn as \"Default\"");
+    }
+    return sortingIndex_.at("Default");
+}
+
+// ---- registries ------------------------------------------------------------------------
+
+void RenderSystem::AddCamera(Camera* c) { cameras_.push_back(c); }
+void RenderSystem::RemoveCamera(Camera* c) { std::erase(cameras_, c); }
+
+uint64_t RenderSystem::AddRenderer(Renderer* r) {
+    renderers_.push_back(r);
+    return nextRendererSequence_++;
+}
+
+void RenderSystem::RemoveRenderer(Renderer* r) { std::erase(renderers_, r); }
+
+std::vector<Camera*> RenderSystem::ActiveCameras() const {
+    std::vector<Camera*> out;
+    for (Camera* c : cameras_)
+        if (c->IsActiveAndEnabled()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+// ---- the render step -------------------------------------------------------------------
+
+namespace {
+struct SortEntry {
+    int layer;
+    int order;
+    float z;
+    uint64_t sequence;
+    Renderer* renderer;
+};
+}  // namespace
+
+void RenderSystem::CallBeforeCull(Camera& cam) {
+    // Behaviours on the camera may move it or change what is shown, just before it looks.
+    const auto& comps = cam.object().components();
+    for (size_t i = 0; i < comps.size(); ++i)
+        if (auto* b = dynamic_cast<Behaviour*>(comps[i].get()); b && b->IsActiveAndEnabled()) b->OnBeforeCull(cam);
+}
+
+bool RenderSystem::ShotDue(long long frameIndex) const {
+    for (const Shot& s : pendingShots_)
+        if (s.frame <= frameIndex) return true;  // -1 (the next frame) included
+    return false;
+}
+
+void RenderSystem::DrawCamera(Camera& cam) {
+    CallBeforeCull(cam);
+    if (!cam.IsActiveAndEnabled()) return;
+
+    SdlDraw2D& d = target();
+    const CameraView view = cam.View(d.Width(), d.Height());
+    if (view.pixelRect.width <= 0 || view.pixelRect.height <= 0) return;
+    d.SetClip(view.pixelRect);
+    if (cam.clearFlags == CameraClearFlags::SolidColor) d.Clear(cam.backgroundColor.WithAlpha(1.0f));
+
+    std::vector<SortEntry> entries;
+    entries.reserve(renderers_.size());
+    const uint32_t mask = static_cast<uint32_t>(cam.cullingMask);
+    for (Renderer* r : renderers_) {
+        if (!r->IsActiveAndEnabled()) continue;
+        if (!(mask & (1u << (static_cast<unsigned>(r->object().layer()) & 31u)))) continue;
+        entries.push_back({SortingLayerIndex(r->sortingLayerName), r->sortingOrder, r->transform().position().z,
+                           r->sequence(), r});
+    }
+    std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        if (a.z != b.z) return a.z > b.z;  // farther first
+        return a.sequence < b.sequence;
+    });
+    for (const SortEntry& e : entries) e.renderer->Draw(d, view);
+
+    std::vector<Pass> camPasses;
+    for (const Pass& p : passes_)
+        if (p.camera) camPasses.push_back(p);
+    std::stable_sort(camPasses.begin(), camPasses.end(), [](const Pass& a, const Pass& b) { return a.order < b.order; });
+    for (const Pass& p : camPasses) p.camera(d, cam);
+    d.Flush();
+}
+
+void RenderSystem::Render() {
+    const long long frameIndex = world().time().frameCount - 1;
+    if (drawMode_ == DrawMode::WhenCaptured && !window_ && !ShotDue(frameIndex)) {
+        for (size_t i = 0; i < renderers_.size(); ++i)
+            if (renderers_[i]->IsActiveAndEnabled()) renderers_[i]->BeforeRender();
+        for (Camera* cam : ActiveCameras()) CallBeforeCull(*cam);
+        lastFrameDrawn_ = false;
+        return;
+    }
+    SdlDraw2D& d = target();
+    d.BeginFrame();
+    d.SetClip({});
+    const auto cams = ActiveCameras();
+    // No camera: the screen shows black, not last frame's leftovers.
+    if (cams.empty()) d.Clear(Color::black());
+
+    for (size_t i = 0; i < renderers_.size(); ++i)
+        if (renderers_[i]->IsActiveAndEnabled()) renderers_[i]->BeforeRender();
+
+    for (Camera* cam : cams) DrawCamera(*cam);
+    d.SetClip({});
+
+    std::vector<Pass> screenPasses;
+    for (const Pass& p : passes_)
+        if (p.screen) screenPasses.push_back(p);
+    std::stable_sort(screenPasses.begin(), screenPasses.end(), [](const Pass& a, const Pass& b) { return a.order < b.order; });
+    for (const Pass& p : screenPasses) {
+        p.screen(d);
+        d.SetClip({});
+    }
+
+    {
+        std::shared_ptr<Font> font;
+        bool looked = false;
+        for (Behaviour* b : world().FindObjectsByType<Behaviour>()) {
+            if (!b->enabled() || dynamic_cast<Renderer*>(b) || dynamic_cast<Camera*>(b)) continue;
+            if (!looked) {
+                font = Font::Default();
+                looked = true;
+            }
+            Overlay overlay(d, font.get());
+            b->OnOverlay(overlay);
+        }
+    }
+    d.Flush();
+    ++framesRendered_;
+    lastFrameDrawn_ = true;
+    TakeDueScreenshots(frameIndex);
+    if (window_) window_->Present();
+}
+
+// ---- screenshots -------------------------------------------------------------------------
+
+bool RenderSystem::WriteShot(SdlDraw2D& d, const std::string& path, float scale, std::string& error) {
+    if (!(scale > 0) || scale > 8) {
+        error = "scale " + std::to_string(scale) + " is outside (0, 8]";
+        return false;
+    }
+    SDL_Surface* s = d.ReadPixels(scale);
+    if (!s) {
+        error = std::string("could not read the screen: ") + SDL_GetError();
+        return false;
+    }
+    std::error_code ec;
+    const auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    const int rc = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        error = std::string("could not write the PNG: ") + IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool RenderSystem::CaptureScreenshot(const std::string& path, float scale, std::string* error) {
+    const int step = world().CurrentStep();
+    const bool frameFinished = step == 0 || step > 9;
+    if (!windowed_ && target_ && lastFrameDrawn_ && frameFinished) {
+        std::string why;
+        if (WriteShot(*target_, path, scale, why)) {
+            Log::Info("Screenshot written to " + path);
+            return true;
+        }
+        Log::Error("Screenshot " + path + " failed: " + why);
+        if (error) *error = why;
+        return false;
+    }
+    pendingShots_.push_back({-1, path, scale});
+    return true;
+}
+
+void RenderSystem::ScheduleScreenshot(long long frameIndex, std::string path, float scale) {
+    pendingShots_.push_back({std::max(0LL, frameIndex), std::move(path), scale});
+}
+
+void RenderSystem::TakeDueScreenshots(long long frameIndex) {
+    for (auto it = pendingShots_.begin(); it != pendingShots_.end();) {
+        if (it->frame >= 0 && it->frame > frameIndex) {
+            ++it;
+            continue;
+        }
+        if (it->frame >= 0 && it->frame < frameIndex)
+            Log::Warning("Screenshot " + it->path + " for frame " + std::to_string(it->frame) +
+                         " is late: taken at frame " + std::to_string(frameIndex));
+        std::string why;
+        if (WriteShot(target(), it->path, it->scale, why)) Log::Info("Screenshot written to " + it->path);
+        else Log::Error("Screenshot " + it->path + " failed: " + why);
+        it = pendingShots_.erase(it);
+    }
+}
+
+}  // namespace engine

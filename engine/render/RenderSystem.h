@@ -1,0 +1,150 @@
+#pragma once
+// RenderSystem: step 9 of the frame. For each active, enabled camera in depth order it
+// calls OnBeforeCull on the behaviours of the camera's object, clears the viewport and
+// draws the world's renderers sorted by sorting layer and order, then that camera's
+// passes (world-space UI); then the screen passes (the UI canvases) in ascending order;
+// then the immediate-mode overlay (every behaviour's OnOverlay). It owns the drawing
+// target: the window's renderer when there is one, else an offscreen software target
+// of the screen size, so headless runs and tests draw (and take screenshots) the same.
+// Headless app runs draw only the frames a screenshot waits for (see DrawMode).
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Subsystem.h"
+#include "engine/math/Math.h"
+
+
+namespace engine {
+
+class Camera;
+class Draw2D;
+class Renderer;
+class SdlDraw2D;
+class Window;
+
+class RenderSystem : public Subsystem {
+public:
+    /// Screen size used until told otherwise (the portrait window's).
+    static constexpr int kDefaultWidth = 540;
+    static constexpr int kDefaultHeight = 960;
+
+    explicit RenderSystem(World& world);
+    ~RenderSystem() override;
+
+    int Order() const override { return 0; }
+    void Render() override;
+    void FrameEnd() override;
+
+    // ---- the target ----
+    /// The drawing back end, made on first use (offscreen at the screen size unless a window was given).
+    SdlDraw2D& target();
+    /// Screen size in pixels (the window's drawable size, or the offscreen size).
+    int screenWidth() const;
+    int screenHeight() const;
+    /// Sets the offscreen size (headless --screen, tests). With a window the window decides.
+    void SetScreenSize(int width, int height);
+    /// Draws into the window from now on (and owns it); each frame is presented there and
+    /// paced at the frame end by Time's target frame rate and vertical sync.
+    void UseWindow(std::unique_ptr<Window> window);
+    /// The window, or null in headless runs.
+    Window* window() const { return window_.get(); }
+    bool hasWindow() const { return windowed_; }
+
+    /// Safe area in screen pixels (origin bottom-left); the whole screen unless set.
+    Rect safeArea() const;
+    void SetSafeArea(std::optional<Rect> area) { safeArea_ = area; }
+
+    /// EveryFrame draws each frame (tests read the pixels). WhenCaptured, for headless runs,
+    /// draws only frames that a screenshot is waiting for; the other frames still call
+    /// OnBeforeCull and let trails sample, but skip the drawing, the UI and the overlay.
+    enum class DrawMode { EveryFrame, WhenCaptured };
+    void SetDrawMode(DrawMode mode) { drawMode_ = mode; }
+    DrawMode drawMode() const { return drawMode_; }
+
+    // ---- passes ----
+    using ScreenPass = std::function<void(Draw2D&)>;
+    using CameraPass = std::function<void(Draw2D&, Camera&)>;
+    /// Adds a pass drawn after every camera, before the overlay (screen-space UI); lower
+    /// `order` draws first, equal orders in the order added. Returns a handle for RemovePass.
+    int AddOverlayPass(int order, ScreenPass pass);
+    /// Adds a pass drawn for each camera after its renderers, inside its viewport (world-space UI).
+    int AddCameraPass(int order, CameraPass pass);
+    /// Removes a pass; unknown handles are ignored.
+    void RemovePass(int handle);
+
+    // ---- sorting layers ----
+    /// Sorting layers back to front. Unknown names sort as "Default" (warned once each).
+    void SetSortingLayers(std::vector<std::string> names);
+    const std::vector<std::string>& sortingLayers() const { return sortingLayers_; }
+    /// Index of a sorting layer, or that of "Default" when unknown.
+    int SortingLayerIndex(std::string_view name);
+
+    // ---- screenshots ----
+    /// Writes what the screen shows to a PNG, scaled by `scale`. Between frames (or after
+    /// the render step) it reads the last finished frame of an offscreen target at once;
+    /// otherwise, and always with a window, it is taken at the end of the next render step.
+    /// Returns false (with `error`) only when it failed at once.
+    bool CaptureScreenshot(const std::string& path, float scale, std::string* error = nullptr);
+    /// Takes a screenshot at the end of frame `frameIndex` (0 is the first frame).
+    void ScheduleScreenshot(long long frameIndex, std::string path, float scale = 1.0f);
+    /// Screenshots scheduled or requested but not yet taken.
+    int pendingScreenshots() const { return static_cast<int>(pendingShots_.size()); }
+
+    // ---- registries (engine use: cameras and renderers add themselves) ----
+    void AddCamera(Camera* c);
+    void RemoveCamera(Camera* c);
+    /// Returns the renderer's creation sequence number.
+    uint64_t AddRenderer(Renderer* r);
+    void RemoveRenderer(Renderer* r);
+    /// Every camera, made order (including inactive and template ones).
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    /// Active, enabled cameras in render order.
+    std::vector<Camera*> ActiveCameras() const;
+
+    /// Frames drawn so far (diagnostics).
+    long long framesRendered() const { return framesRendered_; }
+
+private:
+    struct Pass {
+        int handle;
+        int order;
+        ScreenPass screen;
+        CameraPass camera;
+    };
+    struct Shot {
+        long long frame;  // -1: the next render
+        std::string path;
+        float scale;
+    };
+    void DrawCamera(Camera& cam);
+    static void CallBeforeCull(Camera& cam);
+    bool ShotDue(long long frameIndex) const;
+    void TakeDueScreenshots(long long frameIndex);
+    static bool WriteShot(SdlDraw2D& d, const std::string& path, float scale, std::string& error);
+
+    std::unique_ptr<Window> window_;     // declared before target_: the target goes first
+    std::unique_ptr<SdlDraw2D> target_;
+    bool windowed_ = false;
+    int width_ = kDefaultWidth;
+    int height_ = kDefaultHeight;
+    std::optional<Rect> safeArea_;
+    std::vector<Camera*> cameras_;
+    std::vector<Renderer*> renderers_;
+    uint64_t nextRendererSequence_ = 1;
+    std::vector<Pass> passes_;
+    int nextPassHandle_ = 1;
+    std::vector<std::string> sortingLayers_;
+    std::unordered_map<std::string, int> sortingIndex_;
+    std::unordered_map<std::string, bool> warnedLayers_;
+    std::vector<Shot> pendingShots_;
+    long long framesRendered_ = 0;
+    DrawMode drawMode_ = DrawMode::EveryFrame;
+    bool lastFrameDrawn_ = false;
+};
+
+}  // namespace engine

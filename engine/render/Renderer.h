@@ -1,0 +1,44 @@
+#pragma once
+// Renderer: the base of everything the cameras draw from the world (sprites, lines,
+// trails). Renderers draw in ascending sorting layer (RenderSystem's list), then
+// sortingOrder, then farther z first, then creation order. Only renderers that are
+// enabled on active objects draw; a camera draws those whose layer is in its mask.
+#include <cstdint>
+#include <string>
+
+#include "engine/reflect/Reflect.h"
+#include "engine/render/Bounds.h"
+
+namespace engine {
+
+class Draw2D;
+struct CameraView;
+
+class Renderer : public Behaviour {
+    ENGINE_COMPONENT(Renderer, Behaviour)
+public:
+    static void Describe(Reflect<Renderer>& r);
+
+    /// World-space box around what it draws (zero size when it draws nothing).
+    virtual Bounds bounds() const = 0;
+    /// Called once per frame before any camera draws (trails sample their position here).
+    virtual void BeforeRender() {}
+    /// Draws into `target` as seen by `view`.
+    virtual void Draw(Draw2D& target, const CameraView& view) = 0;
+
+    /// Engine use: creation order among renderers, the last tie-breaker of sorting.
+    uint64_t sequence() const { return sequence_; }
+
+    // ---- serialised ----
+    std::string sortingLayerName = "Default";
+    int sortingOrder = 0;
+
+protected:
+    void OnAttached() override;
+    void OnDetaching() override;
+
+private:
+    uint64_t sequence_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,323 @@
+#include "engine/render/SdlDraw2D.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/render/Font.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+namespace {
+// Text images not drawn for this many frames are freed; a label that changes every frame
+// (a score counter) must not pile up textures.
+constexpr uint64_t kTextKeepFrames = 120;
+constexpr size_t kTextCacheLimit = 1024;
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+
+bool IsBold(FontStyle s) { return s == FontStyle::Bold || s == FontStyle::BoldAndItalic; }
+
+// Horizontal part of an anchor: 0 left, 1 centre, 2 right. Vertical: 0 upper, 1 middle, 2 lower.
+int Column(TextAnchor a) { return static_cast<int>(a) % 3; }
+int Row(TextAnchor a) { return static_cast<int>(a) / 3; }
+}  // namespace
+
+std::unique_ptr<SdlDraw2D> SdlDraw2D::CreateOffscreen(int w, int h, std::string& error) {
+    std::unique_ptr<SdlDraw2D> d(new SdlDraw2D());
+    if (!d->ResizeOffscreen(w, h, error)) return nullptr;
+    return d;
+}
+
+std::unique_ptr<SdlDraw2D> SdlDraw2D::ForRenderer(SDL_Renderer* renderer) {
+    std::unique_ptr<SdlDraw2D> d(new SdlDraw2D());
+    d->renderer_ = renderer;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    return d;
+}
+
+SdlDraw2D::~SdlDraw2D() {
+    for (auto& [id, t] : textures_) SDL_DestroyTexture(t);
+    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+    if (ownsRenderer_ && renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+bool SdlDraw2D::ResizeOffscreen(int w, int h, std::string& error) {
+    if (renderer_ && !ownsRenderer_) return true;
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+        error = "screen size " + std::to_string(w) + "x" + std::to_string(h) + " is out of range";
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        error = std::string("no offscreen surface: ") + SDL_GetError();
+        return false;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    if (!r) {
+        error = std::string("no software renderer: ") + SDL_GetError();
+        SDL_FreeSurface(s);
+        return false;
+    }
+    // Textures belong to the old renderer; they go with it.
+    for (auto& [id, t] : textures_) SDL_DestroyTexture(t);
+    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+    textures_.clear();
+    texts_.clear();
+    vertices_.clear();
+    indices_.clear();
+    batchTexture_ = nullptr;
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = s;
+    renderer_ = r;
+    ownsRenderer_ = true;
+    hasClip_ = false;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    return true;
+}
+
+int SdlDraw2D::Width() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int SdlDraw2D::Height() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+void SdlDraw2D::BeginFrame() {
+    ++frame_;
+    geometryCalls_ = 0;
+    if (texts_.size() > kTextCacheLimit / 2 || frame_ % 30 == 0) {
+        for (auto it = texts_.begin(); it != texts_.end();) {
+            if (frame_ - it->second.lastFrame > kTextKeepFrames || texts_.size() > kTextCacheLimit) {
+                SDL_DestroyTexture(it->second.texture);
+                it = texts_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+void SdlDraw2D::Flush() {
+    if (!indices_.empty()) {
+        SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()));
+        ++geometryCalls_;
+    }
+    vertices_.clear();
+    indices_.clear();
+}
+
+void SdlDraw2D::Clear(Color c) {
+    Flush();
+    const SDL_Color k = ToSdl(c);
+    SDL_SetRenderDrawColor(renderer_, k.r, k.g, k.b, k.a);
+    if (hasClip_) {
+        // SDL_RenderClear ignores the clip rectangle; a camera viewport must clear only itself.
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer_, &clip_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_RenderClear(renderer_);
+    }
+}
+
+void SdlDraw2D::SetClip(const Rect& px) {
+    Flush();
+    if (px.width <= 0 || px.height <= 0) {
+        hasClip_ = false;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const int x0 = static_cast<int>(std::floor(px.x + 0.5f)), y0 = static_cast<int>(std::floor(px.y + 0.5f));
+    const int x1 = static_cast<int>(std::floor(px.xMax() + 0.5f)), y1 = static_cast<int>(std::floor(px.yMax() + 0.5f));
+    clip_ = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    hasClip_ = true;
+    SDL_RenderSetClipRect(renderer_, &clip_);
+}
+
+SDL_Texture* SdlDraw2D::TextureFor(const Sprite* sprite) {
+    if (!sprite) return nullptr;
+    const SpriteTexture& st = sprite->texture();
+    if (auto it = textures_.find(st.id()); it != textures_.end()) return it->second;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, st.surface());
+    if (t) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    } else {
+        Log::Error(std::string("Could not upload a sprite texture") +
+                   (sprite->assetPath().empty() ? "" : " (" + sprite->assetPath() + ")") + ": " + SDL_GetError());
+    }
+    textures_[st.id()] = t;
+    return t;
+}
+
+void SdlDraw2D::DrawTriangles(const Vertex2D* vertices, int vertexCount, const int* indices, int indexCount,
+                              const Sprite* sprite) {
+    if (vertexCount <= 0 || indexCount <= 0) return;
+    SDL_Texture* tex = TextureFor(sprite);
+    if (sprite && !tex) return;
+    if (tex != batchTexture_) {
+        Flush();
+        batchTexture_ = tex;
+    }
+    const int base = static_cast<int>(vertices_.size());
+    for (int i = 0; i < vertexCount; ++i) {
+        const Vertex2D& v = vertices[i];
+        vertices_.push_back({{v.position.x, v.position.y}, ToSdl(v.color), {v.uv.x, v.uv.y}});
+    }
+    for (int i = 0; i < indexCount; ++i) {
+        const int k = indices[i];
+        if (k < 0 || k >= vertexCount) {
+            // A bad mesh draws nothing rather than reading past the vertices.
+            vertices_.resize(static_cast<size_t>(base));
+            indices_.resize(indices_.size() - static_cast<size_t>(i));
+            return;
+        }
+        indices_.push_back(base + k);
+    }
+}
+
+SdlDraw2D::TextImage* SdlDraw2D::TextFor(std::string_view utf8, const Font* font, int sizePx, FontStyle style,
+                                         int wrapWidth, int align) {
+    std::string key;
+    key.reserve(utf8.size() + 48);
+    key += font->filePath();
+    key += '|' + std::to_string(sizePx) + '|' + std::to_string(static_cast<int>(style)) + '|' +
+           std::to_string(wrapWidth) + '|' + std::to_string(align) + '|';
+    key += utf8;
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        it->second.lastFrame = frame_;
+        return &it->second;
+    }
+    TTF_Font* face = font->Face(sizePx, IsBold(style));
+    if (!face) return nullptr;
+    const int italic = (style == FontStyle::Italic || style == FontStyle::BoldAndItalic) ? TTF_STYLE_ITALIC : 0;
+    const int before = TTF_GetFontStyle(face);
+    TTF_SetFontStyle(face, (before & TTF_STYLE_BOLD) | italic);
+    TTF_SetFontWrappedAlign(face, align == 0 ? TTF_WRAPPED_ALIGN_LEFT : align == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT);
+    const std::string text(utf8);
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(face, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                    static_cast<Uint32>(std::max(0, wrapWidth)));
+    TTF_SetFontStyle(face, before);
+    if (!s) return nullptr;
+    TextImage img;
+    img.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    img.w = s->w;
+    img.h = s->h;
+    img.lastFrame = frame_;
+    SDL_FreeSurface(s);
+    if (!img.texture) return nullptr;
+    SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_BLEND);
+    return &(texts_[key] = img);
+}
+
+void SdlDraw2D::DrawText(std::string_view utf8, const Font* font, float sizePx, FontStyle style, const Rect& box,
+                         TextAnchor anchor, Color color) {
+    if (utf8.empty() || color.a <= 0 || !(sizePx >= 0.5f)) return;
+    std::shared_ptr<Font> fallback;
+    if (!font) {
+        fallback = Font::Default();
+        font = fallback.get();
+        if (!font) return;
+    }
+    const int px = static_cast<int>(std::lround(std::min(sizePx, 512.0f)));
+    const int wrap = box.width > 0 ? static_cast<int>(std::ceil(box.width)) : 0;
+    TextImage* img = TextFor(utf8, font, px, style, wrap, Column(anchor));
+    if (!img) return;
+    const float w = static_cast<float>(img->w), h = static_cast<float>(img->h);
+    const int col = Column(anchor), row = Row(anchor);
+    float x = col == 0 ? box.x : col == 1 ? box.x + (box.width - w) * 0.5f : box.xMax() - w;
+    float y = row == 0 ? box.y : row == 1 ? box.y + (box.height - h) * 0.5f : box.yMax() - h;
+    // Whole pixels keep glyphs sharp.
+    x = std::round(x);
+    y = std::round(y);
+    if (img->texture != batchTexture_) {
+        Flush();
+        batchTexture_ = img->texture;
+    }
+    const SDL_Color k = ToSdl(color);
+    const int base = static_cast<int>(vertices_.size());
+    vertices_.push_back({{x, y}, k, {0, 0}});
+    vertices_.push_back({{x + w, y}, k, {1, 0}});
+    vertices_.push_back({{x + w, y + h}, k, {1, 1}});
+    vertices_.push_back({{x, y + h}, k, {0, 1}});
+    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+}
+
+Vector2 SdlDraw2D::MeasureText(std::string_view utf8, const Font* font, float sizePx, FontStyle style) {
+    std::shared_ptr<Font> fallback;
+    if (!font) {
+        fallback = Font::Default();
+        font = fallback.get();
+        if (!font) return {};
+    }
+    TTF_Font* face = font->Face(static_cast<int>(std::lround(std::clamp(sizePx, 1.0f, 512.0f))), IsBold(style));
+    if (!face) return {};
+    int widest = 0, lines = 0;
+    size_t start = 0;
+    while (start <= utf8.size()) {
+        size_t end = utf8.find('\n', start);
+        if (end == std::string_view::npos) end = utf8.size();
+        const std::string line(utf8.substr(start, end - start));
+        int w = 0, h = 0;
+        if (!line.empty() && TTF_SizeUTF8(face, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
+        ++lines;
+        start = end + 1;
+    }
+    return {static_cast<float>(widest), static_cast<float>(lines * TTF_FontLineSkip(face))};
+}
+
+SDL_Surface* SdlDraw2D::ReadPixels(float scale) {
+    Flush();
+    const int w = Width(), h = Height();
+    if (w <= 0 || h <= 0) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    // The screen is opaque whatever alpha the back buffer kept.
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < w; ++x) row[x] |= 0xFF000000u;
+    }
+    if (!(scale > 0) || scale == 1.0f) return s;
+    const int sw = std::max(1, static_cast<int>(std::lround(w * scale)));
+    const int sh = std::max(1, static_cast<int>(std::lround(h * scale)));
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!scaled) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    if (SDL_SoftStretchLinear(s, nullptr, scaled, nullptr) != 0) SDL_BlitScaled(s, nullptr, scaled, nullptr);
+    SDL_FreeSurface(s);
+    return scaled;
+}
+
+Color SdlDraw2D::PixelAt(int x, int y) {
+    Flush();
+    if (x < 0 || y < 0 || x >= Width() || y >= Height()) return Color::clear();
+    Uint32 p = 0;
+    SDL_Rect r{x, y, 1, 1};
+    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, &p, 4) != 0) return Color::clear();
+    return Color::FromBytes(static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p),
+                            static_cast<uint8_t>(p >> 24));
+}
+
+}  // namespace engine

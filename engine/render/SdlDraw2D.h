@@ -1,0 +1,79 @@
+#pragma once
+// SdlDraw2D: Draw2D on an SDL_Renderer. Either the window's renderer (not owned), or an
+// offscreen one: an SDL software renderer drawing into a surface of its own, used by
+// headless runs, tests and screenshots without a display. Triangles that share a
+// texture are batched into one SDL_RenderGeometry call; Flush() submits what is queued.
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/render/Draw2D.h"
+
+namespace engine {
+
+class SdlDraw2D final : public Draw2D {
+public:
+    /// An offscreen target of w x h pixels. Null (and `error` set) when SDL refuses.
+    static std::unique_ptr<SdlDraw2D> CreateOffscreen(int w, int h, std::string& error);
+    /// Draws through a window's renderer, which the caller keeps alive longer than this.
+    static std::unique_ptr<SdlDraw2D> ForRenderer(SDL_Renderer* renderer);
+    ~SdlDraw2D() override;
+
+    int Width() const override;
+    int Height() const override;
+    void Clear(Color c) override;
+    void SetClip(const Rect& px) override;
+    void DrawTriangles(const Vertex2D* vertices, int vertexCount, const int* indices, int indexCount,
+                       const Sprite* sprite) override;
+    void DrawText(std::string_view utf8, const Font* font, float sizePx, FontStyle style, const Rect& box,
+                  TextAnchor anchor, Color color) override;
+    Vector2 MeasureText(std::string_view utf8, const Font* font, float sizePx, FontStyle style) override;
+
+    /// Starts a frame: drops text images unused for a while.
+    void BeginFrame();
+    /// Submits the queued triangles.
+    void Flush();
+    /// True for an offscreen target.
+    bool offscreen() const { return surface_ != nullptr; }
+    /// Resizes an offscreen target (contents are lost); no effect on a window's renderer.
+    bool ResizeOffscreen(int w, int h, std::string& error);
+    /// Copy of the target's pixels (ARGB8888), scaled by `scale` (> 0); the caller frees it. Null on failure.
+    SDL_Surface* ReadPixels(float scale = 1.0f);
+    /// Colour of one pixel of the target (origin top-left); transparent black outside.
+    Color PixelAt(int x, int y);
+    SDL_Renderer* renderer() const { return renderer_; }
+    /// Number of SDL_RenderGeometry calls since BeginFrame (diagnostics, benchmarks).
+    int geometryCalls() const { return geometryCalls_; }
+
+private:
+    SdlDraw2D() = default;
+    SDL_Texture* TextureFor(const Sprite* sprite);
+    struct TextImage;
+    TextImage* TextFor(std::string_view utf8, const Font* font, int sizePx, FontStyle style, int wrapWidth, int align);
+
+    struct TextImage {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        uint64_t lastFrame = 0;
+    };
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // offscreen only (owned, with renderer_)
+    bool ownsRenderer_ = false;
+    std::unordered_map<uint64_t, SDL_Texture*> textures_;      // by SpriteTexture::id
+    std::unordered_map<std::string, TextImage> texts_;         // white text images by text and layout
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    SDL_Texture* batchTexture_ = nullptr;
+    bool hasClip_ = false;
+    SDL_Rect clip_{};
+    uint64_t frame_ = 0;
+    int geometryCalls_ = 0;
+};
+
+}  // namespace engine

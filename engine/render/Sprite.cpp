@@ -1,0 +1,183 @@
+#include "engine/render/Sprite.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+namespace {
+std::atomic<uint64_t> g_nextTextureId{1};
+
+SDL_Surface* ToArgb(SDL_Surface* s) {
+    if (!s) return nullptr;
+    if (s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    return c;
+}
+
+struct SpriteSettings {
+    float pixelsPerUnit = Sprite::kDefaultPixelsPerUnit;
+    Vector2 pivot{0.5f, 0.5f};
+    float rasterScale = 1.0f;
+    SpriteBorder border;
+};
+
+bool ReadNumber(const nlohmann::json& j, const char* key, float& out, std::string& error) {
+    if (!j.contains(key)) return true;
+    if (!j[key].is_number()) {
+        error = std::string("\"") + key + "\" must be a number";
+        return false;
+    }
+    out = j[key].get<float>();
+    return true;
+}
+
+// The sidecar lets an artist say how a picture sits in the world without touching the art.
+bool ReadSidecar(const std::string& fullPath, SpriteSettings& out, std::string& error) {
+    const std::string side = fullPath + ".sprite";
+    if (!std::filesystem::exists(side)) return true;
+    std::ifstream in(side);
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    const std::string where = std::filesystem::path(side).filename().string() + ": ";
+    if (j.is_discarded() || !j.is_object()) {
+        error = where + "not a JSON object";
+        return false;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& k = it.key();
+        if (k != "pixelsPerUnit" && k != "pivot" && k != "rasterScale" && k != "border") {
+            error = where + "unknown field \"" + k + "\" (known: pixelsPerUnit, pivot, rasterScale, border)";
+            return false;
+        }
+    }
+    if (!ReadNumber(j, "pixelsPerUnit", out.pixelsPerUnit, error) || !ReadNumber(j, "rasterScale", out.rasterScale, error)) {
+        error = where + error;
+        return false;
+    }
+    if (!(out.pixelsPerUnit > 0) || !(out.rasterScale > 0) || out.rasterScale > 16) {
+        error = where + "pixelsPerUnit must be > 0 and rasterScale in (0, 16]";
+        return false;
+    }
+    if (j.contains("pivot")) {
+        const auto& p = j["pivot"];
+        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
+            error = where + "\"pivot\" must be [x, y] (0..1, from the bottom-left)";
+            return false;
+        }
+        out.pivot = {p[0].get<float>(), p[1].get<float>()};
+    }
+    if (j.contains("border")) {
+        const auto& b = j["border"];
+        if (!b.is_array() || b.size() != 4) {
+            error = where + "\"border\" must be [left, bottom, right, top] in pixels";
+            return false;
+        }
+        for (const auto& v : b)
+            if (!v.is_number() || v.get<float>() < 0) {
+                error = where + "\"border\" values must be numbers >= 0";
+                return false;
+            }
+        out.border = {b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>()};
+    }
+    return true;
+}
+
+bool EndsWith(const std::string& s, const char* suffix) {
+    const size_t n = std::char_traits<char>::length(suffix);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i]) return false;
+    return true;
+}
+
+const bool g_registered = [] {
+    AssetLoaders::Register(std::type_index(typeid(Sprite)), "Sprite", {".png", ".svg"},
+                           [](const std::string& full, const std::string&, std::string& error) -> std::shared_ptr<Asset> {
+                               return Sprite::LoadFile(full, error);
+                           });
+    return true;
+}();
+}  // namespace
+
+// ---- SpriteTexture ---------------------------------------------------------------------
+
+SpriteTexture::SpriteTexture(SDL_Surface* surface) : surface_(ToArgb(surface)), id_(g_nextTextureId++) {
+    if (!surface_) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (surface_) SDL_FillRect(surface_, nullptr, 0);
+    }
+}
+
+SpriteTexture::~SpriteTexture() {
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+int SpriteTexture::width() const { return surface_ ? surface_->w : 0; }
+int SpriteTexture::height() const { return surface_ ? surface_->h : 0; }
+
+// ---- Sprite ----------------------------------------------------------------------------
+
+Sprite::Sprite(std::shared_ptr<SpriteTexture> texture, Rect pixels, float pixelsPerUnit, Vector2 pivot)
+    : texture_(std::move(texture)), rect_(pixels), pixelsPerUnit_(pixelsPerUnit > 0 ? pixelsPerUnit : kDefaultPixelsPerUnit),
+      pivot_(pivot) {}
+
+Rect Sprite::UvRect() const {
+    const float w = static_cast<float>(texture_->width()), h = static_cast<float>(texture_->height());
+    if (w <= 0 || h <= 0) return {0, 0, 1, 1};
+    return {rect_.x / w, rect_.y / h, rect_.width / w, rect_.height / h};
+}
+
+std::shared_ptr<Sprite> Sprite::CreateSolid(int w, int h, Color color, float pixelsPerUnit, Vector2 pivot) {
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s) {
+        auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, byte(color.r), byte(color.g), byte(color.b), byte(color.a)));
+    }
+    auto tex = std::make_shared<SpriteTexture>(s);
+    return std::make_shared<Sprite>(tex, Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), pixelsPerUnit, pivot);
+}
+
+std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& fullPath, std::string& error) {
+    SpriteSettings settings;
+    if (!ReadSidecar(fullPath, settings, error)) return nullptr;
+    SDL_Surface* surface = IMG_Load(fullPath.c_str());
+    if (!surface) {
+        error = std::string("could not read the image: ") + IMG_GetError();
+        return nullptr;
+    }
+    float ppu = settings.pixelsPerUnit;
+    if (EndsWith(fullPath, ".svg") && settings.rasterScale != 1.0f) {
+        // More raster pixels for the same world size: sharper art on big screens.
+        const int w = std::max(1, static_cast<int>(surface->w * settings.rasterScale + 0.5f));
+        const int h = std::max(1, static_cast<int>(surface->h * settings.rasterScale + 0.5f));
+        if (SDL_RWops* rw = SDL_RWFromFile(fullPath.c_str(), "rb")) {
+            if (SDL_Surface* big = IMG_LoadSizedSVG_RW(rw, w, h)) {
+                SDL_FreeSurface(surface);
+                surface = big;
+                ppu *= settings.rasterScale;
+            }
+            SDL_RWclose(rw);
+        }
+    }
+    auto tex = std::make_shared<SpriteTexture>(surface);
+    if (tex->width() <= 0) {
+        error = "the image has no pixels";
+        return nullptr;
+    }
+    auto sprite = std::make_shared<Sprite>(
+        tex, Rect(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())), ppu, settings.pivot);
+    const float k = ppu / settings.pixelsPerUnit;
+    sprite->SetBorder({settings.border.left * k, settings.border.bottom * k, settings.border.right * k, settings.border.top * k});
+    return sprite;
+}
+
+}  // namespace engine

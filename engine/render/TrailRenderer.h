@@ -1,0 +1,48 @@
+#pragma once
+// TrailRenderer: a ribbon behind a moving object. While emitting it drops a point each
+// time the object has moved minVertexDistance; every point lives `time` scaled seconds.
+// Width and colour run from the head (startWidth, color) to the tail (endWidth, endColor).
+#include <deque>
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class TrailRenderer : public Renderer {
+    ENGINE_COMPONENT(TrailRenderer, Renderer)
+public:
+    static void Describe(Reflect<TrailRenderer>& r);
+
+    /// Forgets every point (an object moved by code, a pooled bullet reused).
+    void Clear() { points_.clear(); }
+    /// Number of points kept now (the ribbon also reaches from the last one to the object).
+    int positionCount() const { return static_cast<int>(points_.size()); }
+    /// Point `index` (0 the oldest); zero when out of range.
+    Vector3 GetPosition(int index) const;
+
+    Bounds bounds() const override;
+    void BeforeRender() override;
+    void Draw(Draw2D& target, const CameraView& view) override;
+
+    // ---- serialised ----
+    float time = 0.5f;               // seconds a point lives
+    float startWidth = 0.1f;         // at the head, world units
+    float endWidth = 0.0f;           // at the tail
+    Color color = Color::white();
+    Color endColor = Color(1, 1, 1, 0);
+    float minVertexDistance = 0.05f;
+    bool emitting = true;
+
+protected:
+    void OnEnable() override;
+
+private:
+    struct Point {
+        Vector3 position;
+        double born;
+    };
+    std::deque<Point> points_;
+    int64_t sampledFrame_ = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#include "engine/scene/ContentCheck.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "engine/core/World.h"
+#include "engine/scene/Asset.h"
+#include "engine/scene/ContentLibrary.h"
+
+namespace engine {
+
+namespace {
+bool EndsWith(const std::string& s, std::string_view suffix) {
+    return s.size() >= suffix.size() && std::string_view(s).substr(s.size() - suffix.size()) == suffix;
+}
+
+/// Every regular file below Assets/<folder>, as paths under Assets/, sorted.
+std::vector<std::string> FilesUnder(const std::string& root, const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> out;
+    std::error_code ec;
+    const fs::path dir = fs::path(root) / folder;
+    if (!fs::is_directory(dir, ec)) return out;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        if (it->path().filename().string().front() == '.') continue;
+        out.push_back(fs::relative(it->path(), root, ec).generic_string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+}  // namespace
+
+ContentCheckResult CheckContent(World& world) {
+    ContentCheckResult r;
+    ContentLibrary& lib = world.System<ContentLibrary>();
+    const std::string& root = AssetCache::Root();
+    std::set<std::string> seen;
+    auto add = [&](std::vector<std::string>& found) {
+        for (auto& e : found)
+            if (seen.insert(e).second) r.errors.push_back(std::move(e));
+    };
+    for (const std::string& path : FilesUnder(root, "Scenes")) {
+        std::vector<std::string> found;
+        if (!EndsWith(path, ".scene.json")) found.push_back(path + ": not a scene file (their names end in .scene.json)");
+        else lib.PrepareScene(path, &found);
+        ++r.files;
+        add(found);
+    }
+    for (const std::string& path : FilesUnder(root, "Templates")) {
+        std::vector<std::string> found;
+        if (!EndsWith(path, ".template.json"))
+            found.push_back(path + ": not a template file (their names end in .template.json)");
+        else lib.LoadTemplate(path, &found);
+        ++r.files;
+        add(found);
+    }
+    for (const std::string& path : FilesUnder(root, "Data")) {
+        if (!AssetLoaders::CanLoad(path)) {
+            r.notes.push_back(path + ": skipped (no asset type reads this kind of file)");
+            continue;
+        }
+        std::string error;
+        ++r.files;
+        if (!AssetCache::LoadByPath(path, &error)) {
+            std::vector<std::string> found;
+            size_t start = 0;
+            while (start < error.size()) {
+                size_t end = error.find('\n', start);
+                if (end == std::string::npos) end = error.size();
+                found.push_back(error.substr(start, end - start));
+                start = end + 1;
+            }
+            add(found);
+        }
+    }
+    return r;
+}
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+// ContentCheck: reads every scene, template and data asset under the Assets/ folder,
+// as `peekshot --check-content` does, and collects every error once.
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+struct ContentCheckResult {
+    int files = 0;                    // content files read
+    std::vector<std::string> errors;  // each once, in file order
+    std::vector<std::string> notes;   // files skipped, and why
+};
+
+/// Reads Scenes/*.scene.json, Templates/**/*.template.json and every file under Data/
+/// that a registered asset type reads, from AssetCache::Root(), into `world` (nothing
+/// becomes live). Other files in those folders are errors, except dot files and data
+/// files no asset type claims, which are noted.
+ContentCheckResult CheckContent(World& world);
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+// ClickBinding: what a click does, in a form content can hold. A list of actions, each
+// a call of a reflected method (target object, component type, method name, optional
+// argument), plus listeners added by code. A UI button holds one and calls Invoke().
+//
+// In a content file:
+//   "onClick": [{"target": {"ref": "shop"}, "component": "ShopPanel", "method": "Open"},
+//               {"target": {"path": ".."}, "component": "Menu", "method": "SetPage", "argument": 2}]
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+#include "engine/reflect/Reflect.h"
+
+namespace engine {
+
+struct ClickAction {
+    Ref<SceneObject> target;
+    std::string component;  // registered component type name
+    std::string method;     // reflected method of that type
+    MethodArg argument;     // none, or the one bool/int/float/string argument
+};
+
+class ClickBinding {
+public:
+    /// Calls every action in order, then every listener. An action whose target is gone is
+    /// skipped; a missing component or method, or an argument of the wrong kind, is logged.
+    void Invoke() const;
+    /// Adds a call made on every Invoke.
+    void AddAction(ClickAction action) { actions_.push_back(std::move(action)); }
+    /// Adds code to run on every Invoke (not copied with the object, not saved).
+    void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+    /// Removes the listeners code added; the actions from content stay.
+    void RemoveAllListeners() { listeners_.clear(); }
+    /// Removes every action and listener.
+    void Clear() {
+        actions_.clear();
+        listeners_.clear();
+    }
+    const std::vector<ClickAction>& actions() const { return actions_; }
+    size_t listenerCount() const { return listeners_.size(); }
+    bool empty() const { return actions_.empty() && listeners_.empty(); }
+
+private:
+    friend struct FieldTraits<ClickBinding>;
+    std::vector<ClickAction> actions_;
+    std::vector<std::function<void()>> listeners_;
+};
+
+template <>
+struct FieldTraits<ClickBinding> {
+    static std::string Name() { return "ClickBinding"; }
+    /// Actions are copied with their targets remapped; listeners belong to the original.
+    static void Copy(const ClickBinding& s, ClickBinding& d, const CopyContext& ctx);
+    static Json Save(const ClickBinding& b, SaveContext& ctx);
+    static void Load(const Json& j, ClickBinding& b, LoadContext& ctx);
+};
+
+}  // namespace engine

@@ -1,0 +1,418 @@
+// The animator stepped at 1/60 s: states, transitions, clip events, poses and swaps.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Asset.h"
+#include "support/TestWorld.h"
+
+namespace engine {
+
+// Receives animation events and notes the frame of each.
+class AnimTestReceiver : public Behaviour {
+    ENGINE_COMPONENT(AnimTestReceiver, Behaviour)
+public:
+    static void Describe(Reflect<AnimTestReceiver>& r) {
+        r.Method("OnIdleStart", &AnimTestReceiver::OnIdleStart);
+        r.Method("OnIdleMid", &AnimTestReceiver::OnIdleMid);
+        r.Method("OnFire", &AnimTestReceiver::OnFire);
+        r.Method("OnDead", &AnimTestReceiver::OnDead);
+        r.Method("OnOtherStart", &AnimTestReceiver::OnOtherStart);
+    }
+    void OnIdleStart() { idleStart.push_back(Frame()); }
+    void OnIdleMid() { idleMid.push_back(Frame()); }
+    void OnFire() { fire.push_back(Frame()); }
+    void OnDead() { dead.push_back(Frame()); }
+    void OnOtherStart() { other.push_back(Frame()); }
+    std::vector<int64_t> idleStart, idleMid, fire, dead, other;
+
+private:
+    int64_t Frame() const { return world().time().frameCount; }
+};
+ENGINE_REGISTER(AnimTestReceiver);
+
+// A second receiver: events reach every behaviour that has the method.
+class AnimTestSecondReceiver : public Behaviour {
+    ENGINE_COMPONENT(AnimTestSecondReceiver, Behaviour)
+public:
+    static void Describe(Reflect<AnimTestSecondReceiver>& r) { r.Method("OnFire", &AnimTestSecondReceiver::OnFire); }
+    void OnFire() { ++fired; }
+    int fired = 0;
+};
+ENGINE_REGISTER(AnimTestSecondReceiver);
+
+// Stands in for a sprite renderer: a component with a reflected field a clip can key.
+class AnimTestSprite : public Component {
+    ENGINE_COMPONENT(AnimTestSprite, Component)
+public:
+    static void Describe(Reflect<AnimTestSprite>& r) { r.Field("sprite", &AnimTestSprite::sprite); }
+    std::string sprite = "none";
+};
+ENGINE_REGISTER(AnimTestSprite);
+
+namespace {
+
+using testing::TestWorld;
+
+std::shared_ptr<AnimatorController> Parse(const std::string& text, std::vector<std::string>* errors = nullptr) {
+    LoadContext ctx;
+    ctx.file = "Data/Test.controller.json";
+    auto c = AnimatorController::FromJson(Json::parse(text), ctx);
+    if (errors) *errors = ctx.errors;
+    return c;
+}
+
+const char* kSoldier = R"({
+  "parameters": [
+    {"name": "Shoot", "type": "Trigger"},
+    {"name": "Crouched", "type": "Bool"},
+    {"name": "Dead", "type": "Bool"},
+    {"name": "Speed", "type": "Float", "default": 0.25},
+    {"name": "Weapon", "type": "Int", "default": 2}
+  ],
+  "clips": {
+    "Idle": {"length": 0.5, "loop": true,
+             "tracks": [{"path": "Body", "property": "position", "keys": [[0, [0, 0]], [0.5, [1, 2]]]},
+                        {"path": "Body", "component": "AnimTestSprite", "field": "sprite",
+                         "keys": [[0, "idle0"], [0.25, "idle1"]]}],
+             "events": [{"time": 0.25, "method": "OnIdleMid"}, {"time": 0, "method": "OnIdleStart"}]}
+  },
+  "states": [
+    {"name": "Idle", "clip": "Idle"},
+    {"name": "Fire", "clip": {"length": 0.25,
+                              "tracks": [{"path": "Body/Flash", "property": "active", "keys": [[0, true], [0.1, false]]}],
+                              "events": [{"time": 0, "method": "OnFire"}]}},
+    {"name": "Crouch"},
+    {"name": "Run"},
+    {"name": "Dead", "clip": {"length": 1, "events": [{"time": 0, "method": "OnDead"}]}}
+  ],
+  "defaultState": "Idle",
+  "transitions": [
+    {"from": "Idle", "to": "Fire", "conditions": [{"parameter": "Shoot", "mode": "Trigger"}]},
+    {"from": "Fire", "to": "Idle", "exitTime": 1},
+    {"from": "Idle", "to": "Crouch", "conditions": [{"parameter": "Crouched", "mode": "True"}]},
+    {"from": "Crouch", "to": "Idle", "conditions": [{"parameter": "Crouched", "mode": "False"}]},
+    {"from": "Idle", "to": "Run", "conditions": [{"parameter": "Speed", "mode": "Greater", "threshold": 0.5},
+                                                 {"parameter": "Weapon", "mode": "Less", "threshold": 3}]},
+    {"from": "AnyState", "to": "Dead", "conditions": [{"parameter": "Dead", "mode": "True"}]}
+  ]
+})";
+
+const char* kOther = R"({
+  "parameters": [{"name": "Alert", "type": "Bool", "default": true}],
+  "states": [{"name": "Wait", "clip": {"length": 1, "events": [{"time": 0, "method": "OnOtherStart"}]}}]
+})";
+
+struct Rig {
+    SceneObject* root = nullptr;
+    SceneObject* body = nullptr;
+    SceneObject* flash = nullptr;
+    Animator* animator = nullptr;
+    AnimTestReceiver* receiver = nullptr;
+    AnimTestSprite* sprite = nullptr;
+};
+
+Rig MakeRig(World& world, std::shared_ptr<AnimatorController> c) {
+    Rig r;
+    r.root = &world.CreateObject("Soldier");
+    r.body = &world.CreateObject("Body", &r.root->transform());
+    r.flash = &world.CreateObject("Flash", &r.body->transform());
+    r.flash->SetActive(false);
+    r.sprite = &r.body->AddComponent<AnimTestSprite>();
+    r.receiver = &r.root->AddComponent<AnimTestReceiver>();
+    r.animator = &r.root->AddComponent<Animator>();
+    r.animator->SetController(std::move(c));
+    return r;
+}
+
+TEST(AnimatorTest, LoopingClipFiresEachEventOncePerPassOnTheRightFrame) {
+    TestWorld tw;
+    auto c = Parse(kSoldier);
+    ASSERT_TRUE(c);
+    Rig r = MakeRig(tw.world(), c);
+
+    tw.Step(1);  // frame 1: the default state is entered; its time-0 event fires now
+    EXPECT_EQ(r.animator->CurrentStateName(), "Idle");
+    EXPECT_EQ(r.receiver->idleStart, (std::vector<int64_t>{1}));
+    EXPECT_EQ(r.sprite->sprite, "idle0");
+
+    tw.Step(15);  // frame 16: 15 x 1/60 s = 0.25 s into the clip
+    EXPECT_EQ(r.receiver->idleMid, (std::vector<int64_t>{16}));
+    EXPECT_NEAR(r.body->transform().localPosition().x, 0.5f, 1e-4f);
+    EXPECT_NEAR(r.body->transform().localPosition().y, 1.0f, 1e-4f);
+    EXPECT_EQ(r.sprite->sprite, "idle1");
+
+    tw.Step(45);  // to frame 61: two more loop starts, one more middle
+    EXPECT_EQ(r.receiver->idleStart, (std::vector<int64_t>{1, 31, 61}));
+    EXPECT_EQ(r.receiver->idleMid, (std::vector<int64_t>{16, 46}));
+    EXPECT_EQ(r.sprite->sprite, "idle0") << "the field key is written again when the loop comes round";
+    EXPECT_EQ(r.animator->CurrentStateName(), "Idle");
+}
+
+TEST(AnimatorTest, TriggerIsUsedUpAndExitTimeReturns) {
+    TestWorld tw;
+    Rig r = MakeRig(tw.world(), Parse(kSoldier));
+    auto& second = r.root->AddComponent<AnimTestSecondReceiver>();
+    tw.Step(3);
+
+    r.animator->SetTrigger("Shoot");
+    EXPECT_TRUE(r.animator->GetTrigger("Shoot"));
+    tw.Step(1);  // frame 4: Idle -> Fire, Fire's time-0 event in the same frame
+    EXPECT_EQ(r.animator->CurrentStateName(), "Fire");
+    EXPECT_EQ(r.receiver->fire, (std::vector<int64_t>{4}));
+    EXPECT_EQ(second.fired, 1) << "every behaviour with the method hears the event";
+    EXPECT_FALSE(r.animator->GetTrigger("Shoot")) << "the transition used the trigger up";
+    EXPECT_TRUE(r.flash->activeSelf());
+
+    tw.Step(6);  // 0.1 s into Fire: the flash key turns it off
+    EXPECT_FALSE(r.flash->activeSelf());
+    tw.Step(8);  // frame 18: 14/60 s, not yet one pass
+    EXPECT_EQ(r.animator->CurrentStateName(), "Fire");
+    tw.Step(1);  // frame 19: 15/60 s = 0.25 s = exit time 1
+    EXPECT_EQ(r.animator->CurrentStateName(), "Idle");
+    EXPECT_EQ(r.receiver->idleStart.back(), 19);
+    tw.Step(30);
+    EXPECT_EQ(r.receiver->fire.size(), 1u) << "a used trigger does not fire again";
+}
+
+TEST(AnimatorTest, TriggerWaitsUntilAStateCanUseItAndResetClearsIt) {
+    TestWorld tw;
+    Rig r = MakeRig(tw.world(), Parse(kSoldier));
+    tw.Step(1);
+    r.animator->SetBool("Crouched", true);
+    tw.Step(1);
+    ASSERT_EQ(r.animator->CurrentStateName(), "Crouch");
+
+    r.animator->SetTrigger("Shoot");  // Crouch has no way to Fire: the trigger waits
+    tw.Step(5);
+    EXPECT_EQ(r.animator->CurrentStateName(), "Crouch");
+    EXPECT_TRUE(r.animator->GetTrigger("Shoot"));
+    r.animator->SetBool("Crouched", false);
+    tw.Step(1);
+    EXPECT_EQ(r.animator->CurrentStateName(), "Idle");
+    tw.Step(1);
+    EXPECT_EQ(r.animator->CurrentStateName(), "Fire");
+
+    tw.Step(20);
+    ASSERT_EQ(r.animator->CurrentStateName(), "Idle");
+    r.animator->SetBool("Crouched", true);
+    tw.Step(1);
+    r.animator->SetTrigger("Shoot");
+    r.animator->ResetTrigger("Shoot");
+    r.animator->SetBool("Crouched", false);
+    tw.Step(3);
+    EXPECT_EQ(r.animator->CurrentStateName(), "Idle") << "a reset trigger is gone";
+}
+
+TEST(AnimatorTest, FloatAndIntConditionsAllMustHold) {
+    TestWorld tw;
+    Rig r = MakeRig(tw.world(), Parse(kSoldier));
+    tw.Step(1);
+    EXPECT_FLOAT_EQ(r.animator->GetFloat("Speed"), 0.25f);
+    EXPECT_EQ(r.animator->GetInteger("Weapon"), 2);
+    r.animator->SetFloat("Speed", 0.5f);  // not greater than 0.5
+    tw.Step(1);
+    EXPECT_EQ(r.animator->CurrentStateName(), "Idle");
+    r.animator->SetFloat("Speed", 0.75f);
+    r.animator->SetInteger("Weapon", 3);  // not less than 3
+    tw.Step(1);
+    EXPECT_EQ(r.animator->CurrentStateName(), "Idle");
+    r.animator->SetInteger("Weapon", 1);
+    tw.Step(1);
+    EXPECT_EQ(r.animator->CurrentStateName(), "Run");
+}
+
+TEST(AnimatorTest, AnyStateTransitionDoesNotReenterItself) {
+    TestWorld tw;
+    Rig r = MakeRig(tw.world(), Parse(kSoldier));
+    tw.Step(2);
+    r.animator->SetBool("Crouched", true);
+    tw.Step(1);
+    ASSERT_EQ(r.animator->CurrentStateName(), "Crouch");
+    r.animator->SetBool("Dead", true);
+    tw.Step(1);  // frame 4
+    EXPECT_EQ(r.animator->CurrentStateName(), "Dead");
+    tw.Step(30);
+    EXPECT_EQ(r.animator->CurrentStateName(), "Dead");
+    EXPECT_EQ(r.receiver->dead, (std::vector<int64_t>{4})) << "entered once while the bool stays true";
+}
+
+TEST(AnimatorTest, MissingOrMistypedParameterWarnsOncePerName) {
+    TestWorld tw;
+    Rig r = MakeRig(tw.world(), Parse(kSoldier));
+    tw.Step(1);
+    r.animator->SetBool("Reload", true);
+    r.animator->SetBool("Reload", false);
+    r.animator->SetTrigger("Reload");
+    EXPECT_FALSE(r.animator->GetBool("Reload"));
+    EXPECT_EQ(tw.log().Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(tw.log().Contains(LogLevel::Warning, "\"Reload\""));
+
+    r.animator->SetFloat("Crouched", 1.0f);  // a Bool, not a Float
+    EXPECT_TRUE(tw.log().Contains(LogLevel::Warning, "\"Crouched\" is a Bool, not a Float"));
+    EXPECT_FALSE(r.animator->GetBool("Crouched"));
+    EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
+    tw.Step(2);
+    EXPECT_EQ(r.animator->CurrentStateName(), "Idle");
+}
+
+TEST(AnimatorTest, SwappingControllerRestartsInItsDefaultState) {
+    TestWorld tw;
+    Rig r = MakeRig(tw.world(), Parse(kSoldier));
+    tw.Step(1);
+    r.animator->SetBool("Crouched", true);
+    tw.Step(1);
+    ASSERT_EQ(r.animator->CurrentStateName(), "Crouch");
+
+    r.animator->SetController(Parse(kOther));
+    EXPECT_TRUE(r.animator->GetBool("Alert")) << "the new controller's defaults";
+    tw.Step(1);  // frame 3
+    EXPECT_EQ(r.animator->CurrentStateName(), "Wait");
+    EXPECT_EQ(r.receiver->other, (std::vector<int64_t>{3}));
+
+    auto soldier = Parse(kSoldier);
+    r.animator->SetController(soldier);
+    EXPECT_FALSE(r.animator->GetBool("Crouched")) << "parameters start from the defaults again";
+    tw.Step(1);
+    EXPECT_EQ(r.animator->CurrentStateName(), "Idle");
+    EXPECT_EQ(r.receiver->idleStart.back(), 4);
+}
+
+TEST(AnimatorTest, ScaledAnimatorHoldsAtTimeScaleZeroUnscaledRuns) {
+    TestWorld tw;
+    Rig scaled = MakeRig(tw.world(), Parse(kSoldier));
+    Rig unscaled = MakeRig(tw.world(), Parse(kSoldier));
+    unscaled.animator->updateMode = AnimatorUpdateMode::Unscaled;
+    tw.Step(1);
+    tw->time().timeScale = 0;
+    tw.Step(30);
+    EXPECT_DOUBLE_EQ(scaled.animator->StateTime(), 0.0);
+    EXPECT_EQ(scaled.receiver->idleStart.size(), 1u);
+    EXPECT_NEAR(unscaled.animator->StateTime(), 0.5, 1e-5);
+    EXPECT_EQ(unscaled.receiver->idleStart.size(), 2u);
+}
+
+TEST(AnimatorTest, DisablingReturnsToTheDefaultStateWhenPlayedAgain) {
+    TestWorld tw;
+    Rig r = MakeRig(tw.world(), Parse(kSoldier));
+    tw.Step(1);
+    r.animator->SetBool("Crouched", true);
+    tw.Step(1);
+    ASSERT_EQ(r.animator->CurrentStateName(), "Crouch");
+    r.root->SetActive(false);
+    tw.Step(5);
+    r.root->SetActive(true);
+    tw.Step(1);
+    EXPECT_EQ(r.animator->CurrentStateName(), "Idle");
+    EXPECT_FALSE(r.animator->GetBool("Crouched"));
+}
+
+TEST(AnimatorTest, EventWithoutReceiverWarnsOnce) {
+    TestWorld tw;
+    auto& o = tw->CreateObject("Lonely");
+    auto& a = o.AddComponent<Animator>();
+    a.SetController(Parse(kSoldier));
+    tw.Step(61);
+    EXPECT_EQ(tw.log().Count(LogLevel::Warning), 3) << "OnIdleStart, OnIdleMid, and the missing Body child";
+    EXPECT_TRUE(tw.log().Contains(LogLevel::Warning, "\"OnIdleStart\""));
+    EXPECT_TRUE(tw.log().Contains(LogLevel::Warning, "no child \"Body\""));
+    EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
+}
+
+TEST(AnimatorTest, KeysAReflectedFieldOfARealRenderer) {
+    // A hit flash: red for a moment, then back to white, on the Body's sprite renderer.
+    TestWorld tw;
+    auto c = Parse(R"({"states": [{"name": "Hit", "clip": {"length": 0.2, "tracks": [
+        {"path": "Body", "component": "SpriteRenderer", "field": "color", "keys": [[0, [1, 0, 0, 1]], [0.1, [1, 1, 1, 1]]]},
+        {"path": "", "property": "rotation", "keys": [[0, 0], [0.2, 90]]}]}}]})");
+    ASSERT_TRUE(c);
+    auto& root = tw->CreateObject("Enemy");
+    auto& body = tw->CreateObject("Body", &root.transform());
+    auto& sr = body.AddComponent<SpriteRenderer>();
+    root.AddComponent<Animator>().SetController(c);
+    tw.Step(1);
+    EXPECT_EQ(sr.color, (Color{1, 0, 0, 1}));
+    tw.Step(6);  // 0.1 s
+    EXPECT_EQ(sr.color, (Color{1, 1, 1, 1}));
+    EXPECT_NEAR(root.transform().localEulerZ(), 45.0f, 1e-3f);
+    tw.Step(20);
+    EXPECT_NEAR(root.transform().localEulerZ(), 90.0f, 1e-3f) << "a finished clip holds its last pose";
+    EXPECT_EQ(tw.log().Count(LogLevel::Warning) + tw.log().Count(LogLevel::Error), 0);
+}
+
+TEST(AnimatorTest, DestroyedAnimatorLeavesTheSystem) {
+    TestWorld tw;
+    Rig r = MakeRig(tw.world(), Parse(kSoldier));
+    tw.Step(1);
+    EXPECT_EQ(tw->System<AnimationSystem>().AnimatorCount(), 1u);
+    tw->Destroy(*r.root);
+    tw.Step(2);
+    EXPECT_EQ(tw->System<AnimationSystem>().AnimatorCount(), 0u);
+}
+
+struct BadController {
+    const char* json;
+    const char* error;
+};
+
+TEST(AnimatorControllerTest, BadFilesNameTheFieldAndTheFault) {
+    const BadController cases[] = {
+        {R"({"states": [{"name": "A"}], "colour": 1})", "<root>: colour: unknown member"},
+        {R"({"states": []})", "states: expected a list of at least one state"},
+        {R"({"states": [{"name": "A"}, {"name": "A"}]})", "states[1].name: duplicate state \"A\""},
+        {R"({"states": [{"name": "A"}], "defaultState": "B"})", "defaultState: no state called \"B\""},
+        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "Z", "exitTime": 1}]})",
+         "transitions[0].to: no state called \"Z\""},
+        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A"}]})",
+         "transitions[0]: a transition needs a condition or an exit time"},
+        {R"({"parameters": [{"name": "F", "type": "Float"}], "states": [{"name": "A"}],
+            "transitions": [{"from": "AnyState", "to": "A", "conditions": [{"parameter": "F", "mode": "True"}]}]})",
+         "conditions[0].mode: mode True does not fit parameter \"F\""},
+        {R"({"parameters": [{"name": "F", "type": "Double"}], "states": [{"name": "A"}]})",
+         "parameters[0].type: unknown parameter type \"Double\""},
+        {R"({"states": [{"name": "A", "clip": {"length": 1, "events": [{"time": 2, "method": "X"}]}}]})",
+         "states[0].clip.events[0].time: event time lies outside the clip"},
+        {R"({"states": [{"name": "A", "clip": {"length": 1, "tracks": [{"property": "position",
+             "keys": [[0.5, [0, 0]], [0.2, [1, 1]]]}]}}]})",
+         "tracks[0].keys[1]: keys must be in time order"},
+        {R"({"states": [{"name": "A", "clip": {"length": 1, "tracks": [{"path": "B", "property": "colour",
+             "keys": [[0, 1]]}]}}]})",
+         "tracks[0].property: unknown property \"colour\""},
+        {R"({"states": [{"name": "A", "clip": {"length": 1, "tracks": [{"path": "B", "component": "NoSuchThing",
+             "field": "sprite", "keys": [[0, "x"]]}]}}]})",
+         "tracks[0].component: unknown component type \"NoSuchThing\""},
+        {R"({"states": [{"name": "A", "clip": {"length": 1, "tracks": [{"path": "B", "component": "AnimTestSprite",
+             "field": "sprite", "keys": [[0, 7]]}]}}]})",
+         "tracks[0].keys[0]: expected a string, got"},
+        {R"({"states": [{"name": "A", "clip": "Missing"}]})", "states[0].clip: no clip called \"Missing\""},
+    };
+    for (const auto& bad : cases) {
+        std::vector<std::string> errors;
+        EXPECT_FALSE(Parse(bad.json, &errors)) << bad.json;
+        bool found = false;
+        for (const auto& e : errors) found |= e.find(bad.error) != std::string::npos;
+        EXPECT_TRUE(found) << "wanted \"" << bad.error << "\" for " << bad.json << "\ngot: "
+                           << (errors.empty() ? std::string("no error") : errors.front());
+        for (const auto& e : errors) EXPECT_EQ(e.rfind("Data/Test.controller.json: ", 0), 0u) << e;
+    }
+}
+
+TEST(AnimatorControllerTest, ShippedControllerLoadsThroughTheAssetCache) {
+    TestWorld tw;
+    auto c = AssetCache::Load<AnimatorController>("Data/Muzzle_Flash.controller.json");
+    ASSERT_TRUE(c) << (tw.log().Entries().empty() ? "" : tw.log().Entries().front().message);
+    EXPECT_EQ(c->states[static_cast<size_t>(c->defaultState)].name, "Hidden");
+    EXPECT_GE(c->FindParameter("Fire"), 0);
+    EXPECT_EQ(AssetCache::Load<AnimatorController>("Data/Muzzle_Flash.controller.json"), c) << "loaded once, shared";
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,151 @@
+// Bad content: every broken fixture gives its one exact error, hostile text never
+// crashes the reader, and a broken file builds nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content_support.h"
+#include "engine/reflect/Json.h"
+#include "engine/scene/ContentCheck.h"
+#include "engine/scene/ContentLibrary.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using contenttest::FixtureRoot;
+using contenttest::ScopedAssetRoot;
+
+TEST(ContentErrors, EveryBadFixtureGivesItsExactError) {
+    engine::testing::TestWorld tw;
+    ScopedAssetRoot root(FixtureRoot("bad"));
+    const engine::ContentCheckResult r = engine::CheckContent(tw.world());
+    const std::vector<std::string> expected = {
+        R"(Scenes/BadScene.scene.json: Player: ContentTarget.health: expected an integer, got the string "full")",
+        R"(Templates/BadClick.template.json: A: ContentEverything.onClick[0].method: ContentTarget has no method "Explode")",
+        R"(Templates/BadLayer.template.json: A: layer: layer 40 is outside 0..31)",
+        R"(Templates/BadOverride.template.json: A/Ok: set.ContentEnemy.goldReward: expected an integer, got a number)",
+        R"(Templates/BadOverridePath.template.json: A/Ok: set.Barrel:ContentEnemy: the instance has no child "Barrel")",
+        R"(Templates/BrokenPath.template.json: A: ContentEnemy.weapon: broken reference: "A" has no child "Gun")",
+        R"(Templates/BrokenRef.template.json: A: ContentEnemy.weapon: broken reference: no object with id "gun" in this file)",
+        R"(Templates/CycleB.template.json: CB: template: template cycle: Templates/CycleA.template.json -> Templates/CycleB.template.json -> Templates/CycleA.template.json)",
+        R"(Templates/CycleA.template.json: CA: template: template "Templates/CycleB.template.json" did not load)",
+        R"(Templates/Deep.template.json: line 1, column 129: nested deeper than 64 levels)",
+        R"(Templates/DuplicateId.template.json: A/Second: id: duplicate id "x" (also on "A/First"))",
+        R"(Templates/DuplicateKey.template.json: line 3, column 3: duplicate key "name")",
+        R"(Templates/HugeNumber.template.json: line 1, column 64: number out of range: 1e999)",
+        R"(Templates/LongString.template.json: A: ContentEnemy.goldReward: expected an integer, got the string "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...")",
+        R"(Templates/Malformed.template.json: line 1, column 14: malformed JSON: syntax error while parsing object key - unexpected ','; expected string literal)",
+        R"(Templates/MissingAsset.template.json: A: ContentEverything.table: Data/Nope.probe.json: file not found)",
+        R"(Templates/Nope.template.json: file not found)",
+        R"(Templates/MissingNested.template.json: A: template: template "Templates/Nope.template.json" did not load)",
+        R"(Templates/NaNString.template.json: A: ContentEnemy.speed: expected a number, got the string "NaN")",
+        R"(Templates/NotAnObject.template.json: <root>: a template file holds one object {...}, got a list)",
+        R"(Templates/TooBigInt.template.json: A: ContentEnemy.goldReward: expected an integer, got a number)",
+        R"(Templates/UnknownComponent.template.json: A: components[0]: unknown component type "NoSuchThing")",
+        R"(Templates/UnknownField.template.json: A: ContentEnemy.goldRewardd: unknown field of ContentEnemy)",
+        R"(Templates/UnknownKey.template.json: A: colour: unknown key (an object has id, name, tag, layer, active, position, rotation, scale, components, children))",
+        R"(Templates/WrongComponentRef.template.json: A: ContentEnemy.target: broken reference: "A" has no ContentTarget component)",
+        R"(Templates/WrongType.template.json: A: ContentEnemy.goldReward: expected an integer, got the string "lots")",
+        R"(Data/Bad.probe.json: <root>: values[1]: expected an integer, got the string "two")",
+        R"(Data/BadRef.probe.json: <root>: prefab: only template paths ("Templates/X.template.json") can be referred to here)",
+    };
+    EXPECT_EQ(r.errors, expected);
+}
+
+TEST(ContentErrors, TheGoodFixtureSetChecksClean) {
+    engine::testing::TestWorld tw;
+    ScopedAssetRoot root(FixtureRoot("good"));
+    const engine::ContentCheckResult r = engine::CheckContent(tw.world());
+    EXPECT_EQ(r.errors, std::vector<std::string>{});
+    EXPECT_EQ(r.files, 6);
+}
+
+TEST(ContentErrors, ABrokenTemplateIsReportedOnceAndGivesNoRoot) {
+    engine::testing::TestWorld tw;
+    ScopedAssetRoot root(FixtureRoot("bad"));
+    auto& lib = tw->System<engine::ContentLibrary>();
+    EXPECT_EQ(lib.LoadTemplate("Templates/WrongType.template.json"), nullptr);
+    EXPECT_EQ(lib.LoadTemplate("Templates/WrongType.template.json"), nullptr);
+    EXPECT_EQ(tw.log().Count(engine::LogLevel::Error), 1);
+    // A good template next to it still loads.
+    EXPECT_NE(lib.LoadTemplate("Templates/Ok.template.json"), nullptr);
+    tw.Step();
+    EXPECT_EQ(tw->ObjectCount(), 0u);
+}
+
+TEST(ContentErrors, ABrokenSceneUnloadsNothing) {
+    engine::testing::TestWorld tw;
+    ScopedAssetRoot root(FixtureRoot("bad"));
+    engine::SceneObject& keep = tw->CreateObject("Survivor");
+    engine::Ref<engine::SceneObject> ref(&keep);
+    EXPECT_FALSE(tw->scenes().LoadNow(tw.world(), "BadScene"));
+    EXPECT_FALSE(tw->scenes().LoadNow(tw.world(), "NoSuchScene"));
+    EXPECT_FALSE(tw->scenes().LoadNow(tw.world(), "../Templates/Ok"));
+    tw.Step();
+    EXPECT_TRUE(ref);
+    EXPECT_EQ(tw->ObjectCount(), 1u);
+    EXPECT_TRUE(tw.log().Contains(engine::LogLevel::Error, "Scenes/BadScene.scene.json: Player: ContentTarget.health"));
+    EXPECT_TRUE(tw.log().Contains(engine::LogLevel::Error, "Scenes/NoSuchScene.scene.json: file not found"));
+    EXPECT_TRUE(tw.log().Contains(engine::LogLevel::Error, "is not a plain file name"));
+}
+
+struct HostileCase {
+    const char* name;
+    std::string text;
+    std::string error;  // expected error, exactly
+};
+
+TEST(ContentErrors, HostileTextGivesAPositionedErrorAndNeverCrashes) {
+    const std::vector<HostileCase> cases = {
+        {"empty", "", "line 1, column 1: malformed JSON: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+        {"unterminated string", "{\"a\": \"abc", "line 1, column 11: malformed JSON: syntax error while parsing value - invalid string: missing closing quote; last read: '\"abc'"},
+        {"trailing text", "{} x", "line 1, column 4: malformed JSON: syntax error while parsing value - invalid literal; last read: '{} x'; expected end of input"},
+        {"very deep", std::string(100000, '['), "line 1, column 65: nested deeper than 64 levels"},
+        {"deep objects", [] { std::string s; for (int i = 0; i < 70; ++i) s += "{\"a\":"; return s; }(), "line 1, column 321: nested deeper than 64 levels"},
+        {"negative overflow", "[1, -1e400]", "line 1, column 5: number out of range: -1e400"},
+        {"duplicate key on line 2", "{\"a\": 1,\n \"a\": 2}", "line 2, column 2: duplicate key \"a\""},
+        {"bad utf-8", "[\"\xff\"]", "line 1, column 3: malformed JSON: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\xff'"},
+    };
+    for (const auto& c : cases) {
+        engine::Json out = 7;
+        std::string error;
+        EXPECT_FALSE(engine::ParseJson(c.text, out, error)) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+        EXPECT_EQ(out, engine::Json(7)) << c.name << ": the output is left alone";
+    }
+    // Depth up to the cap, huge but finite numbers and long strings are fine.
+    engine::Json out;
+    std::string error;
+    EXPECT_TRUE(engine::ParseJson(std::string(64, '[') + std::string(64, ']'), out, error)) << error;
+    EXPECT_TRUE(engine::ParseJson("[1e308, -1e-999, 123456789012345678901234567890]", out, error)) << error;
+    EXPECT_TRUE(engine::ParseJson("[\"" + std::string(1 << 20, 'y') + "\"]", out, error)) << error;
+}
+
+TEST(ContentErrors, HostileValuesInFieldsAreFieldErrors) {
+    engine::testing::TestWorld tw;
+    auto& lib = tw->System<engine::ContentLibrary>();
+    struct Case {
+        const char* value;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {R"({"type": "ContentEnemy", "speed": 1e39})", "ContentEnemy.speed: number out of range for a float"},
+        {R"({"type": "ContentEnemy", "goldReward": 2147483648})", "ContentEnemy.goldReward: integer out of range"},
+        {R"({"type": "ContentEnemy", "speed": "Infinity"})", "ContentEnemy.speed: expected a number, got the string \"Infinity\""},
+        {R"({"type": "ContentEnemy", "weapon": 12})", "ContentEnemy.weapon: a reference is {\"ref\": \"id\"}, {\"path\": \"child/path\"}, either with \"component\", or a template path \"Templates/X.template.json\"; got an integer"},
+        {R"({"type": "ContentEnemy", "weapon": {"ref": "a", "colour": 1}})", "ContentEnemy.weapon: unknown key \"colour\" in a reference (it has ref, path, component)"},
+        {R"({"type": "ContentEnemy", "weapon": {"path": "../.."}})", "ContentEnemy.weapon: broken reference: path \"../..\" climbs above \"T\""},
+        {R"({"type": "ContentEnemy", "": 1})", "ContentEnemy.: unknown field of ContentEnemy"},
+        {R"({"type": "Transform"}, {"type": "Transform"})", "components[1]: an object has one Transform"},
+        {R"({"type": "Vector3"})", "components[0]: unknown component type \"Vector3\""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> errors;
+        const std::string text = std::string(R"({"name": "T", "components": [)") + c.value + "]}";
+        EXPECT_EQ(lib.LoadTemplateText(text, "mem.template.json", &errors), nullptr) << c.value;
+        EXPECT_EQ(errors, std::vector<std::string>{"mem.template.json: T: " + c.error}) << c.value;
+    }
+}
+
+}  // namespace

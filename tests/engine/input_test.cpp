@@ -1,0 +1,234 @@
+// Touch phases, mouse and keys from queued events across frames, and the input script.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Screen.h"
+#include "support/TestWorld.h"
+
+namespace engine {
+namespace {
+
+using testing::TestWorld;
+
+// One frame's expectation for finger 0; `count` is the number of touches.
+struct Expect {
+    int count;
+    TouchPhase phase;
+    Vector2 position;
+    Vector2 delta;
+};
+
+TEST(InputTouches, PhasesAcrossFrames) {
+    TestWorld t;
+    struct Frame {
+        std::vector<std::pair<TouchPhase, Vector2>> events;
+        Expect want;
+    };
+    const Frame frames[] = {
+        {{{TouchPhase::Began, {10, 20}}}, {1, TouchPhase::Began, {10, 20}, {0, 0}}},
+        {{}, {1, TouchPhase::Stationary, {10, 20}, {0, 0}}},
+        {{{TouchPhase::Moved, {15, 20}}, {TouchPhase::Moved, {18, 26}}}, {1, TouchPhase::Moved, {18, 26}, {8, 6}}},
+        {{{TouchPhase::Moved, {18, 26}}}, {1, TouchPhase::Stationary, {18, 26}, {0, 0}}},  // no real move
+        {{{TouchPhase::Ended, {20, 30}}}, {1, TouchPhase::Ended, {20, 30}, {2, 4}}},
+        {{}, {0, TouchPhase::Began, {}, {}}},
+    };
+    int i = 0;
+    for (const Frame& f : frames) {
+        for (const auto& [phase, pos] : f.events) Input::QueuePointer(0, phase, pos);
+        t.Step();
+        SCOPED_TRACE("frame " + std::to_string(i++));
+        ASSERT_EQ(Input::TouchCount(), f.want.count);
+        if (f.want.count == 0) continue;
+        const Touch touch = Input::GetTouch(0);
+        EXPECT_EQ(touch.fingerId, 0);
+        EXPECT_EQ(touch.phase, f.want.phase);
+        EXPECT_EQ(touch.position, f.want.position);
+        EXPECT_EQ(touch.deltaPosition, f.want.delta);
+    }
+}
+
+TEST(InputTouches, ATapWithinOneFrameIsSeenOverTwoAndFingersStaySorted) {
+    TestWorld t;
+    Input::QueuePointer(2, TouchPhase::Began, {100, 100});
+    Input::QueuePointer(1, TouchPhase::Began, {50, 50});
+    Input::QueuePointer(1, TouchPhase::Ended, {50, 50});
+    t.Step();
+    ASSERT_EQ(Input::TouchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::GetTouch(1).fingerId, 2);
+    t.Step();
+    ASSERT_EQ(Input::TouchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Stationary);
+
+    // A cancelled touch ends the same way; a new down of that finger starts a fresh touch.
+    Input::QueuePointer(2, TouchPhase::Canceled, {100, 100});
+    Input::QueuePointer(2, TouchPhase::Began, {7, 7});
+    t.Step();
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
+    t.Step();
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(7, 7));
+
+    // Moves and ups of a finger that is not down are ignored.
+    Input::QueuePointer(5, TouchPhase::Moved, {1, 1});
+    Input::QueuePointer(6, TouchPhase::Ended, {1, 1});
+    t.Step();
+    EXPECT_EQ(Input::TouchCount(), 1);
+}
+
+TEST(InputMouseAndKeys, FingerZeroIsTheLeftButtonAndKeysHaveDownHeldUp) {
+    TestWorld t;
+    Input::QueuePointer(0, TouchPhase::Began, {30, 40});
+    Input::QueueKey(Key::Space, true);
+    t.Step();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::MousePosition(), Vector2(30, 40));
+    EXPECT_TRUE(Input::GetKeyDown(Key::Space));
+    EXPECT_TRUE(Input::GetKey(Key::Space));
+    EXPECT_FALSE(Input::GetKey(Key::Escape));
+
+    t.Step();
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_FALSE(Input::GetKeyDown(Key::Space));
+    EXPECT_TRUE(Input::GetKey(Key::Space));
+
+    Input::QueuePointer(0, TouchPhase::Ended, {35, 45});
+    Input::QueueKey(Key::Space, false);
+    Input::QueueKey(Key::Escape, true);  // pressed and released in one frame: seen over two
+    Input::QueueKey(Key::Escape, false);
+    t.Step();
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_TRUE(Input::GetKeyUp(Key::Space));
+    EXPECT_FALSE(Input::GetKey(Key::Space));
+    EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
+    t.Step();
+    EXPECT_TRUE(Input::GetKeyUp(Key::Escape));
+    EXPECT_FALSE(Input::GetKeyDown(Key::Escape));
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
+
+    // Right button through the system's own queue.
+    t->System<InputSystem>().QueueMouseButton(1, true, {1, 2});
+    t.Step();
+    EXPECT_TRUE(Input::GetMouseButtonDown(1));
+    EXPECT_EQ(Input::TouchCount(), 0);  // only the left button is a touch
+}
+
+TEST(InputKeys, NamesAreCaseInsensitive) {
+    EXPECT_EQ(Input::KeyFromName("space"), Key::Space);
+    EXPECT_EQ(Input::KeyFromName("Escape"), Key::Escape);
+    EXPECT_EQ(Input::KeyFromName("ENTER"), Key::Return);
+    EXPECT_EQ(Input::KeyFromName("f12"), Key::F12);
+    EXPECT_EQ(Input::KeyFromName("w"), Key::W);
+    EXPECT_EQ(Input::KeyFromName("jump"), Key::Unknown);
+    EXPECT_EQ(Input::KeyFromName(""), Key::Unknown);
+}
+
+TEST(InputScriptParse, GoodLinesBecomeEventsInFrameOrder) {
+    std::vector<std::string> errors;
+    const InputScript s = InputScript::Parse(
+        "# a tap and a drag\n"
+        "frame 5 key press space\n"
+        "\n"
+        "frame 2 down 0 270 480   # finger down\n"
+        "frame 3 move 0 50% 25.5%\n"
+        "frame 4 up 0 280 490\n"
+        "frame 9 tap 1 10 20\n"
+        "frame 10 cancel 1 0 0\n",
+        "demo.input", errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(s.events().size(), 8u);
+    const auto& e = s.events();
+    EXPECT_EQ(e[0].frame, 2);
+    EXPECT_EQ(e[0].phase, TouchPhase::Began);
+    EXPECT_EQ(e[0].Position(540, 960), Vector2(270, 480));
+    EXPECT_EQ(e[0].line, 4);
+    EXPECT_EQ(e[1].phase, TouchPhase::Moved);
+    EXPECT_EQ(e[1].Position(1000, 1000), Vector2(500, 255));
+    EXPECT_EQ(e[2].phase, TouchPhase::Ended);
+    EXPECT_EQ(e[3].kind, ScriptedEvent::Kind::Key);
+    EXPECT_EQ(e[3].frame, 5);
+    EXPECT_TRUE(e[3].down);
+    EXPECT_EQ(e[4].frame, 6);  // a press lets go next frame
+    EXPECT_FALSE(e[4].down);
+    EXPECT_EQ(e[5].frame, 9);  // a tap: down, then up next frame
+    EXPECT_EQ(e[5].finger, 1);
+    EXPECT_EQ(e[6].frame, 10);
+    EXPECT_EQ(e[6].phase, TouchPhase::Ended);
+    EXPECT_EQ(e[7].phase, TouchPhase::Canceled);
+    EXPECT_EQ(s.lastFrame(), 10);
+}
+
+TEST(InputScriptParse, BadLinesAreReportedWithFileAndLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"jump 3", "bad.input:1: expected \"frame N EVENT ...\""},
+        {"frame -1 down 0 1 1", "bad.input:1: frame number \"-1\" is not a whole number >= 0"},
+        {"frame x down 0 1 1", "bad.input:1: frame number \"x\" is not a whole number >= 0"},
+        {"frame 1 fly 0 1 1", "bad.input:1: unknown event \"fly\" (expected down, move, up, cancel, tap or key)"},
+        {"frame 1 down 0 1", "bad.input:1: expected \"frame N down FINGER X Y\""},
+        {"frame 1 down 40 1 1", "bad.input:1: finger \"40\" is not a number from 0 to 31"},
+        {"frame 1 down 0 1 abc", "bad.input:1: position \"1 abc\" is not two numbers (pixels, or 0..100 followed by %)"},
+        {"frame 1 down 0 150% 1", "bad.input:1: position \"150% 1\" is not two numbers (pixels, or 0..100 followed by %)"},
+        {"frame 1 key hold space", "bad.input:1: expected \"frame N key down|up|press NAME\""},
+        {"frame 1 key down jump", "bad.input:1: unknown key \"jump\""},
+    };
+    for (const auto& [line, message] : cases) {
+        std::vector<std::string> errors;
+        const InputScript s = InputScript::Parse(line, "bad.input", errors);
+        ASSERT_EQ(errors.size(), 1u) << line;
+        EXPECT_EQ(errors[0], message);
+        EXPECT_TRUE(s.empty());
+    }
+    // Good lines around a bad one are kept, and the line number is the bad one's.
+    std::vector<std::string> errors;
+    const InputScript s = InputScript::Parse("frame 1 down 0 1 1\n# note\nframe 2 move 0\nframe 3 up 0 1 1\n", "mix.input", errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "mix.input:3: expected \"frame N move FINGER X Y\"");
+    EXPECT_EQ(s.events().size(), 2u);
+
+    errors.clear();
+    InputScript::Load("/nonexistent/dir/script.input", errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "/nonexistent/dir/script.input: cannot open the input script");
+}
+
+TEST(InputScriptPlay, EventsArriveAtTheirFrameInScreenPixels) {
+    TestWorld t;
+    Screen::SetResolution(1080, 1920);
+    const auto file = t.dataDir() / "play.input";
+    std::ofstream(file) << "frame 0 key down w\nframe 2 down 0 50% 10%\nframe 3 up 0 50% 10%\n";
+    std::vector<std::string> errors;
+    t->System<InputSystem>().SetScript(InputScript::Load(file.string(), errors));
+    ASSERT_TRUE(errors.empty());
+
+    t.Step();  // frame 0
+    EXPECT_TRUE(Input::GetKeyDown(Key::W));
+    EXPECT_EQ(Input::TouchCount(), 0);
+    t.Step();  // frame 1
+    EXPECT_EQ(Input::TouchCount(), 0);
+    t.Step();  // frame 2
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(540, 192));
+    t.Step();  // frame 3
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    t.Step();
+    EXPECT_EQ(Input::TouchCount(), 0);
+    EXPECT_TRUE(Input::GetKey(Key::W));  // never released
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,206 @@
+// Ray casts and point queries against box and circle colliders.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "support/TestWorld.h"
+
+namespace engine {
+namespace {
+
+using testing::TestWorld;
+
+std::string NameOf(const RaycastHit2D& h) { return h ? h.collider->object().name() : std::string("-"); }
+
+class RaycastTest : public ::testing::Test {
+protected:
+    BoxCollider2D& Box(const char* name, Vector2 at, Vector2 size = {1, 1}, int layer = 0) {
+        SceneObject& o = tw->CreateObject(name);
+        o.SetLayer(layer);
+        o.transform().SetPosition(ToV3(at));
+        auto& box = o.AddComponent<BoxCollider2D>();
+        box.SetSize(size);
+        return box;
+    }
+
+    void SetUp() override {
+        // A row of boxes along +x, an enemy above, a trigger below, and on the -x side a
+        // disabled collider and an inactive object in front of a live box.
+        Box("Near", {3, 0});
+        Box("Far", {6, 0});
+        Box("Enemy", {0, 3}, {1, 1}, 9);
+        SceneObject& trig = tw->CreateObject("Trigger");
+        trig.transform().SetPosition({0, -3, 0});
+        auto& circle = trig.AddComponent<CircleCollider2D>();
+        circle.SetIsTrigger(true);
+        Box("Disabled", {-3, 0}).SetEnabled(false);
+        Box("Inactive", {-5, 0}).object().SetActive(false);
+        Box("Behind", {-9, 0});
+        Box("Around", {20, 20}, {2, 2});
+    }
+
+    TestWorld tw;
+};
+
+TEST_F(RaycastTest, Table) {
+    const int all = LayerMask::kAll;
+    const int enemyOnly = LayerMask::Bit(9);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        Vector2 origin, dir;
+        float distance;
+        int mask;
+        const char* hit;  // "-" for none
+        float distance_;
+        Vector2 normal;
+    };
+    const Case cases[] = {
+        {"nearest of several", {0, 0}, {1, 0}, 10, all, "Near", 2.5f, {-1, 0}},
+        {"direction need not be unit length", {0, 0}, {7, 0}, 10, all, "Near", 2.5f, {-1, 0}},
+        {"stops short of the nearest", {0, 0}, {1, 0}, 2.4f, all, "-", 0, {}},
+        {"reaches the far side of a gap", {4, 0}, {1, 0}, 10, all, "Far", 1.5f, {-1, 0}},
+        {"mask leaves out Default", {0, 0}, {1, 0}, 10, enemyOnly, "-", 0, {}},
+        {"mask keeps Enemy", {0, 0}, {0, 1}, 10, enemyOnly, "Enemy", 2.5f, {0, -1}},
+        {"mask without Enemy", {0, 0}, {0, 1}, 10, all & ~enemyOnly, "-", 0, {}},
+        {"triggers are hit", {0, 0}, {0, -1}, 10, all, "Trigger", 2.5f, {0, 1}},
+        {"disabled and inactive are passed through", {0, 0}, {-1, 0}, 20, all, "Behind", 8.5f, {1, 0}},
+        {"origin inside: distance 0, normal against the ray", {20, 20}, {1, 0}, 5, all, "Around", 0, {-1, 0}},
+        {"origin inside a trigger", {0, -3}, {0, 1}, 1, all, "Trigger", 0, {0, -1}},
+        {"origin inside but masked out", {20, 20}, {1, 0}, 5, enemyOnly, "-", 0, {}},
+        {"origin on the far side goes out of it", {3.4f, 0}, {1, 0}, 0.05f, all, "Near", 0, {-1, 0}},
+        {"zero-length ray", {0, 0}, {1, 0}, 0, all, "-", 0, {}},
+        {"negative length", {2, 0}, {1, 0}, -5, all, "-", 0, {}},
+        {"zero direction", {0, 0}, {0, 0}, 10, all, "-", 0, {}},
+        {"zero direction from inside", {20, 20}, {0, 0}, 10, all, "-", 0, {}},
+        {"NaN direction", {0, 0}, {nan, 0}, 10, all, "-", 0, {}},
+        {"infinite distance", {0, 0}, {1, 0}, inf, all, "Near", 2.5f, {-1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RaycastHit2D h = Physics2D::Raycast(c.origin, c.dir, c.distance, c.mask);
+        EXPECT_EQ(NameOf(h), c.hit);
+        if (!h) continue;
+        EXPECT_NEAR(h.distance, c.distance_, 1e-4f);
+        EXPECT_NEAR(h.normal.x, c.normal.x, 1e-4f);
+        EXPECT_NEAR(h.normal.y, c.normal.y, 1e-4f);
+        const Vector2 unit = c.dir.Normalized();
+        EXPECT_NEAR(h.point.x, c.origin.x + unit.x * c.distance_, 1e-4f);
+        EXPECT_NEAR(h.point.y, c.origin.y + unit.y * c.distance_, 1e-4f);
+        EXPECT_NEAR(h.fraction * std::min(c.distance, Physics2D::kMaxRayLength), h.distance, 1e-3f);
+    }
+}
+
+TEST_F(RaycastTest, RaycastAllIsNearestFirstAndOverlapPointFindsTheContainer) {
+    const auto hits = Physics2D::RaycastAll({0, 0}, {1, 0}, 10);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(NameOf(hits[0]), "Near");
+    EXPECT_EQ(NameOf(hits[1]), "Far");
+    EXPECT_NEAR(hits[1].distance, 5.5f, 1e-4f);
+
+    ASSERT_NE(Physics2D::OverlapPoint({6.2f, 0.3f}), nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint({6.2f, 0.3f})->object().name(), "Far");
+    EXPECT_EQ(Physics2D::OverlapPoint({0, -3.2f})->object().name(), "Trigger");
+    EXPECT_EQ(Physics2D::OverlapPoint({4.5f, 0}), nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint({-3, 0}), nullptr) << "disabled";
+    EXPECT_EQ(Physics2D::OverlapPoint({6, 0}, LayerMask::Bit(9)), nullptr) << "masked";
+}
+
+// A collider moved, turned, scaled or resized earlier in the same frame is hit where it is
+// now, including through its parent, with no physics step in between.
+TEST_F(RaycastTest, ColliderChangedThisFrameIsHitWhereItIsNow) {
+    SceneObject& rig = tw->CreateObject("Rig");
+    rig.transform().SetPosition({0, 10, 0});
+    SceneObject& child = tw->CreateObject("Mover", &rig.transform());
+    auto& box = child.AddComponent<BoxCollider2D>();
+    const Vector2 from{-5, 10};
+    auto distance = [&] {
+        const RaycastHit2D h = Physics2D::Raycast(from, {1, 0}, 30);
+        EXPECT_EQ(NameOf(h), "Mover");
+        return h ? h.distance : -1.0f;
+    };
+    EXPECT_NEAR(distance(), 4.5f, 1e-4f);
+
+    child.transform().SetLocalPosition({2, 0, 0});
+    EXPECT_NEAR(distance(), 6.5f, 1e-4f) << "own move";
+    rig.transform().SetPosition({1, 10, 0});
+    EXPECT_NEAR(distance(), 7.5f, 1e-4f) << "parent's move";
+    rig.transform().SetLocalScale({4, 1, 1});
+    // Child now sits at 1 + 2*4 = 9, 4 wide.
+    EXPECT_NEAR(distance(), 12.0f, 1e-4f) << "parent's scale";
+    box.SetSize({2, 1});
+    EXPECT_NEAR(distance(), 10.0f, 1e-4f) << "new size";
+    box.SetOffset({-0.5f, 0});
+    EXPECT_NEAR(distance(), 8.0f, 1e-4f) << "offset scales with the object";
+    rig.transform().SetLocalScale({1, 1, 1});
+    child.transform().SetLocalPosition({4, 0, 0});
+    box.SetOffset({0, 0});
+    child.transform().SetLocalRotation(Quaternion::FromZAngle(90));
+    // 2 x 1 turned upright: 1 wide along x, centred at x = 5.
+    EXPECT_NEAR(distance(), 9.5f, 1e-4f) << "turn";
+    child.transform().SetParent(nullptr, false);
+    // Keeps local values as a root: centre at (4, 0), off the ray.
+    EXPECT_FALSE(Physics2D::Raycast(from, {1, 0}, 30));
+    EXPECT_EQ(NameOf(Physics2D::Raycast({4, -5}, {0, 1}, 30)), "Mover");
+}
+
+TEST_F(RaycastTest, UnsimulatedBodiesAndTemplatesAreNeverHit) {
+    SceneObject& o = tw->CreateObject("Body");
+    o.transform().SetPosition({0, 8, 0});
+    auto& rb = o.AddComponent<Rigidbody2D>();
+    rb.SetBodyType(RigidbodyType2D::Kinematic);
+    SceneObject& part = tw->CreateObject("Part", &o.transform());
+    part.AddComponent<CircleCollider2D>();
+    EXPECT_EQ(NameOf(Physics2D::Raycast({0, 6}, {0, 1}, 5)), "Part");
+    EXPECT_EQ(part.GetComponent<CircleCollider2D>()->attachedRigidbody(), &rb);
+    rb.SetSimulated(false);
+    EXPECT_FALSE(Physics2D::Raycast({0, 6}, {0, 1}, 5));
+    rb.SetSimulated(true);
+    EXPECT_EQ(NameOf(Physics2D::Raycast({0, 6}, {0, 1}, 5)), "Part");
+
+    SceneObject& tmpl = tw->CreateTemplate("Crate");
+    tmpl.AddComponent<BoxCollider2D>();
+    EXPECT_FALSE(Physics2D::Raycast({-1, 0.1f}, {1, 0}, 1.5f)) << "a template at the origin";
+    SceneObject& copy = tw->Instantiate(tmpl, nullptr, {0, 0.1f, 0}, Quaternion::Identity());
+    EXPECT_EQ(Physics2D::Raycast({-1, 0.1f}, {1, 0}, 1.5f).collider, copy.GetComponent<BoxCollider2D>());
+}
+
+TEST_F(RaycastTest, DestroyedColliderStaysUntilTheEndOfTheFrameThenIsGone) {
+    SceneObject* near = tw->Find("Near");
+    ASSERT_NE(near, nullptr);
+    tw->Destroy(*near);
+    EXPECT_EQ(NameOf(Physics2D::Raycast({0, 0}, {1, 0}, 10)), "Near") << "Destroy takes effect at the end of the frame";
+    tw.Step();
+    EXPECT_EQ(NameOf(Physics2D::Raycast({0, 0}, {1, 0}, 10)), "Far");
+    tw->Destroy(*tw->Find("Far")->GetComponent<BoxCollider2D>());
+    tw.Step();
+    EXPECT_FALSE(Physics2D::Raycast({0, 0}, {1, 0}, 10));
+}
+
+TEST_F(RaycastTest, BoundsFollowTheTransform) {
+    BoxCollider2D& box = Box("Crate", {1, 2}, {2, 4});
+    Rect b = box.bounds();
+    EXPECT_FLOAT_EQ(b.xMin(), 0);
+    EXPECT_FLOAT_EQ(b.yMin(), 0);
+    EXPECT_FLOAT_EQ(b.xMax(), 2);
+    EXPECT_FLOAT_EQ(b.yMax(), 4);
+    box.transform().SetLocalRotation(Quaternion::FromZAngle(90));
+    b = box.bounds();
+    EXPECT_NEAR(b.width, 4, 1e-4f);
+    EXPECT_NEAR(b.height, 2, 1e-4f);
+    EXPECT_TRUE(box.OverlapPoint({2.9f, 2}));
+    EXPECT_FALSE(box.OverlapPoint({1, 3.5f}));
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,255 @@
+// Headless drawing of small scenes built in code: pixels are checked where the camera,
+// sprites, lines, sorting and the overlay put them.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/World.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Overlay.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SdlDraw2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "support/TestWorld.h"
+
+namespace engine {
+namespace {
+
+using testing::TestWorld;
+
+const Color kBackground = Color::FromBytes(40, 80, 120);
+const Color kRed = Color::FromBytes(220, 20, 30);
+const Color kGreen = Color::FromBytes(20, 200, 40);
+const Color kBlue = Color::FromBytes(30, 40, 230);
+
+// Within a couple of steps per channel: blending rounds differently per back end.
+::testing::AssertionResult Near(Color got, Color want) {
+    auto d = [](float a, float b) { return std::abs(a - b) * 255.0f; };
+    if (d(got.r, want.r) <= 3 && d(got.g, want.g) <= 3 && d(got.b, want.b) <= 3) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << got.r * 255 << ", " << got.g * 255 << ", " << got.b * 255
+                                         << ") want (" << want.r * 255 << ", " << want.g * 255 << ", " << want.b * 255
+                                         << ")";
+}
+
+Camera& MakeCamera(World& w, float size = 4.8f) {
+    SceneObject& o = w.CreateObject("Main Camera");
+    o.SetTag("MainCamera");
+    o.transform().SetPosition({0, 0, -10});
+    Camera& cam = o.AddComponent<Camera>();
+    cam.orthographicSize = size;
+    cam.backgroundColor = kBackground;
+    return cam;
+}
+
+SpriteRenderer& MakeSprite(World& w, const char* name, Vector3 pos, Color c, int px = 100) {
+    SceneObject& o = w.CreateObject(name);
+    o.transform().SetPosition(pos);
+    SpriteRenderer& sr = o.AddComponent<SpriteRenderer>();
+    sr.sprite = Sprite::CreateSolid(px, px, Color::white());
+    sr.color = c;
+    return sr;
+}
+
+Color Pixel(World& w, int x, int y) { return w.System<RenderSystem>().target().PixelAt(x, y); }
+
+// 540x960 and a camera of half height 4.8: 100 pixels per world unit, the origin at (270, 480).
+TEST(RenderScene, CameraSpriteAndLineLandOnTheirPixels) {
+    TestWorld t;
+    MakeCamera(t.world());
+    MakeSprite(t.world(), "Red", {1, 2, 0}, kRed);  // covers pixels x 320..420, y 230..330
+    SceneObject& lineObj = t->CreateObject("Line");
+    LineRenderer& line = lineObj.AddComponent<LineRenderer>();
+    line.SetPositions({{-2, -2, 0}, {2, -2, 0}});   // y = 680, x 70..470, 20 px thick
+    line.SetWidth(0.2f);
+    line.color = kGreen;
+    t.Step();
+
+    World& w = t.world();
+    EXPECT_TRUE(Near(Pixel(w, 370, 280), kRed));
+    EXPECT_TRUE(Near(Pixel(w, 325, 235), kRed));
+    EXPECT_TRUE(Near(Pixel(w, 315, 280), kBackground));  // just left of the sprite
+    EXPECT_TRUE(Near(Pixel(w, 370, 335), kBackground));  // just below it
+    EXPECT_TRUE(Near(Pixel(w, 270, 680), kGreen));
+    EXPECT_TRUE(Near(Pixel(w, 75, 672), kGreen));
+    EXPECT_TRUE(Near(Pixel(w, 270, 695), kBackground));
+    EXPECT_TRUE(Near(Pixel(w, 480, 680), kBackground));
+    EXPECT_TRUE(Near(Pixel(w, 5, 5), kBackground));
+
+    // The same frame as a PNG file, read back from disk.
+    const auto dir = std::filesystem::temp_directory_path() / "peekshot-tests";
+    const std::string file = (dir / "render_scene.png").string();
+    std::filesystem::remove(file);
+    Screen::CaptureScreenshot(file, 0.5f);
+    SDL_Surface* png = IMG_Load(file.c_str());
+    ASSERT_NE(png, nullptr) << IMG_GetError();
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(png);
+    ASSERT_NE(argb, nullptr);
+    EXPECT_EQ(argb->w, 270);
+    EXPECT_EQ(argb->h, 480);
+    auto at = [&](int x, int y) {
+        const Uint32 p = static_cast<Uint32*>(argb->pixels)[y * argb->pitch / 4 + x];
+        return Color::FromBytes(static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p));
+    };
+    EXPECT_TRUE(Near(at(185, 140), kRed));
+    EXPECT_TRUE(Near(at(135, 340), kGreen));
+    EXPECT_TRUE(Near(at(10, 10), kBackground));
+    SDL_FreeSurface(argb);
+}
+
+TEST(RenderScene, SortingLayerThenOrderDecideWhatIsOnTop) {
+    TestWorld t;
+    MakeCamera(t.world());
+    // Three overlapping squares at the origin, made in the opposite order of their drawing.
+    SpriteRenderer& front = MakeSprite(t.world(), "Front", {0, 0, 0}, kBlue);
+    front.sortingLayerName = "Foreground";
+    SpriteRenderer& middle = MakeSprite(t.world(), "Middle", {0.3f, 0, 0}, kGreen);
+    middle.sortingOrder = 5;
+    SpriteRenderer& back = MakeSprite(t.world(), "Back", {0.6f, 0, 0}, kRed);
+    back.sortingOrder = 1;
+    t.Step();
+    World& w = t.world();
+    EXPECT_TRUE(Near(Pixel(w, 270, 480), kBlue));   // Foreground beats any order in Default
+    EXPECT_TRUE(Near(Pixel(w, 340, 480), kGreen));  // order 5 over order 1
+    EXPECT_TRUE(Near(Pixel(w, 370, 480), kRed));
+
+    middle.sortingOrder = 0;  // now below Back
+    t.Step();
+    EXPECT_TRUE(Near(Pixel(w, 340, 480), kRed));
+
+    back.SetEnabled(false);
+    front.object().SetActive(false);
+    t.Step();
+    EXPECT_TRUE(Near(Pixel(w, 270, 480), kGreen));
+    EXPECT_TRUE(Near(Pixel(w, 370, 480), kBackground));
+}
+
+TEST(RenderScene, TintFlipAndPivotPlaceTheTexture) {
+    TestWorld t;
+    MakeCamera(t.world());
+    // Left half red, right half blue; pivot at the bottom-left corner.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 100, 50, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Rect left{0, 0, 50, 50}, right{50, 0, 50, 50};
+    SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    auto sprite = std::make_shared<Sprite>(std::make_shared<SpriteTexture>(s), Rect(0, 0, 100, 50), 100.0f, Vector2{0, 0});
+    SceneObject& o = t->CreateObject("Two");
+    SpriteRenderer& sr = o.AddComponent<SpriteRenderer>();
+    sr.sprite = sprite;
+    t.Step();
+    World& w = t.world();
+    // Pivot bottom-left at the origin: the sprite spans x 270..370, y 430..480.
+    EXPECT_TRUE(Near(Pixel(w, 290, 455), Color::red()));
+    EXPECT_TRUE(Near(Pixel(w, 350, 455), Color::blue()));
+    EXPECT_TRUE(Near(Pixel(w, 290, 490), kBackground));
+
+    // flipX mirrors about the pivot: now x 170..270, blue on the left.
+    sr.flipX = true;
+    sr.color = Color(1, 1, 1, 0.5f);
+    t.Step();
+    const Color halfBlue = Color::Lerp(kBackground, Color::blue(), 0.5f);
+    const Color halfRed = Color::Lerp(kBackground, Color::red(), 0.5f);
+    EXPECT_TRUE(Near(Pixel(w, 190, 455), halfBlue));
+    EXPECT_TRUE(Near(Pixel(w, 250, 455), halfRed));
+    EXPECT_TRUE(Near(Pixel(w, 290, 455), kBackground));
+}
+
+TEST(RenderScene, CameraViewportDepthAndCullingMask) {
+    TestWorld t;
+    Camera& main = MakeCamera(t.world());
+    main.rect = Rect(0, 0, 0.5f, 1);  // left half
+    SceneObject& second = t->CreateObject("Second");
+    second.transform().SetPosition({0, 0, -10});
+    Camera& right = second.AddComponent<Camera>();
+    right.orthographicSize = 4.8f;
+    right.rect = Rect(0.5f, 0, 0.5f, 1);
+    right.backgroundColor = Color::black();
+    right.cullingMask = 1 << 3;
+    right.depth = 1;
+    SpriteRenderer& onLayer3 = MakeSprite(t.world(), "L3", {0, 0, 0}, kRed, 40);
+    onLayer3.object().SetLayer(3);
+    MakeSprite(t.world(), "L0", {0, 1, 0}, kGreen, 40);
+    t.Step();
+    World& w = t.world();
+    // Each half is 270 wide; both cameras centre the origin in their half.
+    EXPECT_TRUE(Near(Pixel(w, 135, 480), kRed));
+    EXPECT_TRUE(Near(Pixel(w, 135, 380), kGreen));
+    EXPECT_TRUE(Near(Pixel(w, 405, 480), kRed));
+    EXPECT_TRUE(Near(Pixel(w, 405, 380), Color::black()));  // layer 0 is masked out there
+    EXPECT_TRUE(Near(Pixel(w, 20, 20), kBackground));
+    EXPECT_TRUE(Near(Pixel(w, 520, 20), Color::black()));
+    EXPECT_EQ(Camera::main(), &main);
+    ASSERT_EQ(Camera::allCameras().size(), 2u);
+    EXPECT_EQ(Camera::allCameras()[1], &right);
+}
+
+class FpsReadout : public Behaviour {
+    ENGINE_COMPONENT(FpsReadout, Behaviour)
+public:
+    void OnOverlay(Overlay& overlay) override {
+        OverlayStyle style;
+        style.fontSize = 40;
+        style.bold = true;
+        style.color = Color::green();
+        overlay.Label(Rect(10, 10, 300, 60), "60 FPS", style);
+        ++calls;
+    }
+    void OnBeforeCull(Camera& cam) override { culledBy = &cam; }
+    int calls = 0;
+    Camera* culledBy = nullptr;
+};
+ENGINE_REGISTER(FpsReadout);
+
+int CountNear(World& w, Rect r, Color c) {
+    SDL_Surface* s = w.System<RenderSystem>().target().ReadPixels();
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x) {
+            const Uint32 p = static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x];
+            const Color got = Color::FromBytes(static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p));
+            if (Near(got, c)) ++n;
+        }
+    SDL_FreeSurface(s);
+    return n;
+}
+
+TEST(RenderScene, OverlayLabelsDrawOnTopAndCameraBehavioursSeeOnBeforeCull) {
+    TestWorld t;
+    Camera& cam = MakeCamera(t.world());
+    FpsReadout& fps = cam.object().AddComponent<FpsReadout>();
+    MakeSprite(t.world(), "UnderText", {-1.2f, 4.2f, 0}, kRed, 120);  // under the label's corner
+    int passCalls = 0;
+    t->System<RenderSystem>().AddOverlayPass(0, [&](Draw2D& d) {
+        ++passCalls;
+        d.FillRect(Rect(400, 900, 20, 20), kBlue);
+    });
+    t.Step();
+    World& w = t.world();
+    EXPECT_EQ(fps.calls, 1);
+    EXPECT_EQ(fps.culledBy, &cam);
+    EXPECT_EQ(passCalls, 1);
+    EXPECT_TRUE(Near(Pixel(w, 410, 910), kBlue));
+    // Bold 40 px glyphs of "60 FPS" fill a good share of their box with pure green.
+    const int green = CountNear(w, Rect(10, 10, 300, 60), Color::green());
+    EXPECT_GT(green, 800);
+    EXPECT_EQ(CountNear(w, Rect(10, 100, 300, 60), Color::green()), 0);
+
+    fps.SetEnabled(false);
+    t.Step();
+    EXPECT_EQ(fps.calls, 1);
+    EXPECT_EQ(CountNear(w, Rect(10, 10, 300, 60), Color::green()), 0);
+}
+
+TEST(RenderScene, NoCameraShowsBlack) {
+    TestWorld t;
+    MakeSprite(t.world(), "Orphan", {0, 0, 0}, kRed);
+    t.Step();
+    EXPECT_TRUE(Near(Pixel(t.world(), 270, 480), Color::black()));
+}
+
+}  // namespace
+}  // namespace engine

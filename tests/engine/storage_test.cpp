@@ -1,0 +1,149 @@
+// Storage: the data directory rule, atomic file replacement, and the preference store.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/World.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/Storage.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Prefs;
+using engine::Storage;
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteRaw(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+TEST(StorageDataDir, FlagThenEnvironmentThenXdgThenHome) {
+    struct Case {
+        const char* flag;
+        const char* env;
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/flag", "/env", "/xdg", "/home/p", "/flag"},
+        {"", "/env", "/xdg", "/home/p", "/env"},
+        {"", "", "/xdg", "/home/p", "/xdg/peekshot"},
+        {"", nullptr, nullptr, "/home/p", "/home/p/.local/share/peekshot"},
+        {"", nullptr, "relative/xdg", "/home/p", "/home/p/.local/share/peekshot"},  // XDG paths must be absolute
+        {"", nullptr, nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Storage::ResolveDataDir(c.flag, c.env, c.xdg, c.home), c.expected)
+            << c.flag << " " << (c.env ? c.env : "-") << " " << (c.xdg ? c.xdg : "-");
+}
+
+TEST(StorageDataDir, TestWorldsWriteIntoTheirScratchDir) {
+    engine::testing::TestWorld tw;
+    Storage& s = tw->System<Storage>();
+    EXPECT_EQ(s.DataDir(), tw.dataDir().string());
+    EXPECT_TRUE(s.Write("save.json", "{}"));
+    EXPECT_EQ(ReadAll(tw.dataDir() / "save.json"), "{}");
+    EXPECT_EQ(s.Read("save.json").value_or("?"), "{}");
+    // Only plain file names: nothing may escape the data directory.
+    for (const char* bad : {"../x", "a/b", "..", "", "/etc/passwd"}) {
+        EXPECT_EQ(s.PathFor(bad), "") << bad;
+        EXPECT_FALSE(s.Write(bad, "x")) << bad;
+    }
+    EXPECT_FALSE(fs::exists(tw.dataDir().parent_path() / "x"));
+}
+
+TEST(StorageAtomicFile, ReplacesTheWholeFileAndLeavesNoTemporaries) {
+    engine::testing::TestWorld tw;
+    const fs::path target = tw.dataDir() / "file.txt";
+    std::string error;
+    ASSERT_TRUE(engine::WriteFileAtomic(target.string(), "first version, longer", &error)) << error;
+    ASSERT_TRUE(engine::WriteFileAtomic(target.string(), "second", &error)) << error;
+    EXPECT_EQ(ReadAll(target), "second");
+    int files = 0;
+    for (auto& e : fs::directory_iterator(tw.dataDir())) {
+        (void)e;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+    // A directory that does not exist: a clear failure and nothing written.
+    EXPECT_FALSE(engine::WriteFileAtomic((tw.dataDir() / "missing" / "f.txt").string(), "x", &error));
+    EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
+}
+
+TEST(StoragePrefs, ValuesPersistAcrossRunsWithTheirTypes) {
+    engine::testing::TestWorld first;
+    const fs::path dir = first.dataDir();
+    {
+        Prefs& p = first->System<Prefs>();
+        EXPECT_FALSE(p.HasKey("gold"));  // no file yet: empty
+        p.SetInt("gold", 1250);
+        p.SetFloat("volume", 0.1f);
+        p.SetFloat("whole", 3.0f);
+        p.SetString("name", "Ana \"the\" Ace");
+        p.SetBool("tutorialDone", true);
+        p.SetInt("temp", 1);
+        p.DeleteKey("temp");
+        p.SetFloat("bad", std::numeric_limits<float>::quiet_NaN());
+        EXPECT_TRUE(p.Save());
+    }
+    EXPECT_EQ(first.log().Count(engine::LogLevel::Error), 1);  // the NaN was refused
+    engine::World second;
+    second.System<Storage>().SetDataDir(dir.string());
+    Prefs& p = second.System<Prefs>();
+    EXPECT_EQ(p.GetInt("gold"), 1250);
+    EXPECT_EQ(p.GetFloat("volume"), 0.1f);
+    EXPECT_EQ(p.GetFloat("whole"), 3.0f);
+    EXPECT_EQ(p.GetInt("whole", -1), -1);  // a float key never reads as an int
+    EXPECT_EQ(p.GetFloat("gold"), 1250.0f);
+    EXPECT_EQ(p.GetString("name"), "Ana \"the\" Ace");
+    EXPECT_TRUE(p.GetBool("tutorialDone"));
+    EXPECT_EQ(p.GetString("gold", "none"), "none");
+    EXPECT_FALSE(p.HasKey("temp"));
+    EXPECT_FALSE(p.HasKey("bad"));
+    p.DeleteAll();
+    EXPECT_FALSE(p.HasKey("gold"));
+    first.world().MakeCurrent();
+}
+
+TEST(StoragePrefs, ADamagedFileIsReportedOnceReadAsEmptyAndKeptUntilSaved) {
+    engine::testing::TestWorld tw;
+    const fs::path file = tw.dataDir() / Prefs::kFileName;
+    const std::string damaged = "{\"gold\": 12, \"name\": \"tru";
+    WriteRaw(file, damaged);
+    Prefs& p = tw->System<Prefs>();
+    EXPECT_EQ(p.GetInt("gold", -1), -1);
+    EXPECT_FALSE(p.HasKey("name"));
+    EXPECT_EQ(tw.log().Count(engine::LogLevel::Error), 1);
+    EXPECT_TRUE(tw.log().Contains(engine::LogLevel::Error, "is damaged (line 1, column 26: malformed JSON"))
+        << ::testing::PrintToString(tw.log().Messages(engine::LogLevel::Error));
+    // Reading on, and the exit save with nothing changed, leave the damaged file alone.
+    EXPECT_EQ(p.GetInt("gold", -1), -1);
+    EXPECT_TRUE(p.SaveIfChanged());
+    EXPECT_EQ(tw.log().Count(engine::LogLevel::Error), 1);
+    EXPECT_EQ(ReadAll(file), damaged);
+    // The next deliberate save replaces it with a sound one.
+    p.SetInt("gold", 5);
+    EXPECT_TRUE(p.Save());
+    EXPECT_EQ(ReadAll(file), "{\n  \"gold\": 5\n}\n");
+}
+
+TEST(StoragePrefs, AFileThatIsNotAnObjectCountsAsDamaged) {
+    engine::testing::TestWorld tw;
+    WriteRaw(tw.dataDir() / Prefs::kFileName, "[1, 2]");
+    EXPECT_FALSE(tw->System<Prefs>().HasKey("x"));
+    EXPECT_TRUE(tw.log().Contains(engine::LogLevel::Error, "is damaged (it does not hold an object {...})"));
+}
+
+}  // namespace

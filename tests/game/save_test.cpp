@@ -1,0 +1,278 @@
+// The save file: defaults, normalisation, damaged files, the file's exact shape, failures,
+// and that a save interrupted by a crash never leaves a damaged file.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "SaveManager.h"
+#include "game/GameTestWorld.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteText(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+using Ints = std::vector<int>;
+
+}  // namespace
+
+TEST(SaveManager, FirstStartGivesTheDefaultRecordAndWritesNothing) {
+    GameTestWorld tw;
+    SaveData d = SaveManager::Load();
+    EXPECT_EQ(d.selectedCharacterId, 0);
+    EXPECT_EQ(d.selectedWeaponId, 0);
+    EXPECT_EQ(d.gold, 0);
+    EXPECT_EQ(d.unlockedWeaponIds, Ints{0});
+    EXPECT_EQ(d.unlockedCharacterIds, Ints{0});
+    EXPECT_EQ(d.clearedLevelIds, Ints{});
+    EXPECT_EQ(d.lastSelectedLevelId, 0);
+    EXPECT_EQ(tw.log().Messages(LogLevel::Info), std::vector<std::string>{"[SaveManager] 저장 파일 없음 → 기본 SaveData 반환"});
+    EXPECT_FALSE(fs::exists(SaveManager::SavePath()));
+    EXPECT_EQ(fs::path(SaveManager::SavePath()), tw.dataDir() / "Full" / "save.json");
+}
+
+struct LoadCase {
+    const char* name;
+    const char* text;
+    bool error;  // "[SaveManager] 로드 실패: ..." expected
+    int gold;
+    Ints weapons;
+    Ints characters;
+    Ints cleared;
+    int level;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveLoadTable : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(SaveLoadTable, LoadsNormalisedRecord) {
+    const LoadCase& c = GetParam();
+    GameTestWorld tw;
+    WriteText(SaveManager::SavePath(), c.text);
+    SaveData d = SaveManager::Load();
+    EXPECT_EQ(d.gold, c.gold);
+    EXPECT_EQ(d.unlockedWeaponIds, c.weapons);
+    EXPECT_EQ(d.unlockedCharacterIds, c.characters);
+    EXPECT_EQ(d.clearedLevelIds, c.cleared);
+    EXPECT_EQ(d.lastSelectedLevelId, c.level);
+    const auto errors = tw.log().Messages(LogLevel::Error);
+    if (c.error) {
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind("[SaveManager] 로드 실패: ", 0), 0u) << errors[0];
+        EXPECT_GT(errors[0].size(), std::string("[SaveManager] 로드 실패: ").size());
+    } else {
+        EXPECT_TRUE(errors.empty()) << errors[0];
+    }
+    // Loading never touches the file, damaged or not.
+    EXPECT_EQ(ReadText(SaveManager::SavePath()), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SaveLoadTable,
+    ::testing::Values(
+        LoadCase{"Empty", "", false, 0, {0}, {0}, {}, 0},
+        LoadCase{"Whitespace", " \n\t ", false, 0, {0}, {0}, {}, 0},
+        LoadCase{"NotJson", "{\"gold\": 12,", true, 0, {0}, {0}, {}, 0},
+        LoadCase{"Garbage", "\x01\x02 binary", true, 0, {0}, {0}, {}, 0},
+        LoadCase{"NotAnObject", "[1, 2, 3]", true, 0, {0}, {0}, {}, 0},
+        LoadCase{"WrongMemberType", "{\"gold\": \"lots\"}", true, 0, {0}, {0}, {}, 0},
+        LoadCase{"WeaponListWithoutZero", "{\"unlockedWeaponIds\": [3]}", false, 0, {3, 0}, {0}, {}, 0},
+        LoadCase{"CharacterListMissing", "{\"gold\": 7, \"unlockedWeaponIds\": [0, 2]}", false, 7, {0, 2}, {0}, {}, 0},
+        LoadCase{"NullLists", "{\"unlockedWeaponIds\": null, \"clearedLevelIds\": null}", false, 0, {0}, {0}, {}, 0},
+        LoadCase{"DuplicatesKept", "{\"unlockedCharacterIds\": [2, 2, 0]}", false, 0, {0}, {2, 2, 0}, {}, 0},
+        LoadCase{"NegativeLevel", "{\"lastSelectedLevelId\": -5}", false, 0, {0}, {0}, {}, 0},
+        LoadCase{"LevelBeyondList", "{\"lastSelectedLevelId\": 57}", false, 0, {0}, {0}, {}, 57},
+        LoadCase{"NegativeGoldStays", "{\"gold\": -10}", false, -10, {0}, {0}, {}, 0},
+        LoadCase{"UnknownMembersIgnored", "{\"gold\": 5, \"version\": 9, \"clearedLevelIds\": [2, 0]}", false, 5, {0},
+                 {0}, {2, 0}, 0},
+        LoadCase{"AnyWhitespace", "\n{\r\n\t\"gold\"\t:\n 40 }\n\n", false, 40, {0}, {0}, {}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaveManager, WritesTheSevenMembersInOrderAndLeavesNoTemporaryFile) {
+    GameTestWorld tw;
+    SaveData d;
+    d.gold = 250;
+    d.unlockedWeaponIds = {0, 4};
+    d.clearedLevelIds = {0, 1};
+    d.lastSelectedLevelId = 2;
+    SaveManager::Save(d);
+
+    const fs::path file = tw.dataDir() / "Full" / "save.json";
+    ASSERT_TRUE(fs::is_regular_file(file));
+    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+    EXPECT_EQ(tw.log().Messages(LogLevel::Info).back(), "[SaveManager] 저장 완료: " + file.string());
+
+    const Json j = Json::parse(ReadText(file));
+    std::vector<std::string> keys;
+    for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"selectedCharacterId", "selectedWeaponId", "gold", "unlockedWeaponIds",
+                                              "unlockedCharacterIds", "clearedLevelIds", "lastSelectedLevelId"}));
+    EXPECT_EQ(j["gold"], 250);
+    EXPECT_EQ(j["unlockedWeaponIds"], Json::array({0, 4}));
+    EXPECT_EQ(j["unlockedCharacterIds"], Json::array({0}));
+    EXPECT_EQ(j["clearedLevelIds"], Json::array({0, 1}));
+    EXPECT_EQ(j["lastSelectedLevelId"], 2);
+    // Pretty-printed: one member per line.
+    const std::string text = ReadText(file);
+    EXPECT_NE(text.find("\n    \"gold\": 250,\n"), std::string::npos) << text;
+
+    SaveData back = SaveManager::Load();
+    EXPECT_EQ(back.gold, 250);
+    EXPECT_EQ(back.unlockedWeaponIds, (Ints{0, 4}));
+    EXPECT_EQ(back.clearedLevelIds, (Ints{0, 1}));
+    EXPECT_EQ(back.lastSelectedLevelId, 2);
+}
+
+TEST(SaveManager, FreshRecordIsWrittenWithItsDefaults) {
+    GameTestWorld tw;
+    SaveManager::Save(SaveData{});
+    const Json j = Json::parse(ReadText(SaveManager::SavePath()));
+    EXPECT_EQ(j, Json::parse(R"({"selectedCharacterId": 0, "selectedWeaponId": 0, "gold": 0,
+        "unlockedWeaponIds": [0], "unlockedCharacterIds": [0], "clearedLevelIds": [], "lastSelectedLevelId": 0})"));
+}
+
+TEST(SaveManager, ADamagedFileIsReplacedByTheNextSave) {
+    GameTestWorld tw;
+    WriteText(SaveManager::SavePath(), "{{{");
+    SaveData d = SaveManager::Load();
+    d.gold = 3;
+    SaveManager::Save(d);
+    tw.log().Clear();
+    EXPECT_EQ(SaveManager::Load().gold, 3);
+    EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
+}
+
+TEST(SaveData, MarkAndTestClearedLevels) {
+    struct Case {
+        Ints before;
+        int level;
+        Ints after;
+    };
+    for (const Case& c : {Case{{0, 1, 2}, 2, {0, 1, 2}}, Case{{0, 1}, 2, {0, 1, 2}}, Case{{5, 1}, 0, {5, 1, 0}},
+                          Case{{}, 3, {3}}}) {
+        SaveData d;
+        d.clearedLevelIds = c.before;
+        d.MarkLevelCleared(c.level);
+        EXPECT_EQ(d.clearedLevelIds, c.after);
+        EXPECT_TRUE(d.IsLevelCleared(c.level));
+    }
+    SaveData d;
+    d.clearedLevelIds = {0, 1};
+    EXPECT_FALSE(d.IsLevelCleared(5));
+}
+
+TEST(SaveManager, ADirectoryThatCannotBeMadeIsASaveFailureAndTheGameGoesOn) {
+    GameTestWorld tw;
+    WriteText(tw.dataDir() / "Full", "a file where the directory should be");
+    SaveData d;
+    d.gold = 9;
+    SaveManager::Save(d);
+    const auto errors = tw.log().Messages(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("[SaveManager] 저장 실패: ", 0), 0u) << errors[0];
+    EXPECT_FALSE(tw.log().Contains(LogLevel::Info, "저장 완료"));
+    EXPECT_EQ(d.gold, 9);
+}
+
+TEST(SaveManager, AFailedWriteLeavesTheOldFileAsItWas) {
+    GameTestWorld tw;
+    SaveData old;
+    old.gold = 100;
+    SaveManager::Save(old);
+    const std::string before = ReadText(SaveManager::SavePath());
+    // A directory in the way of the temporary file makes the write fail.
+    fs::create_directories(SaveManager::SavePath() + ".tmp");
+    tw.log().Clear();
+
+    SaveData next;
+    next.gold = 999;
+    SaveManager::Save(next);
+    EXPECT_EQ(tw.log().Count(LogLevel::Error), 1);
+    EXPECT_TRUE(tw.log().Contains(LogLevel::Error, "[SaveManager] 저장 실패: "));
+    EXPECT_EQ(ReadText(SaveManager::SavePath()), before);
+    EXPECT_EQ(SaveManager::Load().gold, 100);
+}
+
+// A child process saves as fast as it can and is killed at random moments. After every
+// kill save.json must load as one whole record the child wrote: the old one or the new one.
+TEST(SaveManager, ACrashDuringASaveNeverDamagesTheFile) {
+    GameTestWorld tw;
+    constexpr int kKills = 200;
+    std::mt19937 rng(42);
+    int damaged = 0;
+    int advanced = 0;  // kills after which the file held a newer record than before
+    int last = -1;
+
+    SaveData first;
+    first.gold = 0;
+    SaveManager::Save(first);
+
+    for (int round = 0; round < kKills; ++round) {
+        int pipeFd[2];
+        ASSERT_EQ(pipe(pipeFd), 0);
+        const int start = (round + 1) * 100000;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeFd[0]);
+            Log::SetEchoToStderr(false);
+            for (int i = start;; ++i) {
+                // Each record is self-consistent, so a mix of two would show.
+                SaveData d;
+                d.gold = i;
+                d.lastSelectedLevelId = i % 1000;
+                d.clearedLevelIds.assign(static_cast<size_t>(i % 7), i % 1000);
+                SaveManager::Save(d);
+                const char tick = 1;
+                if (i == start) (void)!write(pipeFd[1], &tick, 1);
+            }
+        }
+        close(pipeFd[1]);
+        char tick;
+        // The child has saved once; let it run into a later save, then kill it.
+        (void)!read(pipeFd[0], &tick, 1);
+        std::uniform_int_distribution<int> spin(0, 200000);
+        volatile int sink = 0;
+        for (int n = spin(rng); n > 0; --n) sink = sink + 1;
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(pipeFd[0]);
+
+        tw.log().Clear();
+        SaveData d = SaveManager::Load();
+        const bool whole = tw.log().Count(LogLevel::Error) == 0 && d.gold >= start &&
+                           d.lastSelectedLevelId == d.gold % 1000 &&
+                           d.clearedLevelIds == Ints(static_cast<size_t>(d.gold % 7), d.gold % 1000);
+        if (!whole) ++damaged;
+        if (d.gold > last) ++advanced;
+        last = d.gold;
+    }
+    std::cout << "[ crash ] kills=" << kKills << " damaged loads=" << damaged << " newer record after kill=" << advanced
+              << "\n";
+    EXPECT_EQ(damaged, 0);
+    EXPECT_EQ(advanced, kKills);
+}
