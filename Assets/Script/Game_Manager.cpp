@@ -339,6 +339,8 @@ void Game_Manager::Describe(Reflect<Game_Manager>& r) {
     r.Field("reloadDuration", &Game_Manager::reloadDuration);
     r.Field("reloadUI", &Game_Manager::reloadUI);
     r.Field("reload_Image", &Game_Manager::reload_Image);
+    r.Field("missionClearSFX", &Game_Manager::missionClearSFX);
+    r.Field("missionFailedSFX", &Game_Manager::missionFailedSFX);
     r.Method("GameClear", &Game_Manager::GameClear);
     r.Method("GameFailed", &Game_Manager::GameFailed);
     r.Method("PauseGame", &Game_Manager::PauseGame);

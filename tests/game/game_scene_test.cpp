@@ -47,6 +47,8 @@ TEST(GameScene, LoadsWiredAndStarts) {
     ASSERT_TRUE(gm->reload_Image);
     EXPECT_FALSE(gm->reloadUI->object().activeSelf());  // hidden at start
     EXPECT_EQ(gm->reload_Image->type, ImageType::Filled);
+    ASSERT_TRUE(gm->missionClearSFX && gm->missionFailedSFX);
+    EXPECT_EQ(gm->missionClearSFX->assetPath(), "Audio/Level_Clear.wav");
 
     ASSERT_NE(Gold_UI_Manager::Instance(), nullptr);
     EXPECT_EQ(Gold_UI_Manager::Instance()->goldText->text, "75");
