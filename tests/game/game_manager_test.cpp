@@ -199,7 +199,8 @@ TEST(Game_Manager, GoldIsClampedAtZeroSavedAndShown) {
         int expect;
     };
     for (const Case& c : {Case{0, 0, -5, 0}, Case{300, -1000, 0, 0}, Case{300, 50, 0, 350}, Case{300, -300, 0, 0},
-                          Case{-10, 15, 0, 5}, Case{0, 0, 1234567, 1234567}}) {
+                          Case{-10, 15, 0, 5}, Case{0, 0, 1234567, 1234567},
+                          Case{2147483000, 1000, 0, 2147483647}}) {
         TestWorld tw;
         GameScene s(tw);
         SaveData d;
