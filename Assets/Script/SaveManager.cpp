@@ -50,6 +50,12 @@ bool IsBlank(const std::string& text) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
+    // A directory opens as a stream that reads nothing; it must not pass for an empty save.
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        error = path + " is not a readable file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot open " + path;

@@ -52,6 +52,20 @@ TEST(SaveManager, FirstStartGivesTheDefaultRecordAndWritesNothing) {
     EXPECT_EQ(tw.log().Messages(LogLevel::Info), std::vector<std::string>{"[SaveManager] 저장 파일 없음 → 기본 SaveData 반환"});
     EXPECT_FALSE(fs::exists(SaveManager::SavePath()));
     EXPECT_EQ(fs::path(SaveManager::SavePath()), tw.dataDir() / "Full" / "save.json");
+
+    tw.log().Clear();
+    SaveManager::LogSavePath();
+    EXPECT_EQ(tw.log().Messages(LogLevel::Info),
+              std::vector<std::string>{"[SaveManager] 저장 파일 경로: " + SaveManager::SavePath()});
+}
+
+TEST(SaveManager, AnUnreadableFileIsALoadFailure) {
+    TestWorld tw;
+    fs::create_directories(SaveManager::SavePath());  // something that exists but cannot be read as text
+    SaveData d = SaveManager::Load();
+    EXPECT_EQ(d.unlockedWeaponIds, Ints{0});
+    EXPECT_EQ(tw.log().Count(LogLevel::Error), 1);
+    EXPECT_TRUE(tw.log().Contains(LogLevel::Error, "[SaveManager] 로드 실패: "));
 }
 
 struct LoadCase {
