@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "Audio_Manager.h"
 #include "Gold_UI_Manager.h"
 #include "PlayerHUD.h"
 #include "SaveManager.h"
@@ -103,6 +104,9 @@ Routine Game_Manager::DelayedGameClearWithSlowMotion() {
     Time::SetTimeScale(0);
     Time::SetFixedDeltaTime(kPhysicsStep);
 
+    // 4. The clear jingle, flat, as the view comes up.
+    if (missionClearSFX && Audio_Manager::Instance()) Audio_Manager::Instance()->PlaySFX(missionClearSFX, 1);
+
     // 5.
     Show(black_Image_View, true);
     Show(missionCompleteView, true);
@@ -133,6 +137,9 @@ Routine Game_Manager::DelayedGameFailedWithSlowMotion() {
     // 3.
     Time::SetTimeScale(0);
     Time::SetFixedDeltaTime(kPhysicsStep);
+
+    // 4.
+    if (missionFailedSFX && Audio_Manager::Instance()) Audio_Manager::Instance()->PlaySFX(missionFailedSFX, 1);
 
     // 5.
     Show(black_Image_View, true);
@@ -339,6 +346,8 @@ void Game_Manager::Describe(Reflect<Game_Manager>& r) {
     r.Field("reloadDuration", &Game_Manager::reloadDuration);
     r.Field("reloadUI", &Game_Manager::reloadUI);
     r.Field("reload_Image", &Game_Manager::reload_Image);
+    r.Field("missionClearSFX", &Game_Manager::missionClearSFX);
+    r.Field("missionFailedSFX", &Game_Manager::missionFailedSFX);
     r.Method("GameClear", &Game_Manager::GameClear);
     r.Method("GameFailed", &Game_Manager::GameFailed);
     r.Method("PauseGame", &Game_Manager::PauseGame);
