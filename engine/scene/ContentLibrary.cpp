@@ -1,6 +1,7 @@
 #include "engine/scene/ContentLibrary.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -656,6 +657,10 @@ void ContentLibrary::UseContentScenes(World& world) {
         const std::string path = ScenePath(name);
         if (path.empty()) {
             Log::Error("Scene name " + Quote(name) + " is not a plain file name");
+            return std::nullopt;
+        }
+        if (!std::filesystem::exists(AssetCache::Root() + "/" + path)) {
+            Log::Error("Scene " + Quote(name) + " is not known (" + path + ": file not found); nothing was unloaded");
             return std::nullopt;
         }
         // Read and check the whole file before anything unloads.
