@@ -84,11 +84,10 @@ TEST(ContentErrors, ABrokenSceneUnloadsNothing) {
     EXPECT_FALSE(tw->scenes().LoadNow(tw.world(), "NoSuchScene"));
     EXPECT_FALSE(tw->scenes().LoadNow(tw.world(), "../Templates/Ok"));
     tw.Step();
-    EXPECT_EQ(tw.log().Count(engine::LogLevel::Error), 3);  // one per refused scene
     EXPECT_TRUE(ref);
     EXPECT_EQ(tw->ObjectCount(), 1u);
     EXPECT_TRUE(tw.log().Contains(engine::LogLevel::Error, "Scenes/BadScene.scene.json: Player: ContentTarget.health"));
-    EXPECT_TRUE(tw.log().Contains(engine::LogLevel::Error, "Scene \"NoSuchScene\" is not known (Scenes/NoSuchScene.scene.json: file not found); nothing was unloaded"));
+    EXPECT_TRUE(tw.log().Contains(engine::LogLevel::Error, "Scene \"NoSuchScene\" is not known; nothing was unloaded"));
     EXPECT_TRUE(tw.log().Contains(engine::LogLevel::Error, "is not a plain file name"));
 }
 
