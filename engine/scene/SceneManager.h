@@ -41,8 +41,8 @@ private:
 class SceneManager {
 public:
     using Builder = std::function<void(World&)>;
-    /// Finds a scene by name and returns its builder, or nothing (logging why) when the
-    /// scene is unknown or broken. Used for content files.
+    /// Finds a scene by name and returns its builder, or nothing when the scene is unknown
+    /// or broken — then it has logged why, naming the scene. Used for content files.
     using Source = std::function<std::optional<Builder>(const std::string& name)>;
 
     // ---- for game code: the current world's scenes ----
