@@ -165,6 +165,8 @@ void RenderSystem::DrawCamera(Camera& cam) {
     CallBeforeCull(cam);
     if (!cam.IsActiveAndEnabled()) return;
 
+    if (!cam.orthographic && warnedPerspective_.insert(cam.Id()).second)
+        Log::Warning("Perspective cameras are not drawn as such: this camera renders orthographically", &cam);
     SdlDraw2D& d = target();
     const CameraView view = cam.View(d.Width(), d.Height());
     if (view.pixelRect.width <= 0 || view.pixelRect.height <= 0) return;

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Subsystem.h"
@@ -141,6 +142,7 @@ private:
     std::vector<std::string> sortingLayers_;
     std::unordered_map<std::string, int> sortingIndex_;
     std::unordered_map<std::string, bool> warnedLayers_;
+    std::unordered_set<int64_t> warnedPerspective_;
     std::vector<Shot> pendingShots_;
     long long framesRendered_ = 0;
     DrawMode drawMode_ = DrawMode::EveryFrame;

@@ -125,6 +125,15 @@ TEST(RenderScene, SortingLayerThenOrderDecideWhatIsOnTop) {
     t.Step();
     EXPECT_TRUE(Near(Pixel(w, 340, 480), kRed));
 
+    // A layer nobody declared sorts as Default, with one warning however often it draws.
+    front.sortingLayerName = "Nowhere";
+    front.sortingOrder = 3;
+    t.Step(2);
+    EXPECT_TRUE(Near(Pixel(w, 300, 480), kBlue));  // order 3 over Back's 1 and Middle's 0
+    EXPECT_TRUE(Near(Pixel(w, 330, 480), kRed));
+    EXPECT_EQ(t.log().Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(t.log().Contains(LogLevel::Warning, "Unknown sorting layer \"Nowhere\""));
+
     back.SetEnabled(false);
     front.object().SetActive(false);
     t.Step();
