@@ -3,9 +3,9 @@
 // content (onClick, each calling a reflected method of a component), then the
 // listeners code added. RemoveAllListeners clears the code listeners only.
 #include "engine/reflect/Reflect.h"
+#include "engine/ui/ClickBinding.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/ClickBinding.h"
 
 namespace engine {
 
