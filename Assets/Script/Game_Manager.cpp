@@ -1,9 +1,11 @@
 #include "Game_Manager.h"
 
+#include <limits>
 #include <string>
 
 #include <fmt/format.h>
 
+#include "Audio_Manager.h"
 #include "Gold_UI_Manager.h"
 #include "PlayerHUD.h"
 #include "SaveManager.h"
@@ -69,7 +71,11 @@ void Game_Manager::SetGold(int value) {
     if (Gold_UI_Manager* goldUI = Gold_UI_Manager::Instance()) goldUI->UpdateGoldUI(data.gold);
 }
 
-void Game_Manager::AddGold(int amount) { SetGold(Gold() + amount); }
+void Game_Manager::AddGold(int amount) {
+    // A purse at the top of the range stays full instead of wrapping round to nothing.
+    const long long sum = static_cast<long long>(Gold()) + amount;
+    SetGold(sum > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(sum));
+}
 
 // ---- the end of a run ---------------------------------------------------------------------
 
@@ -103,6 +109,9 @@ Routine Game_Manager::DelayedGameClearWithSlowMotion() {
     Time::SetTimeScale(0);
     Time::SetFixedDeltaTime(kPhysicsStep);
 
+    // 4. The clear jingle, flat, as the view comes up.
+    if (missionClearSFX && Audio_Manager::Instance()) Audio_Manager::Instance()->PlaySFX(missionClearSFX, 1);
+
     // 5.
     Show(black_Image_View, true);
     Show(missionCompleteView, true);
@@ -133,6 +142,9 @@ Routine Game_Manager::DelayedGameFailedWithSlowMotion() {
     // 3.
     Time::SetTimeScale(0);
     Time::SetFixedDeltaTime(kPhysicsStep);
+
+    // 4.
+    if (missionFailedSFX && Audio_Manager::Instance()) Audio_Manager::Instance()->PlaySFX(missionFailedSFX, 1);
 
     // 5.
     Show(black_Image_View, true);
@@ -339,6 +351,8 @@ void Game_Manager::Describe(Reflect<Game_Manager>& r) {
     r.Field("reloadDuration", &Game_Manager::reloadDuration);
     r.Field("reloadUI", &Game_Manager::reloadUI);
     r.Field("reload_Image", &Game_Manager::reload_Image);
+    r.Field("missionClearSFX", &Game_Manager::missionClearSFX);
+    r.Field("missionFailedSFX", &Game_Manager::missionFailedSFX);
     r.Method("GameClear", &Game_Manager::GameClear);
     r.Method("GameFailed", &Game_Manager::GameFailed);
     r.Method("PauseGame", &Game_Manager::PauseGame);

@@ -4,9 +4,11 @@
 // result view), pauses and resumes, and moves between scenes. It also relays health and
 // ammunition to the registered HUD and drives the reload indicator.
 // One per game scene; every load of the game scene brings a new one.
+#include <memory>
 #include <string>
 
 #include "IPlayerHUD.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/World.h"
 #include "engine/math/Color.h"
 #include "engine/reflect/Reflect.h"
@@ -90,6 +92,10 @@ public:
     engine::Ref<engine::Image> reloadUI;
     /// The image whose fill shows the reload progress.
     engine::Ref<engine::Image> reload_Image;
+    /// Sound of the clear view.
+    std::shared_ptr<engine::AudioClip> missionClearSFX;
+    /// Sound of the fail view.
+    std::shared_ptr<engine::AudioClip> missionFailedSFX;
 
 private:
     /// The registered HUD, if it still exists.
