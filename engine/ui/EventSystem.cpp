@@ -131,8 +131,9 @@ RaycastResult EventSystem::FrontHit(Vector2 pos) {
 }
 
 bool EventSystem::IsPointerOverUI(int id) const {
-    auto it = pointers_.find(id);
-    return it != pointers_.end() && it->second.down && it->second.overUI;
+    if (auto it = pointers_.find(id); it != pointers_.end() && it->second.down) return it->second.overUI;
+    auto up = releasedOverUI_.find(id);
+    return up != releasedOverUI_.end() && up->second;
 }
 
 // ---- pointers ----------------------------------------------------------------------------
@@ -141,6 +142,7 @@ void EventSystem::InjectPointer(int id, TouchPhase phase, Vector2 screenPos) { q
 
 void EventSystem::Input() {
     EnsurePasses();
+    releasedOverUI_.clear();
     std::vector<Pending> events;
     events.swap(queue_);
     if (auto* in = world().FindSystem<InputSystem>()) {
@@ -177,6 +179,7 @@ void EventSystem::Route(const Pending& p) {
             auto it = pointers_.find(p.id);
             if (it == pointers_.end() || !it->second.down) break;
             Up(it->second, p.pos, p.phase == TouchPhase::Canceled);
+            releasedOverUI_[p.id] = it->second.overUI;
             pointers_.erase(p.id);
             break;
         }
@@ -207,6 +210,7 @@ void EventSystem::Move(PointerState& s, Vector2 pos) {
     e.delta = pos - e.position;
     e.position = pos;
     e.pointerCurrentRaycast = FrontHit(pos);
+    s.overUI = !lastHits_.empty();
     SceneObject* drag = e.pointerDrag.get();
     if (!drag) return;
     if (!e.dragging) {
@@ -231,6 +235,7 @@ void EventSystem::Up(PointerState& s, Vector2 pos, bool canceled) {
     e.delta = pos - e.position;
     e.position = pos;
     e.pointerCurrentRaycast = FrontHit(pos);
+    s.overUI = !lastHits_.empty();
     SceneObject* press = e.pointerPress.get();
     if (press) {
         Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
