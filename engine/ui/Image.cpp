@@ -86,6 +86,8 @@ void Image::Draw(UiDrawContext& ctx) {
     const Vector2 o = ctx.LocalToTarget(r.min());
     const Vector2 ex = ctx.LocalToTarget({r.xMax(), r.yMin()}) - o;
     const Vector2 ey = ctx.LocalToTarget({r.xMin(), r.yMax()}) - o;
+    // Broken geometry (a NaN scale or size from bad data) draws nothing rather than garbage.
+    if (!IsFinite(o) || !IsFinite(ex) || !IsFinite(ey)) return;
 
     Rect uv{0, 0, 1, 1};
     const Sprite* s = nullptr;

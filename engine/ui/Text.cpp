@@ -33,6 +33,7 @@ void Text::Draw(UiDrawContext& ctx) {
         lo = Vector2::Min(lo, p);
         hi = Vector2::Max(hi, p);
     }
+    if (!IsFinite(lo) || !IsFinite(hi)) return;
     // Font size is in the rect's own units; scale it as the rect is scaled on screen.
     const float pxPerUnit = (hi.y - lo.y) / local.height;
     ctx.draw.DrawText(text, font.get(), static_cast<float>(fontSize) * pxPerUnit, fontStyle,
