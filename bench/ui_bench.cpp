@@ -14,13 +14,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDraw.h"
-#if __has_include("engine/render/RenderSystem.h")
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
-#define UI_BENCH_RENDER 1
-#endif
 
 namespace {
 
@@ -97,7 +94,6 @@ void BM_UiLayoutAndWalk200(benchmark::State& state) {
 }
 BENCHMARK(BM_UiLayoutAndWalk200);
 
-#ifdef UI_BENCH_RENDER
 // One whole frame at 1080x1920 into the offscreen software target.
 void FrameBench(benchmark::State& state, int sprites, int uiElements) {
     World w;
@@ -124,6 +120,5 @@ void BM_Frame_200Ui(benchmark::State& state) { FrameBench(state, 0, 200); }
 void BM_Frame_500Sprites_200Ui(benchmark::State& state) { FrameBench(state, 500, 200); }
 BENCHMARK(BM_Frame_200Ui)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame_500Sprites_200Ui)->Unit(benchmark::kMillisecond);
-#endif
 
 }  // namespace

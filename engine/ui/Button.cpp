@@ -7,9 +7,7 @@ namespace engine {
 ENGINE_REGISTER(Button);
 
 void Button::Describe(Reflect<Button>& r) {
-#ifdef PEEKSHOT_UI_HAS_CLICK_BINDING
     r.Field("onClick", &Button::onClick);
-#endif
     r.Method("Press", &Button::Press);
 }
 

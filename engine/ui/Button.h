@@ -3,13 +3,9 @@
 // content (onClick, each calling a reflected method of a component), then the
 // listeners code added. RemoveAllListeners clears the code listeners only.
 #include "engine/reflect/Reflect.h"
+#include "engine/ui/ClickBinding.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/UiEvent.h"
-#if __has_include("engine/ui/ClickBinding.h")
-#include "engine/ui/ClickBinding.h"
-#define PEEKSHOT_UI_HAS_CLICK_BINDING 1
-#endif
 
 namespace engine {
 
@@ -18,13 +14,8 @@ class Button : public Selectable, public IPointerDownHandler, public IPointerUpH
 public:
     static void Describe(Reflect<Button>& r);
 
-#ifdef PEEKSHOT_UI_HAS_CLICK_BINDING
     /// Actions from content, then listeners added from code.
     ClickBinding onClick;
-#else
-    /// Listeners added from code (see UiEvent).
-    UiEvent<> onClick;
-#endif
 
     /// Runs the click actions as a tap would, when the button is interactable.
     void Press();

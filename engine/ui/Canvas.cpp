@@ -6,10 +6,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
-#if __has_include("engine/render/Camera.h")
 #include "engine/render/Camera.h"
-#define PEEKSHOT_UI_HAS_CAMERA 1
-#endif
 
 namespace engine {
 
@@ -20,9 +17,7 @@ void Canvas::Describe(Reflect<Canvas>& r) {
     r.Field("sortingOrder", &Canvas::sortingOrder);
     r.Field("referenceResolution", &Canvas::referenceResolution);
     r.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-#ifdef PEEKSHOT_UI_HAS_CAMERA
     r.Field("worldCamera", &Canvas::worldCamera);
-#endif
 }
 
 void Canvas::OnAttached() { RectTransform::Ensure(object()); }
@@ -53,12 +48,8 @@ Canvas& Canvas::rootCanvas() {
 
 const Camera* Canvas::eventCamera() const {
     if (renderMode == CanvasRenderMode::ScreenSpaceOverlay) return nullptr;
-#ifdef PEEKSHOT_UI_HAS_CAMERA
     if (Camera* c = worldCamera.get()) return c;
     return Camera::main();
-#else
-    return nullptr;
-#endif
 }
 
 void Canvas::UpdateCanvas() {

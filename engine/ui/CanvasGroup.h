@@ -4,8 +4,8 @@
 // blocksRaycasts false makes the graphics below invisible to the ray cast, so what is
 // behind receives the pointer. Groups nest: values combine with the groups above
 // unless ignoreParentGroups is set. A disabled group has no effect.
-#include "engine/reflect/Reflect.h"
 #include "engine/core/Component.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 

@@ -11,15 +11,9 @@
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/UiDraw.h"
 #include "engine/ui/UiWalk.h"
-#if __has_include("engine/input/InputSystem.h")
 #include "engine/input/InputSystem.h"
-#define PEEKSHOT_UI_HAS_INPUT 1
-#endif
-#if __has_include("engine/render/RenderSystem.h")
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
-#define PEEKSHOT_UI_HAS_RENDER 1
-#endif
 
 namespace engine {
 
@@ -63,15 +57,12 @@ bool HasRaycaster(const Canvas& c) {
 
 Vector2 EventSystem::ScreenSize() const {
     if (screenOverride_.x > 0 && screenOverride_.y > 0) return screenOverride_;
-#ifdef PEEKSHOT_UI_HAS_RENDER
     if (auto* rs = world().FindSystem<RenderSystem>())
         return {static_cast<float>(rs->screenWidth()), static_cast<float>(rs->screenHeight())};
-#endif
     return {1080, 1920};
 }
 
 void EventSystem::EnsurePasses() {
-#ifdef PEEKSHOT_UI_HAS_RENDER
     if (passesAdded_) return;
     auto* rs = world().FindSystem<RenderSystem>();
     if (!rs) return;
@@ -79,7 +70,6 @@ void EventSystem::EnsurePasses() {
     World* w = &world();
     rs->AddCameraPass(kUiPassOrder, [w](Draw2D& d, Camera& cam) { DrawWorldCanvases(*w, d, cam); });
     rs->AddOverlayPass(kUiPassOrder, [w](Draw2D& d) { DrawScreenCanvases(*w, d); });
-#endif
 }
 
 void EventSystem::Register(Canvas& c) {
@@ -141,8 +131,9 @@ RaycastResult EventSystem::FrontHit(Vector2 pos) {
 }
 
 bool EventSystem::IsPointerOverUI(int id) const {
-    auto it = pointers_.find(id);
-    return it != pointers_.end() && it->second.down && it->second.overUI;
+    if (auto it = pointers_.find(id); it != pointers_.end() && it->second.down) return it->second.overUI;
+    auto up = releasedOverUI_.find(id);
+    return up != releasedOverUI_.end() && up->second;
 }
 
 // ---- pointers ----------------------------------------------------------------------------
@@ -151,14 +142,13 @@ void EventSystem::InjectPointer(int id, TouchPhase phase, Vector2 screenPos) { q
 
 void EventSystem::Input() {
     EnsurePasses();
+    releasedOverUI_.clear();
     std::vector<Pending> events;
     events.swap(queue_);
-#ifdef PEEKSHOT_UI_HAS_INPUT
     if (auto* in = world().FindSystem<InputSystem>()) {
         for (const Touch& t : in->touches())
             if (t.phase != TouchPhase::Stationary) events.push_back({t.fingerId, t.phase, t.position});
     }
-#endif
     if (events.empty()) return;
     // Layouts are current before any hit test of this frame.
     for (Canvas* c : SortedRootCanvases()) c->UpdateCanvas();
@@ -189,6 +179,7 @@ void EventSystem::Route(const Pending& p) {
             auto it = pointers_.find(p.id);
             if (it == pointers_.end() || !it->second.down) break;
             Up(it->second, p.pos, p.phase == TouchPhase::Canceled);
+            releasedOverUI_[p.id] = it->second.overUI;
             pointers_.erase(p.id);
             break;
         }
@@ -219,6 +210,7 @@ void EventSystem::Move(PointerState& s, Vector2 pos) {
     e.delta = pos - e.position;
     e.position = pos;
     e.pointerCurrentRaycast = FrontHit(pos);
+    s.overUI = !lastHits_.empty();
     SceneObject* drag = e.pointerDrag.get();
     if (!drag) return;
     if (!e.dragging) {
@@ -243,6 +235,7 @@ void EventSystem::Up(PointerState& s, Vector2 pos, bool canceled) {
     e.delta = pos - e.position;
     e.position = pos;
     e.pointerCurrentRaycast = FrontHit(pos);
+    s.overUI = !lastHits_.empty();
     SceneObject* press = e.pointerPress.get();
     if (press) {
         Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });

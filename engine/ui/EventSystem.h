@@ -39,7 +39,8 @@ public:
     void RaycastAll(Vector2 screenPos, std::vector<RaycastResult>& out);
     /// Hits of the latest pointer event routed, front-most first, for diagnostics.
     const std::vector<RaycastResult>& LastHits() const { return lastHits_; }
-    /// True when the pointer `id` is down and went down over a UI hit.
+    /// True when the pointer `id` was over a UI hit at its latest event: while it is down,
+    /// and in the frame it comes up.
     bool IsPointerOverUI(int id) const;
     /// When false, pointer events are read but not routed.
     bool enabled = true;
@@ -83,6 +84,7 @@ private:
 
     std::vector<Pending> queue_;
     std::map<int, PointerState> pointers_;
+    std::map<int, bool> releasedOverUI_;  // pointers that came up this frame
     std::vector<RaycastResult> lastHits_;
     std::vector<Canvas*> canvases_;
     Vector2 screenOverride_{};

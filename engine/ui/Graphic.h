@@ -1,9 +1,9 @@
 #pragma once
 // Graphic: a UI behaviour that draws inside its RectTransform (Image, Text). It has a
 // colour and decides whether the pointer's ray cast can hit it.
-#include "engine/reflect/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #pragma once
 // GraphicRaycaster: put on a canvas object so the pointer can hit its graphics. A
 // canvas without one, or with it disabled, shows but never takes pointer events.
-#include "engine/reflect/Reflect.h"
 #include "engine/core/Component.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 

@@ -7,22 +7,14 @@
 #include "engine/render/Draw2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDraw.h"
-#if __has_include("engine/render/Sprite.h")
 #include "engine/render/Sprite.h"
-#define PEEKSHOT_UI_HAS_SPRITE 1
-#endif
-#if defined(PEEKSHOT_UI_HAS_SPRITE) && __has_include("engine/scene/ContentLibrary.h")
-#define PEEKSHOT_UI_HAS_ASSET_FIELDS 1
-#endif
 
 namespace engine {
 
 ENGINE_REGISTER(Image);
 
 void Image::Describe(Reflect<Image>& r) {
-#ifdef PEEKSHOT_UI_HAS_ASSET_FIELDS
     r.Field("sprite", &Image::sprite);
-#endif
     r.Field("type", &Image::type);
     r.Field("fillMethod", &Image::fillMethod);
     r.Field("fillAmount", &Image::fillAmount);
@@ -94,13 +86,13 @@ void Image::Draw(UiDrawContext& ctx) {
     const Vector2 o = ctx.LocalToTarget(r.min());
     const Vector2 ex = ctx.LocalToTarget({r.xMax(), r.yMin()}) - o;
     const Vector2 ey = ctx.LocalToTarget({r.xMin(), r.yMax()}) - o;
+    // Broken geometry (a NaN scale or size from bad data) draws nothing rather than garbage.
+    if (!IsFinite(o) || !IsFinite(ex) || !IsFinite(ey)) return;
 
     Rect uv{0, 0, 1, 1};
     const Sprite* s = nullptr;
-#ifdef PEEKSHOT_UI_HAS_SPRITE
     s = sprite.get();
     if (s) uv = s->UvRect();
-#endif
     std::vector<Vertex2D>& verts = ctx.vertices;
     std::vector<int>& idx = ctx.indices;
     verts.clear();

@@ -2,12 +2,11 @@
 // Image: a sprite (or a plain colour without one) stretched over the rectangle. A
 // Filled image shows only part of it, from fillAmount 0 (nothing) to 1 (all): cut
 // horizontally or vertically from one edge, or swept round its centre (Radial360).
-#include "engine/reflect/Reflect.h"
 #include <memory>
 #include <vector>
 
+#include "engine/reflect/Reflect.h"
 #include "engine/ui/Graphic.h"
-#include "engine/reflect/FieldType.h"
 
 namespace engine {
 

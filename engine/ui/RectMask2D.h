@@ -2,8 +2,8 @@
 // RectMask2D: clips the UI below it to its own rectangle, for drawing and for the
 // pointer's ray cast alike (a scroll view's viewport). Clipping is by the screen-aligned
 // bounds of the rectangle, so keep masks unrotated.
-#include "engine/reflect/Reflect.h"
 #include "engine/core/Component.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 

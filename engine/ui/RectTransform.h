@@ -5,9 +5,9 @@
 // (size beyond what the anchors span) and an anchored position (the pivot's offset from
 // the anchor reference point). The local position follows from these; code that sets
 // the position of a UI object moves its anchored position instead.
-#include "engine/reflect/Reflect.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 

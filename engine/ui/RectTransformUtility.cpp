@@ -2,20 +2,13 @@
 
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
-#if __has_include("engine/render/Camera.h")
 #include "engine/render/Camera.h"
-#define PEEKSHOT_UI_HAS_CAMERA 1
-#endif
 
 namespace engine {
 
 Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* camera, Vector3 world) {
     if (!camera) return Vector2(world);
-#ifdef PEEKSHOT_UI_HAS_CAMERA
     return Vector2(camera->WorldToScreenPoint(world));
-#else
-    return Vector2(world);
-#endif
 }
 
 bool RectTransformUtility::ScreenPointToWorldPoint(const Camera* camera, Vector2 screenPoint, float planeZ,
@@ -24,15 +17,11 @@ bool RectTransformUtility::ScreenPointToWorldPoint(const Camera* camera, Vector2
         world = {screenPoint.x, screenPoint.y, planeZ};
         return true;
     }
-#ifdef PEEKSHOT_UI_HAS_CAMERA
     // Orthographic: every screen point looks straight down z, so it meets the plane.
     const float camZ = camera->transform().position().z;
     world = camera->ScreenToWorldPoint({screenPoint.x, screenPoint.y, planeZ - camZ});
     world.z = planeZ;
     return IsFinite(world.x) && IsFinite(world.y);
-#else
-    return false;
-#endif
 }
 
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(RectTransform& rect, Vector2 screenPoint,

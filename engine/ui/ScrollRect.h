@@ -3,10 +3,10 @@
 // or from code, kept inside the viewport's bounds. normalizedPosition is (0, 0) with the
 // content's bottom-left corner at the viewport's and (1, 1) at the top-right. The view
 // follows its scrollbars' values and the scrollbars follow the view.
+#include "engine/core/Component.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/UiEvent.h"
-#include "engine/core/Component.h"
 
 namespace engine {
 

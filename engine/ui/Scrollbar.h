@@ -6,7 +6,6 @@
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiEvent.h"
-#include "engine/reflect/FieldType.h"
 
 namespace engine {
 

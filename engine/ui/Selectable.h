@@ -2,9 +2,9 @@
 // Selectable: the base of controls the pointer works (Button, Slider, Scrollbar). A
 // control ignores the pointer while it is not interactable, or a CanvasGroup above it
 // says so, and tints its target graphic to show the state.
-#include "engine/reflect/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 

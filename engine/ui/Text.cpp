@@ -5,10 +5,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDraw.h"
-#if __has_include("engine/render/Font.h") && __has_include("engine/scene/ContentLibrary.h")
 #include "engine/render/Font.h"
-#define PEEKSHOT_UI_HAS_ASSET_FIELDS 1
-#endif
 
 namespace engine {
 
@@ -16,9 +13,7 @@ ENGINE_REGISTER(Text);
 
 void Text::Describe(Reflect<Text>& r) {
     r.Field("text", &Text::text);
-#ifdef PEEKSHOT_UI_HAS_ASSET_FIELDS
     r.Field("font", &Text::font);
-#endif
     r.Field("fontSize", &Text::fontSize);
     r.Field("fontStyle", &Text::fontStyle);
     r.Field("alignment", &Text::alignment);
@@ -38,6 +33,7 @@ void Text::Draw(UiDrawContext& ctx) {
         lo = Vector2::Min(lo, p);
         hi = Vector2::Max(hi, p);
     }
+    if (!IsFinite(lo) || !IsFinite(hi)) return;
     // Font size is in the rect's own units; scale it as the rect is scaled on screen.
     const float pxPerUnit = (hi.y - lo.y) / local.height;
     ctx.draw.DrawText(text, font.get(), static_cast<float>(fontSize) * pxPerUnit, fontStyle,

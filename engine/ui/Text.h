@@ -1,13 +1,12 @@
 #pragma once
 // Text: a UTF-8 string laid out inside the rectangle with a font, a size in reference
 // pixels, a style, a colour and an alignment.
-#include "engine/reflect/Reflect.h"
 #include <memory>
 #include <string>
 
+#include "engine/reflect/Reflect.h"
 #include "engine/render/Draw2D.h"
 #include "engine/ui/Graphic.h"
-#include "engine/reflect/FieldType.h"
 
 namespace engine {
 

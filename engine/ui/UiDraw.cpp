@@ -7,10 +7,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/UiWalk.h"
-#if __has_include("engine/render/Camera.h")
 #include "engine/render/Camera.h"
-#define PEEKSHOT_UI_HAS_CAMERA 1
-#endif
 
 namespace engine {
 
@@ -63,7 +60,6 @@ void DrawScreenCanvases(World& world, Draw2D& draw) {
 }
 
 void DrawWorldCanvases(World& world, Draw2D& draw, Camera& camera) {
-#ifdef PEEKSHOT_UI_HAS_CAMERA
     EventSystem* es = world.FindSystem<EventSystem>();
     if (!es) return;
     const CameraView view = camera.View(draw.Width(), draw.Height());
@@ -73,17 +69,10 @@ void DrawWorldCanvases(World& world, Draw2D& draw, Camera& camera) {
         ctx.toTarget = [&view](Vector3 p) { return view.WorldToPixel(p); };
         DrawCanvas(*canvas, ctx);
     }
-#else
-    (void)world;
-    (void)draw;
-    (void)camera;
-#endif
 }
 
 void DrawCanvases(World& world, Draw2D& draw) {
-#ifdef PEEKSHOT_UI_HAS_CAMERA
     for (Camera* cam : Camera::allCameras()) DrawWorldCanvases(world, draw, *cam);
-#endif
     DrawScreenCanvases(world, draw);
 }
 

@@ -5,22 +5,15 @@
 #include <string>
 #include <vector>
 
-#if __has_include("engine/scene/ContentLibrary.h") && __has_include("engine/ui/ClickBinding.h")
-#define UI_CONTENT_TESTS 1
 #include "engine/scene/Asset.h"
 #include "engine/scene/ContentLibrary.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "ui_fixture.h"
-#endif
-#if defined(UI_CONTENT_TESTS) && __has_include("engine/render/RenderSystem.h")
-#define UI_DEMO_TESTS 1
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlDraw2D.h"
-#endif
 
-#ifdef UI_CONTENT_TESTS
 namespace engine::testing {
 namespace {
 
@@ -84,7 +77,6 @@ TEST(UiContent, ClickBindingsCallReflectedMethodsThenListeners) {
     EXPECT_EQ(listened, 1);
 }
 
-#ifdef UI_DEMO_TESTS
 
 class DemoAssets {
 public:
@@ -157,8 +149,6 @@ TEST(UiDemo, HeadlessFrameShowsSpriteLineTextButtonSliderAndScrollView) {
     EXPECT_TRUE(Near(px(330, 530), green)) << "slider fill at three quarters";
 }
 
-#endif  // UI_DEMO_TESTS
 
 }  // namespace
 }  // namespace engine::testing
-#endif  // UI_CONTENT_TESTS

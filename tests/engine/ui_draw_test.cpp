@@ -104,7 +104,7 @@ TEST(UiDraw, HierarchyOrderScaledPixelsGroupAlphaAndMasks) {
     auto& group = panel.object().AddComponent<CanvasGroup>();
     group.alpha = 0.5f;
     panel.object().AddComponent<RectMask2D>();
-    ui.Img("Inner", {{0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {}}, &panel);
+    Image& inner = ui.Img("Inner", {{0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {}}, &panel);
     Text& label = ui.Box("Label", {{0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {}}, &panel).object().AddComponent<Text>();
     label.text = "Hello";
     label.fontSize = 40;
@@ -126,6 +126,22 @@ TEST(UiDraw, HierarchyOrderScaledPixelsGroupAlphaAndMasks) {
     EXPECT_EQ(d.items[2].bounds, panelPx);
     EXPECT_FLOAT_EQ(d.items[2].size, 20) << "font size scales with the canvas";
     EXPECT_EQ(d.clip, Rect{}) << "the clip is cleared after the pass";
+
+    // A NaN size (bad data) draws nothing and hits nothing, rather than garbage.
+    inner.rectTransform().SetSizeDelta({std::nanf(""), 0});
+    d.items.clear();
+    DrawCanvases(ui.tw.world(), d);
+    EXPECT_EQ(d.items.size(), 2u) << "the inner image is skipped";
+    auto innerHit = [&] {
+        std::vector<RaycastResult> hits;
+        ui.events.RaycastAll({150, 150}, hits);  // the panel's middle, in screen pixels
+        for (const auto& h : hits)
+            if (h.graphic.get() == &inner) return true;
+        return false;
+    };
+    EXPECT_FALSE(innerHit());
+    inner.rectTransform().SetSizeDelta({0, 0});
+    EXPECT_TRUE(innerHit());
 
     // Alpha 0 draws nothing below the group, but the back image still draws.
     group.alpha = 0;

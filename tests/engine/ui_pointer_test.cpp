@@ -138,10 +138,13 @@ TEST(UiPointer, DragAndUpGoToTheObjectThatTookTheDown) {
     ui.MoveTo({540, 1200});
     ui.MoveTo({540, 660});  // now over B
     ui.MoveTo({20, 20});    // over nothing
+    EXPECT_FALSE(ui.events.IsPointerOverUI(0)) << "held, but over nothing now";
     ui.Up({540, 660});      // released over B
+    EXPECT_TRUE(ui.events.IsPointerOverUI(0)) << "came up over B this frame";
     EXPECT_EQ(a.events, (Events{"down", "drag 540,1200", "drag 540,660", "drag 20,20", "up"}));
     EXPECT_TRUE(b.events.empty());
-    EXPECT_FALSE(ui.events.IsPointerOverUI(0)) << "up";
+    ui.tw.Step();
+    EXPECT_FALSE(ui.events.IsPointerOverUI(0)) << "the frame after it came up";
     ui.Down({20, 20});
     EXPECT_FALSE(ui.events.IsPointerOverUI(0)) << "down on nothing";
     EXPECT_TRUE(ui.events.LastHits().empty());

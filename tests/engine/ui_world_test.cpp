@@ -2,7 +2,6 @@
 // through it, and drawn where the camera puts them.
 #include <gtest/gtest.h>
 
-#if __has_include("engine/render/Camera.h") && __has_include("engine/render/RenderSystem.h")
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlDraw2D.h"
@@ -93,4 +92,3 @@ TEST(UiWorldSpace, DrawnWhereTheCameraPutsThem) {
 
 }  // namespace
 }  // namespace engine::testing
-#endif
