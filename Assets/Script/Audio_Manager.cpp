@@ -12,12 +12,14 @@ ENGINE_REGISTER(Audio_Manager);
 Ref<Audio_Manager> Audio_Manager::instance_;
 
 void Audio_Manager::Describe(Reflect<Audio_Manager>& r) {
+    r.Field("mainMixer", &Audio_Manager::mainMixer);
     r.Field("musicGroup", &Audio_Manager::musicGroup);
     r.Field("sfxGroup", &Audio_Manager::sfxGroup);
     r.Field("musicSourceA", &Audio_Manager::musicSourceA);
     r.Field("musicSourceB", &Audio_Manager::musicSourceB);
     r.Field("sfx2DSource", &Audio_Manager::sfx2DSource);
     r.Field("defaultMusicFade", &Audio_Manager::defaultMusicFade);
+    r.Field("uiClickClip", &Audio_Manager::uiClickClip);
     r.Field("isAActive", &Audio_Manager::isAActive);
     r.Method("PlayUIClick", &Audio_Manager::PlayUIClick);
 }

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "Audio_Manager.h"
 #include "Gold_UI_Manager.h"
 #include "PlayerHUD.h"
 #include "SaveManager.h"
@@ -108,6 +109,9 @@ Routine Game_Manager::DelayedGameClearWithSlowMotion() {
     Time::SetTimeScale(0);
     Time::SetFixedDeltaTime(kPhysicsStep);
 
+    // 4. The clear jingle, flat, as the view comes up.
+    if (missionClearSFX && Audio_Manager::Instance()) Audio_Manager::Instance()->PlaySFX(missionClearSFX, 1);
+
     // 5.
     Show(black_Image_View, true);
     Show(missionCompleteView, true);
@@ -138,6 +142,9 @@ Routine Game_Manager::DelayedGameFailedWithSlowMotion() {
     // 3.
     Time::SetTimeScale(0);
     Time::SetFixedDeltaTime(kPhysicsStep);
+
+    // 4.
+    if (missionFailedSFX && Audio_Manager::Instance()) Audio_Manager::Instance()->PlaySFX(missionFailedSFX, 1);
 
     // 5.
     Show(black_Image_View, true);

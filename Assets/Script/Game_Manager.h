@@ -92,8 +92,9 @@ public:
     engine::Ref<engine::Image> reloadUI;
     /// The image whose fill shows the reload progress.
     engine::Ref<engine::Image> reload_Image;
-    /// Sounds of the clear and fail views.
+    /// Sound of the clear view.
     std::shared_ptr<engine::AudioClip> missionClearSFX;
+    /// Sound of the fail view.
     std::shared_ptr<engine::AudioClip> missionFailedSFX;
 
 private:

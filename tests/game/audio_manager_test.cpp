@@ -8,6 +8,7 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Asset.h"
+#include "engine/scene/ContentLibrary.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -29,7 +30,7 @@ struct AudioManagerFixture : ::testing::Test {
   void SetUp() override {
     // The shipped mixer, read fresh so no test sees another's levels.
     std::string error;
-    mixer = AudioMixer::LoadFile(AssetCache::Root() + "/Data/Main.mixer.json", "Data/Main.mixer.json", error);
+    mixer = AudioMixer::LoadFile(AssetCache::Root() + "/Data/Game.mixer.json", "Data/Game.mixer.json", error);
     ASSERT_TRUE(mixer) << error;
     manager = &MakeManager("Audio");
   }
@@ -250,6 +251,51 @@ TEST_F(AudioManagerFixture, VolumeLevelsConvertToAndFromDecibels) {
   ASSERT_TRUE(manager->mainMixer) << (ctx.errors.empty() ? "" : ctx.errors[0]);
   EXPECT_FLOAT_EQ(manager->GetMusicVolume01(), 1);
   EXPECT_FLOAT_EQ(manager->GetSFXVolume01(), 1);
+}
+
+// The manager as a scene lays it out, with the shipped mixer and click.
+TEST(AudioManagerContent, ReadsFromContentAndClicksThroughTheEffectsGroup) {
+  TestWorld tw;
+  const char* text = R"({
+    "name": "Audio_Manager",
+    "components": [{
+      "type": "Audio_Manager",
+      "mainMixer": "Data/Game.mixer.json",
+      "musicGroup": "Music",
+      "sfxGroup": "SFX",
+      "musicSourceA": {"path": "Music_A", "component": "AudioSource"},
+      "musicSourceB": {"path": "Music_B", "component": "AudioSource"},
+      "sfx2DSource": {"path": "SFX_2D", "component": "AudioSource"},
+      "uiClickClip": "Audio/UI_Click.wav"
+    }],
+    "children": [
+      {"name": "Music_A", "components": [{"type": "AudioSource", "loop": true}]},
+      {"name": "Music_B", "components": [{"type": "AudioSource", "loop": true}]},
+      {"name": "SFX_2D", "components": [{"type": "AudioSource"}]}
+    ]
+  })";
+  std::vector<std::string> errors;
+  SceneObject* t = tw->System<ContentLibrary>().LoadTemplateText(text, "Audio_Manager.template.json", &errors);
+  ASSERT_NE(t, nullptr) << (errors.empty() ? "" : errors[0]);
+  auto* m = Instantiate(*t).GetComponent<Audio_Manager>();
+  ASSERT_EQ(Audio_Manager::Instance(), m);
+  ASSERT_TRUE(m->mainMixer && m->uiClickClip && m->sfx2DSource);
+  EXPECT_EQ(m->sfx2DSource->object().name(), "SFX_2D");
+  EXPECT_EQ(m->musicSourceB->outputGroup, "Music");
+
+  // The cached mixer is shared by the whole process: leave its level as it was found.
+  struct Restore {
+    std::shared_ptr<AudioMixer> mixer;
+    ~Restore() { mixer->ClearFloat("SFXVolume"); }
+  } restore{m->mainMixer};
+  m->SetSFXVolume01(0.25f);
+  m->PlayUIClick();
+  const auto& heard = tw->System<AudioSystem>().Recording()->Playbacks();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].clipName, "UI_Click.wav");
+  EXPECT_NEAR(heard[0].gain, 0.25f, 1e-4f);
+  EXPECT_TRUE(CallMethod(*m, "PlayUIClick")) << "buttons bind it by name";
+  EXPECT_EQ(heard.size(), 2u);
 }
 
 }  // namespace

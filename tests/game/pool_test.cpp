@@ -257,4 +257,21 @@ TEST_F(PoolFixture, SecondPoolRemovesItselfAndANewLevelsPoolTakesOver) {
   EXPECT_EQ(ObjectPool::Instance(), &next);
 }
 
+TEST_F(PoolFixture, NoPoolSpawnsNothingAndAFreeCopyDestroyedBehindThePoolIsSkipped) {
+  SceneObject& loose = tw->CreateObject("Loose");
+  loose.AddComponent<Poolable>().poolTag = "Bullet";
+  EXPECT_EQ(ObjectPool::SpawnFromPool("Bullet", {}, {}), nullptr);
+  EXPECT_EQ(tw.log().Count(LogLevel::Error), 1);
+  ObjectPool::ReturnToPool(loose);  // nowhere to go: it is at least switched off
+  EXPECT_FALSE(loose.activeSelf());
+
+  ObjectPool& pool = MakePool({{"Bullet", Ref<SceneObject>(BulletTemplate()), 2}});
+  SceneObject* doomed = pool.poolDictionary.at("Bullet").Peek(0);
+  SceneObject* next = pool.poolDictionary.at("Bullet").Peek(1);
+  Destroy(*doomed);
+  tw.Step();
+  EXPECT_EQ(ObjectPool::SpawnFromPool("Bullet", {}, {}), next);
+  EXPECT_NE(ObjectPool::SpawnFromPool("Bullet", {}, {}), nullptr) << "an empty queue grows again";
+}
+
 }  // namespace

@@ -1,0 +1,76 @@
+// The result sounds: the clear jingle and the fail sound play flat, once, as the level
+// freezes under its result view, through the audio manager when there is one.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Audio_Manager.h"
+#include "Game_Manager.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Asset.h"
+#include "game/GameTestWorld.h"
+
+using namespace engine;
+
+namespace {
+
+struct Level {
+  GameTestWorld tw;
+  Game_Manager* gm = nullptr;
+  AudioSource* sfx = nullptr;
+  std::shared_ptr<AudioClip> clear = AssetCache::Load<AudioClip>("Audio/Level_Clear.wav");
+  std::shared_ptr<AudioClip> fail = AssetCache::Load<AudioClip>("Audio/Level_Fail.wav");
+
+  explicit Level(bool withAudioManager) {
+    World::BuildScope scope(tw.world());
+    if (withAudioManager) {
+      SceneObject& o = tw->CreateObject("Audio_Manager");
+      sfx = &o.AddComponent<AudioSource>();
+      o.AddComponent<Audio_Manager>().sfx2DSource = sfx;
+    }
+    gm = &tw->CreateObject("GameManager").AddComponent<Game_Manager>();
+    gm->missionClearSFX = clear;
+    gm->missionFailedSFX = fail;
+  }
+  const std::vector<AudioPlayback>& Heard() { return tw->System<AudioSystem>().Recording()->Playbacks(); }
+};
+
+TEST(ResultSounds, ClearAndFailPlayTheirSoundOnceWhenTimeFreezes) {
+  for (bool cleared : {true, false}) {
+    Level level(true);
+    ASSERT_TRUE(level.clear && level.fail);
+    cleared ? level.gm->GameClear() : level.gm->GameFailed();
+    level.tw.Step(59);  // still in slow motion: nothing yet
+    EXPECT_TRUE(level.Heard().empty()) << cleared;
+    level.tw.Step(1);   // one real second: frozen, and the sound starts
+    ASSERT_EQ(level.Heard().size(), 1u) << cleared;
+    EXPECT_EQ(level.Heard()[0].clip, cleared ? level.clear : level.fail);
+    EXPECT_TRUE(level.Heard()[0].oneShot);
+    EXPECT_EQ(level.Heard()[0].source.get(), level.sfx);
+    EXPECT_FLOAT_EQ(level.Heard()[0].gain, 1);
+    level.tw.Step(120);
+    EXPECT_EQ(level.Heard().size(), 1u) << "played once";
+  }
+}
+
+TEST(ResultSounds, MissingAudioManagerOrClipIsSkippedQuietly) {
+  {
+    Level level(false);
+    level.gm->GameClear();
+    level.tw.Step(120);
+    EXPECT_TRUE(level.Heard().empty());
+    EXPECT_EQ(level.tw.log().Count(LogLevel::Error), 0);
+  }
+  {
+    Level level(true);
+    level.gm->missionFailedSFX = nullptr;
+    level.gm->GameFailed();
+    level.tw.Step(120);
+    EXPECT_TRUE(level.Heard().empty());
+    EXPECT_EQ(level.tw.log().Count(LogLevel::Warning) + level.tw.log().Count(LogLevel::Error), 0);
+  }
+}
+
+}  // namespace
