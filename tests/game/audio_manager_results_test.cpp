@@ -10,14 +10,14 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Asset.h"
-#include "game/GameTestWorld.h"
+#include "support/TestWorld.h"
 
 using namespace engine;
 
 namespace {
 
 struct Level {
-  GameTestWorld tw;
+  engine::testing::TestWorld tw;
   Game_Manager* gm = nullptr;
   AudioSource* sfx = nullptr;
   std::shared_ptr<AudioClip> clear = AssetCache::Load<AudioClip>("Audio/Level_Clear.wav");
