@@ -1,6 +1,7 @@
 #pragma once
 // IPlayerHUD: what Game_Manager needs of a player HUD. The manager relays every health and
-// ammunition value through it, so the HUD never reads the player itself.
+// ammunition value through it, so the HUD never reads the player itself. Implemented by
+// components (PlayerHUD), so the manager can tell when a registered HUD is gone.
 #include "engine/math/Color.h"
 
 class IPlayerHUD {

@@ -239,6 +239,7 @@ TEST(SaveManager, ACrashDuringASaveNeverDamagesTheFile) {
     std::mt19937 rng(42);
     int damaged = 0;
     int advanced = 0;  // kills after which the file held a newer record than before
+    int midWrite = 0;  // kills that left a temporary file behind: the save was under way
     int last = -1;
 
     SaveData first;
@@ -277,6 +278,7 @@ TEST(SaveManager, ACrashDuringASaveNeverDamagesTheFile) {
         waitpid(child, &status, 0);
         close(pipeFd[0]);
 
+        if (fs::exists(SaveManager::SavePath() + ".tmp")) ++midWrite;
         tw.log().Clear();
         SaveData d = SaveManager::Load();
         const bool whole = tw.log().Count(LogLevel::Error) == 0 && d.gold >= start &&
@@ -287,7 +289,7 @@ TEST(SaveManager, ACrashDuringASaveNeverDamagesTheFile) {
         last = d.gold;
     }
     std::cout << "[ crash ] kills=" << kKills << " damaged loads=" << damaged << " newer record after kill=" << advanced
-              << "\n";
+              << " killed mid-write=" << midWrite << "\n";
     EXPECT_EQ(damaged, 0);
     EXPECT_EQ(advanced, kKills);
 }
