@@ -1,5 +1,6 @@
 #include "Game_Manager.h"
 
+#include <limits>
 #include <string>
 
 #include <fmt/format.h>
@@ -70,7 +71,11 @@ void Game_Manager::SetGold(int value) {
     if (Gold_UI_Manager* goldUI = Gold_UI_Manager::Instance()) goldUI->UpdateGoldUI(data.gold);
 }
 
-void Game_Manager::AddGold(int amount) { SetGold(Gold() + amount); }
+void Game_Manager::AddGold(int amount) {
+    // A purse at the top of the range stays full instead of wrapping round to nothing.
+    const long long sum = static_cast<long long>(Gold()) + amount;
+    SetGold(sum > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(sum));
+}
 
 // ---- the end of a run ---------------------------------------------------------------------
 

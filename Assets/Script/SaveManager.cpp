@@ -7,11 +7,9 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include "engine/core/World.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/Storage.h"
 
 using namespace engine;
 
@@ -47,55 +45,17 @@ void SaveData::Describe(Reflect<SaveData>& r) {
 
 namespace {
 
-// Interim until the engine's storage lands: the data directory from the environment and
-// a local atomic write (temporary file, fsync, rename over the target).
-namespace Storage {
-std::string PersistentDataPath() {
-    if (const char* d = std::getenv("PEEKSHOT_DATA_DIR"); d && *d) return d;
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return (fs::path(x) / "peekshot").string();
-    const char* home = std::getenv("HOME");
-    return (fs::path(home ? home : ".") / ".local" / "share" / "peekshot").string();
-}
-}  // namespace Storage
-
-namespace AtomicFile {
-bool Write(const std::string& path, const std::string& text, const std::string& tempPath, std::string& error) {
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = tempPath + ": " + std::strerror(errno);
-        return false;
-    }
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = tempPath + ": " + std::strerror(errno);
-            ::close(fd);
-            ::unlink(tempPath.c_str());
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        error = tempPath + ": " + std::strerror(errno);
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
-        error = path + ": " + std::strerror(errno);
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    return true;
-}
-}  // namespace AtomicFile
-
 bool IsBlank(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
+    // A directory opens as a stream that reads nothing; it must not pass for an empty save.
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        error = path + " is not a readable file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot open " + path;
@@ -145,7 +105,7 @@ const std::string& SaveManager::SavePath() {
     // so the path follows the directory rather than the first call.
     static std::string dataDir;
     static std::string path;
-    const std::string current = Storage::PersistentDataPath();
+    const std::string current = World::Current().System<Storage>().DataDir();
     if (path.empty() || current != dataDir) {
         dataDir = current;
         path = (fs::path(dataDir) / "Full" / "save.json").string();
@@ -255,7 +215,7 @@ void SaveManager::Save(const SaveData& data) {
     // 3-4. Write save.json.tmp, flush it to disk and rename it over save.json. The rename
     //      replaces the old file in one step, so a crash leaves the old progress or the new
     //      one, never none.
-    if (!AtomicFile::Write(path, text, path + ".tmp", error)) {
+    if (!WriteFileAtomic(path, text, path + ".tmp", &error)) {
         Log::Error("[SaveManager] 저장 실패: " + error);
         return;
     }

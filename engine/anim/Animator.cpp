@@ -25,7 +25,7 @@ constexpr double kSlack = 1e-6;
 }  // namespace
 
 void Animator::Describe(Reflect<Animator>& r) {
-    // PENDING-ASSET-FIELD r.Field("controller", &Animator::controller);
+    r.Field("controller", &Animator::controller);
     r.Field("updateMode", &Animator::updateMode);
     r.Field("speed", &Animator::speed);
     r.Field("keepStateOnDisable", &Animator::keepStateOnDisable);
@@ -63,6 +63,7 @@ void Animator::EnsureBound() {
             values_[i] = {p.defaultFloat, p.defaultInt, p.type == AnimatorParameterType::Bool && p.defaultBool};
         }
     state_ = -1;
+    requested_ = -1;
     stateTime_ = 0;
     targets_.clear();
     targetsLooked_.clear();
@@ -132,6 +133,20 @@ int Animator::GetInteger(std::string_view name) {
 
 // ---- state ---------------------------------------------------------------------------------
 
+void Animator::Play(std::string_view name) {
+    EnsureBound();
+    const int i = bound_ ? bound_->FindState(name) : -1;
+    if (i < 0) {
+        if (warned_.insert("state#" + std::string(name)).second)
+            Log::Warning("Animator.Play: " +
+                             (bound_ ? "its controller has no state \"" + std::string(name) + "\""
+                                     : "it has no controller (state \"" + std::string(name) + "\")"),
+                         this);
+        return;
+    }
+    requested_ = i;
+}
+
 std::string Animator::CurrentStateName() const {
     if (!bound_ || bound_ != controller || needsReset_ || state_ < 0) return {};
     return bound_->states[static_cast<size_t>(state_)].name;
@@ -165,8 +180,10 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
 void Animator::Advance(float dt) {
     EnsureBound();
     if (!bound_ || bound_->states.empty()) return;
-    if (state_ < 0) {
-        Enter(bound_->defaultState);
+    if (requested_ >= 0 || state_ < 0) {
+        const int next = requested_ >= 0 ? requested_ : bound_->defaultState;
+        requested_ = -1;
+        Enter(next);
         return;
     }
     const uint64_t gen = generation_;
@@ -174,6 +191,7 @@ void Animator::Advance(float dt) {
     const double from = stateTime_;
     stateTime_ += static_cast<double>(dt) * std::max(0.0f, speed) * st.speed;
     ApplyPose();
+    if (gen != generation_ || needsReset_ || !IsActiveAndEnabled()) return;
     FireEvents(from, stateTime_);
     // An event may have swapped the controller, changed state or switched us off.
     if (gen != generation_ || needsReset_ || !IsActiveAndEnabled()) return;
@@ -200,16 +218,19 @@ void Animator::Enter(int state) {
     targets_.assign(tracks, Ref<Transform>());
     targetsLooked_.assign(tracks, false);
     appliedKey_.assign(tracks, -1);
+    const uint64_t gen = generation_;
     ApplyPose();
-    if (needsReset_ || !IsActiveAndEnabled()) return;
+    if (gen != generation_ || needsReset_ || !IsActiveAndEnabled()) return;
     FireEvents(-1.0, 0.0);
 }
 
 void Animator::FireEvents(double from, double to) {
     // Hold the controller: an event may swap it while we walk its clip.
     const std::shared_ptr<AnimatorController> ctrl = bound_;
-    const std::shared_ptr<const AnimationClip> clip = ctrl->states[static_cast<size_t>(state_)].clip;
+    const AnimatorState& state = ctrl->states[static_cast<size_t>(state_)];
+    const std::shared_ptr<const AnimationClip> clip = state.clip;
     if (!clip || clip->events.empty()) return;
+    const std::string stateName = state.name;
     const uint64_t gen = generation_;
     bool stop = false;
     clip->ForEachEventBetween(from, to, [&](const ClipEvent& e) {
@@ -221,8 +242,7 @@ void Animator::FireEvents(double from, double to) {
         bool heard = false;
         for (Behaviour* b : receivers) heard |= CallMethod(*b, e.method);
         if (!heard && warned_.insert("event#" + e.method).second)
-            Log::Warning("Animation event \"" + e.method + "\" of state \"" +
-                             ctrl->states[static_cast<size_t>(state_)].name +
+            Log::Warning("Animation event \"" + e.method + "\" of state \"" + stateName +
                              "\" has no receiver: no behaviour on this object has that method",
                          this);
         if (gen != generation_ || needsReset_ || !IsActiveAndEnabled()) stop = true;
@@ -247,8 +267,10 @@ Transform* Animator::Target(size_t track) {
 }
 
 void Animator::ApplyPose() {
+    if (!bound_ || state_ < 0) return;
     const std::shared_ptr<const AnimationClip> clip = bound_->states[static_cast<size_t>(state_)].clip;
     if (!clip) return;
+    const uint64_t gen = generation_;
     const float t = clip->LocalTime(stateTime_);
     for (size_t i = 0; i < clip->tracks.size() && i < targets_.size(); ++i) {
         const ClipTrack& track = clip->tracks[i];
@@ -287,8 +309,9 @@ void Animator::ApplyPose() {
             break;
         }
         }
-        // Posing may switch this very object off (an "active" track on its own path).
-        if (needsReset_) return;
+        // Posing wakes or puts to sleep other behaviours (an "active" track); one of them may
+        // switch this object off or swap the controller, and then this pose is over.
+        if (needsReset_ || gen != generation_) return;
     }
 }
 

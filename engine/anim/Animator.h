@@ -52,6 +52,9 @@ public:
     int GetInteger(std::string_view name);
 
     // ---- state ----
+    /// Jumps to state `name` at the next step 7 (entered at time 0, its time-0 events fire
+    /// then), whatever the transitions say. An unknown name is a warning.
+    void Play(std::string_view state);
     /// Name of the state playing ("" before the first step 7 after a (re)start).
     std::string CurrentStateName() const;
     /// True when the state playing is called `name`.
@@ -95,6 +98,7 @@ private:
     bool needsReset_ = true;
     std::vector<Value> values_;
     int state_ = -1;
+    int requested_ = -1;                       // Play(): state to enter at the next step 7
     double stateTime_ = 0;
     uint64_t generation_ = 0;                  // bumps on every (re)start and state change
     std::vector<Ref<Transform>> targets_;      // per track of the current clip

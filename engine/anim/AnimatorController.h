@@ -29,7 +29,8 @@
 // Position, rotation and scale blend linearly between keys; active flags and fields hold
 // each key until the next.
 // Condition modes: True / False (Bool), Trigger, Greater / Less (Float or Int, against
-// "threshold"), Equals / NotEqual (Int). "exitTime" is normalised state time (1 = one pass).
+// "threshold"), Equals / NotEqual (Int). "exitTime" is normalised state time (1 = one pass);
+// once reached it stays reached, so a looping state does not wait for a later pass.
 // A transition needs a condition or an exit time. "AnyState" transitions are checked first
 // and never re-enter the state already playing unless "canTransitionToSelf" is true.
 #include <memory>

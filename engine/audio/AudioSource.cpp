@@ -18,14 +18,14 @@ constexpr double kSlack = 1e-6;
 }  // namespace
 
 void AudioSource::Describe(Reflect<AudioSource>& r) {
-    // PENDING-ASSET-FIELD r.Field("clip", &AudioSource::clip);
+    r.Field("clip", &AudioSource::clip);
     r.Field("volume", &AudioSource::volume);
     r.Field("loop", &AudioSource::loop);
     r.Field("spatialBlend", &AudioSource::spatialBlend);
     r.Field("minDistance", &AudioSource::minDistance);
     r.Field("maxDistance", &AudioSource::maxDistance);
     r.Field("playOnAwake", &AudioSource::playOnAwake);
-    // PENDING-ASSET-FIELD r.Field("mixer", &AudioSource::mixer);
+    r.Field("mixer", &AudioSource::mixer);
     r.Field("outputGroup", &AudioSource::outputGroup);
     r.Method("Play", &AudioSource::Play);
     r.Method("Stop", &AudioSource::Stop);

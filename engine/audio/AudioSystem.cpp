@@ -72,7 +72,7 @@ void AudioSystem::FrameEnd() {
 bool AudioSystem::ListenerPosition(Vector3& out) const {
     if (listeners_.empty()) return false;
     if (listeners_.size() > 1 && !warnedListeners_) {
-        const_cast<AudioSystem*>(this)->warnedListeners_ = true;
+        warnedListeners_ = true;
         Log::Warning("Audio: " + std::to_string(listeners_.size()) +
                          " audio listeners are enabled; sound is heard from the first",
                      listeners_.front());

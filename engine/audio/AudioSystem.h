@@ -67,7 +67,7 @@ private:
     std::vector<AudioListener*> listeners_;
     bool ticking_ = false;
     bool warnedListener_ = false;
-    bool warnedListeners_ = false;
+    mutable bool warnedListeners_ = false;
 };
 
 }  // namespace engine

@@ -111,12 +111,16 @@ public:
 private:
     friend class World;
     friend class SceneObject;
+    friend class RoutineScheduler;
     bool enabled_ = true;
     bool created_ = false;   // OnCreate ran
     bool live_ = false;      // OnEnable ran without a matching OnDisable
     bool started_ = false;   // OnStart ran
     bool destroyed_ = false; // OnDestroy ran
     size_t listIndex_ = 0;   // place in the world's update list
+    static constexpr size_t kNotPending = static_cast<size_t>(-1);
+    size_t startIndex_ = kNotPending;  // place in the world's list waiting for OnStart
+    int routineCount_ = 0;   // its routines not yet finished (kept by the scheduler)
 };
 
 }  // namespace engine

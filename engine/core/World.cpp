@@ -93,6 +93,7 @@ void World::OnComponentAttached(SceneObject& o, Component& c) {
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         b->listIndex_ = behaviours_.size();
         behaviours_.push_back(b);
+        b->startIndex_ = pendingStart_.size();
         pendingStart_.push_back(b);
     }
     if (buildDepth_ > 0) {
@@ -305,6 +306,10 @@ SceneObject& CopyTree(World& w, const SceneObject& src, Transform* parent, CopyC
                       std::vector<CopyJob>& jobs) {
     std::vector<SourceNode> nodes;
     GatherTree(src, kNoParent, nodes);
+    size_t mapped = 0;  // each object and each of its components
+    for (const SourceNode& n : nodes) mapped += 1 + n.src->components().size();
+    ctx.map.reserve(ctx.map.size() + mapped);
+    jobs.reserve(jobs.size() + mapped);
     std::vector<SceneObject*> made(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) {
         Transform* p = nodes[i].parent == kNoParent ? parent : &made[nodes[i].parent]->transform();
@@ -407,8 +412,8 @@ void World::DestroyComponentNow(Component& c) {
         }
         routines_.StopAll(*b);
         CancelInvokes(*b);
-        behaviours_[b->listIndex_] = nullptr;
-        std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
+        if (!o.isTemplate_) behaviours_[b->listIndex_] = nullptr;  // template parts are in no list
+        DropPendingStart(*b);
     }
     c.OnDetaching();
     auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
@@ -481,8 +486,7 @@ void World::DestroyNow(std::vector<SceneObject*>& marked) {
                 CancelInvokes(*b);
                 if (!o->isTemplate_) {
                     behaviours_[b->listIndex_] = nullptr;
-                    if (!b->started_)
-                        std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
+                    DropPendingStart(*b);
                 }
             }
             (*c)->OnDetaching();
@@ -512,7 +516,15 @@ void World::ProcessDestruction() {
         pendingDestroy_.clear();
         if (!objs.empty()) DestroyNow(objs);
     }
-    // Compact the update list, keeping creation order.
+    // Compact the lists, keeping creation order; not while a step walks them by index (a
+    // scene loaded from inside a hook), where the holes are skipped and wait for step 11.
+    if (step_ == 0 || step_ >= 11) {
+        CompactBehaviours();
+        CompactPendingStart();
+    }
+}
+
+void World::CompactBehaviours() {
     size_t out = 0;
     for (Behaviour* b : behaviours_) {
         if (!b) continue;
@@ -520,7 +532,22 @@ void World::ProcessDestruction() {
         behaviours_[out++] = b;
     }
     behaviours_.resize(out);
-    std::erase(pendingStart_, nullptr);
+}
+
+void World::CompactPendingStart() {
+    size_t out = 0;
+    for (Behaviour* b : pendingStart_) {
+        if (!b) continue;
+        b->startIndex_ = out;
+        pendingStart_[out++] = b;
+    }
+    pendingStart_.resize(out);
+}
+
+void World::DropPendingStart(Behaviour& b) {
+    if (b.startIndex_ == Behaviour::kNotPending) return;
+    pendingStart_[b.startIndex_] = nullptr;
+    b.startIndex_ = Behaviour::kNotPending;
 }
 
 void World::UnloadSceneObjects() {
@@ -623,16 +650,16 @@ void World::RunStarts() {
         Behaviour* b = pendingStart_[i];
         if (!b) continue;
         if (b->destroyed_ || b->started_) {
-            pendingStart_[i] = nullptr;
+            DropPendingStart(*b);
             continue;
         }
         if (b->created_ && b->enabled_ && b->object_->activeInHierarchy_) {
             b->started_ = true;
-            pendingStart_[i] = nullptr;
+            DropPendingStart(*b);
             b->OnStart();
         }
     }
-    std::erase(pendingStart_, nullptr);
+    CompactPendingStart();
 }
 
 void World::RunFixedSteps() {

@@ -141,6 +141,9 @@ private:
     void DestroyNow(std::vector<SceneObject*>& objects);
     void DestroyComponentNow(Component& c);
     void RunStarts();
+    void DropPendingStart(Behaviour& b);
+    void CompactPendingStart();
+    void CompactBehaviours();
     void RunFixedSteps();
     void RunDelayed();
     template <class T> static void CollectTyped(const SceneObject& o, bool includeInactive, std::vector<T*>& out, bool first);

@@ -13,11 +13,6 @@
 namespace engine {
 
 namespace {
-// The last world asked for its physics, so that a bullet's short ray cast does not pay for
-// a type lookup every time. Cleared by the system's destructor, so it never dangles.
-World* g_memoWorld = nullptr;
-PhysicsSystem* g_memoSystem = nullptr;
-
 inline bool LayerInMask(const Collider2D& c, int mask) {
     return (static_cast<uint32_t>(mask) >> static_cast<uint32_t>(c.object().layer())) & 1u;
 }
@@ -134,20 +129,9 @@ PhysicsSystem::~PhysicsSystem() {
         c->body_ = nullptr;
         c->fixture_ = nullptr;
     }
-    if (g_memoSystem == this) {
-        g_memoSystem = nullptr;
-        g_memoWorld = nullptr;
-    }
 }
 
-PhysicsSystem& PhysicsSystem::Current() {
-    World& w = World::Current();
-    if (&w == g_memoWorld) return *g_memoSystem;
-    PhysicsSystem& s = w.System<PhysicsSystem>();
-    g_memoWorld = &w;
-    g_memoSystem = &s;
-    return s;
-}
+PhysicsSystem& PhysicsSystem::Current() { return World::Current().System<PhysicsSystem>(); }
 
 // ---- registration ------------------------------------------------------------------------
 

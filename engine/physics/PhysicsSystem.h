@@ -32,8 +32,7 @@ public:
     explicit PhysicsSystem(World& world);
     ~PhysicsSystem() override;
 
-    /// The current world's physics system, made on first use. Cheaper than
-    /// World::System<PhysicsSystem>() on the hot path of many short ray casts.
+    /// The current world's physics system, made on first use.
     static PhysicsSystem& Current();
 
     void BeforeFixedStep() override;

@@ -29,19 +29,13 @@ bool WriteAll(int fd, std::string_view bytes) {
     }
     return true;
 }
-}  // namespace
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    fs::path dir = target.parent_path();
+// Writes `bytes` to `tmp` (opened with `openFlags`), flushes it and renames it over `path`.
+bool ReplaceThrough(const std::string& path, std::string_view bytes, const std::string& tmp, int openFlags,
+                    std::string* error) {
+    std::filesystem::path dir = std::filesystem::path(path).parent_path();
     if (dir.empty()) dir = ".";
-    static unsigned counter = 0;
-    const std::string tmp =
-        (dir / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter)))
-            .string();
-
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::open(tmp.c_str(), openFlags | O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return Fail(error, "cannot create " + tmp);
     if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
         const int saved = errno;
@@ -69,6 +63,25 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
         ::close(dfd);
     }
     return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    fs::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    static unsigned counter = 0;
+    const std::string tmp =
+        (dir / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter)))
+            .string();
+    return ReplaceThrough(path, bytes, tmp, O_EXCL, error);
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, const std::string& tempPath,
+                     std::string* error) {
+    return ReplaceThrough(path, bytes, tempPath, O_TRUNC, error);
 }
 
 }  // namespace engine

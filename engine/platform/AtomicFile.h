@@ -10,5 +10,9 @@ namespace engine {
 /// directory, flushes it to disk, renames it over `path`, then flushes the directory.
 /// False with `error` set (when given) on failure; the old file is then untouched.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+/// Same, through the fixed temporary file `tempPath` (in the same directory as `path`),
+/// replacing whatever an earlier, interrupted write left there.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, const std::string& tempPath,
+                     std::string* error = nullptr);
 
 }  // namespace engine

@@ -55,7 +55,31 @@ std::shared_ptr<Font> Font::LoadFile(const std::string& fullPath, std::string& e
     return font;
 }
 
-std::shared_ptr<Font> Font::Default() { return AssetCache::Load<Font>(kDefaultPath); }
+std::shared_ptr<Font> Font::Default() {
+    std::string error;
+    auto font = std::dynamic_pointer_cast<Font>(AssetCache::LoadAny(std::type_index(typeid(Font)), kDefaultPath, &error));
+    if (font) return font;
+    // A content folder of its own (a test fixture, a demo) still gets text: the shipped face,
+    // else the system's copy of the same font.
+    const std::string fallbacks[] = {
+#ifdef PEEKSHOT_SOURCE_DIR
+        std::string(PEEKSHOT_SOURCE_DIR) + "/Assets/" + kDefaultPath,
+#endif
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    };
+    for (const std::string& path : fallbacks) {
+        if (!std::filesystem::exists(path)) continue;
+        std::string why;
+        if ((font = LoadFile(path, why))) {
+            AssetCache::Put(kDefaultPath, font);
+            return font;
+        }
+    }
+    static bool reported = false;
+    if (!reported) Log::Error("No default font, so no text: " + error);
+    reported = true;
+    return nullptr;
+}
 
 TTF_Font* Font::Face(int pixelSize, bool bold) const {
     pixelSize = std::clamp(pixelSize, 1, 512);

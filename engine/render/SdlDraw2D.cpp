@@ -42,7 +42,7 @@ std::unique_ptr<SdlDraw2D> SdlDraw2D::ForRenderer(SDL_Renderer* renderer) {
 }
 
 SdlDraw2D::~SdlDraw2D() {
-    for (auto& [id, t] : textures_) SDL_DestroyTexture(t);
+    for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
     if (ownsRenderer_ && renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -66,7 +66,7 @@ bool SdlDraw2D::ResizeOffscreen(int w, int h, std::string& error) {
         return false;
     }
     // Textures belong to the old renderer; they go with it.
-    for (auto& [id, t] : textures_) SDL_DestroyTexture(t);
+    for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
     textures_.clear();
     texts_.clear();
@@ -114,9 +114,13 @@ void SdlDraw2D::BeginFrame() {
 
 void SdlDraw2D::Flush() {
     if (!indices_.empty()) {
+        const SDL_BlendMode mode = batchOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        if (batchTexture_) SDL_SetTextureBlendMode(batchTexture_, mode);
+        else SDL_SetRenderDrawBlendMode(renderer_, mode);
         SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
                            indices_.data(), static_cast<int>(indices_.size()));
         ++geometryCalls_;
+        if (!batchTexture_ && batchOpaque_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
     vertices_.clear();
     indices_.clear();
@@ -150,30 +154,44 @@ void SdlDraw2D::SetClip(const Rect& px) {
     SDL_RenderSetClipRect(renderer_, &clip_);
 }
 
-SDL_Texture* SdlDraw2D::TextureFor(const Sprite* sprite) {
+const SdlDraw2D::SpriteTex* SdlDraw2D::TextureFor(const Sprite* sprite) {
     if (!sprite) return nullptr;
     const SpriteTexture& st = sprite->texture();
-    if (auto it = textures_.find(st.id()); it != textures_.end()) return it->second;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, st.surface());
-    if (t) {
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    if (auto it = textures_.find(st.id()); it != textures_.end()) return &it->second;
+    SpriteTex t;
+    t.texture = SDL_CreateTextureFromSurface(renderer_, st.surface());
+    if (t.texture) {
+        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+        const SDL_Surface* s = st.surface();
+        t.opaque = true;
+        for (int y = 0; y < s->h && t.opaque; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < s->w; ++x)
+                if ((row[x] >> 24) != 0xFF) {
+                    t.opaque = false;
+                    break;
+                }
+        }
     } else {
         Log::Error(std::string("Could not upload a sprite texture") +
                    (sprite->assetPath().empty() ? "" : " (" + sprite->assetPath() + ")") + ": " + SDL_GetError());
     }
-    textures_[st.id()] = t;
-    return t;
+    return &(textures_[st.id()] = t);
 }
 
 void SdlDraw2D::DrawTriangles(const Vertex2D* vertices, int vertexCount, const int* indices, int indexCount,
                               const Sprite* sprite) {
     if (vertexCount <= 0 || indexCount <= 0) return;
-    SDL_Texture* tex = TextureFor(sprite);
-    if (sprite && !tex) return;
-    if (tex != batchTexture_) {
+    const SpriteTex* st = TextureFor(sprite);
+    if (sprite && (!st || !st->texture)) return;
+    SDL_Texture* tex = st ? st->texture : nullptr;
+    bool opaque = !st || st->opaque;
+    for (int i = 0; i < vertexCount && opaque; ++i) opaque = vertices[i].color.a >= 1.0f;
+    if (tex != batchTexture_ || opaque != batchOpaque_) {
         Flush();
         batchTexture_ = tex;
+        batchOpaque_ = opaque;
     }
     const int base = static_cast<int>(vertices_.size());
     for (int i = 0; i < vertexCount; ++i) {
@@ -246,9 +264,10 @@ void SdlDraw2D::DrawText(std::string_view utf8, const Font* font, float sizePx, 
     // Whole pixels keep glyphs sharp.
     x = std::round(x);
     y = std::round(y);
-    if (img->texture != batchTexture_) {
+    if (img->texture != batchTexture_ || batchOpaque_) {
         Flush();
         batchTexture_ = img->texture;
+        batchOpaque_ = false;
     }
     const SDL_Color k = ToSdl(color);
     const int base = static_cast<int>(vertices_.size());

@@ -52,7 +52,6 @@ public:
 
 private:
     SdlDraw2D() = default;
-    SDL_Texture* TextureFor(const Sprite* sprite);
     struct TextImage;
     TextImage* TextFor(std::string_view utf8, const Font* font, int sizePx, FontStyle style, int wrapWidth, int align);
 
@@ -65,11 +64,17 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // offscreen only (owned, with renderer_)
     bool ownsRenderer_ = false;
-    std::unordered_map<uint64_t, SDL_Texture*> textures_;      // by SpriteTexture::id
+    struct SpriteTex {
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;  // every pixel has full alpha
+    };
+    const SpriteTex* TextureFor(const Sprite* sprite);
+    std::unordered_map<uint64_t, SpriteTex> textures_;         // by SpriteTexture::id
     std::unordered_map<std::string, TextImage> texts_;         // white text images by text and layout
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     SDL_Texture* batchTexture_ = nullptr;
+    bool batchOpaque_ = false;  // the batch can be copied without blending (much faster in software)
     bool hasClip_ = false;
     SDL_Rect clip_{};
     uint64_t frame_ = 0;

@@ -11,7 +11,7 @@ namespace engine {
 ENGINE_REGISTER(SpriteRenderer);
 
 void SpriteRenderer::Describe(Reflect<SpriteRenderer>& r) {
-    // PENDING-ASSET-FIELD r.Field("sprite", &SpriteRenderer::sprite);
+    r.Field("sprite", &SpriteRenderer::sprite);
     r.Field("color", &SpriteRenderer::color);
     r.Field("flipX", &SpriteRenderer::flipX);
     r.Field("flipY", &SpriteRenderer::flipY);

@@ -67,6 +67,7 @@ RoutineScheduler::~RoutineScheduler() {
 
 void RoutineScheduler::Clear() {
     for (auto& s : slots_) {
+        if (s->active && s->owner) --s->owner->routineCount_;
         if (s->coro) s->coro.destroy();
         s->coro = {};
         s->active = false;
@@ -94,6 +95,7 @@ RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine) {
     RoutineSlot* s = Acquire();
     s->coro = h;
     s->owner = &owner;
+    ++owner.routineCount_;
     s->active = true;
     s->stopRequested = false;
     s->wait = WaitKind::None;
@@ -121,6 +123,7 @@ void RoutineScheduler::Finish(RoutineSlot* s) {
     s->coro = {};
     s->active = false;
     s->stopRequested = false;
+    if (s->owner) --s->owner->routineCount_;
     s->owner = nullptr;
     s->condition = nullptr;
     s->waitFor = nullptr;
@@ -132,14 +135,22 @@ void RoutineScheduler::Finish(RoutineSlot* s) {
 void RoutineScheduler::Stop(const RoutineHandle& h) {
     if (!h.IsRunning()) return;
     RoutineSlot* s = h.slot_;
-    if (s->running) s->stopRequested = true;  // it is executing: it ends at its next wait
+    if (s->running) RequestStop(s);  // it is executing: it ends at its next wait
     else Finish(s);
 }
 
+void RoutineScheduler::RequestStop(RoutineSlot* s) {
+    s->stopRequested = true;
+    // It no longer belongs to its owner, which may be gone before the routine next suspends.
+    if (s->owner) --s->owner->routineCount_;
+    s->owner = nullptr;
+}
+
 void RoutineScheduler::StopAll(const Behaviour& owner) {
+    if (owner.routineCount_ == 0) return;  // the common case at destruction: skip the walk
     for (RoutineSlot* s : active_) {
         if (!s->active || s->owner != &owner) continue;
-        if (s->running) s->stopRequested = true;
+        if (s->running) RequestStop(s);
         else Finish(s);
     }
 }

@@ -66,6 +66,7 @@ private:
     RoutineSlot* Acquire();
     void Resume(RoutineSlot* s);
     void Finish(RoutineSlot* s);
+    void RequestStop(RoutineSlot* s);
     bool IsDue(const RoutineSlot& s, double scaled, double real, int64_t frameNow) const;
     void Compact();
 

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Json.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Asset.h"
 
@@ -183,7 +184,8 @@ public:
 
 private:
     struct Pending {
-        Component* component;
+        Component* component;  // null: the holder's Transform, looked up when the fields load
+                               // (a UI component added later may swap it for a RectTransform)
         const Json* fields;
         SceneObject* holder;
         std::string prefix;  // "Enemy" or "set.Gun:Enemy"
@@ -292,7 +294,7 @@ private:
                 std::unique_ptr<Component> made = type->create();
                 o.ReplaceTransform(std::unique_ptr<Transform>(static_cast<Transform*>(made.release())));
             }
-            comp = &o.transform();
+            comp = nullptr;
         } else {
             comp = o.AddComponent(*type);
             if (!comp) return ctx_.Error("component type " + name + " cannot be made");
@@ -326,7 +328,8 @@ private:
                 continue;
             }
             Component* comp = target->GetComponent(*type);
-            if (!comp) {
+            if (comp && comp == &target->transform()) comp = nullptr;  // see Pending
+            else if (!comp) {
                 ctx_.Error(Quote(target->Path()) + " has no " + typeName + " component to set");
                 continue;
             }
@@ -364,7 +367,13 @@ private:
         std::string tag;
         if (ReadKey(j, "tag", tag)) o.SetTag(tag);
         int layer = 0;
-        if (ReadKey(j, "layer", layer)) {
+        if (auto it = j.find("layer"); it != j.end() && it->is_string()) {
+            // Layers by the names of Data/layers.json read better than numbers.
+            FieldScope s(ctx_, "layer");
+            const int named = LayerMask::NameToLayer(it->get<std::string>());
+            if (named < 0) ctx_.Error("unknown layer name " + Quote(it->get<std::string>()) + " (see Data/layers.json)");
+            else o.SetLayer(named);
+        } else if (ReadKey(j, "layer", layer)) {
             if (layer < 0 || layer > 31) {
                 FieldScope s(ctx_, "layer");
                 ctx_.Error("layer " + std::to_string(layer) + " is outside 0..31");
@@ -390,7 +399,8 @@ private:
             holder_ = p.holder;
             ctx_.objectPath = p.holder->Path();
             FieldScope s(ctx_, p.prefix);
-            const TypeInfo& type = p.component->Type();
+            Component* component = p.component ? p.component : &p.holder->transform();
+            const TypeInfo& type = component->Type();
             for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
                 if (!p.isOverride && it.key() == "type") continue;
                 const TypeInfo* owner = nullptr;
@@ -407,7 +417,7 @@ private:
                     ctx_.Error("unknown field of " + type.name);
                     continue;
                 }
-                void* self = owner->fromComponent(p.component);
+                void* self = owner->fromComponent(component);
                 field->type->Load(it.value(), field->Address(self), ctx_);
             }
         }

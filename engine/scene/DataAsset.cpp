@@ -21,7 +21,11 @@ bool LoadDataAssetFile(const TypeInfo& type, void* self, const std::string& full
     else LoadFields(type, doc, self, ctx);
     if (ctx.Ok()) return true;
     error.clear();
-    for (const auto& e : ctx.errors) error += (error.empty() ? "" : "\n") + e;
+    for (const auto& e : ctx.errors) {
+        // A hostile key can be megabytes long; one line of an error stays readable.
+        const std::string line = e.size() > 600 ? e.substr(0, 600) + "..." : e;
+        error += (error.empty() ? "" : "\n") + line;
+    }
     return false;
 }
 

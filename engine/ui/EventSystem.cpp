@@ -104,22 +104,30 @@ std::vector<Canvas*> EventSystem::SortedRootCanvases() const {
 // ---- ray cast ----------------------------------------------------------------------------
 
 void EventSystem::RaycastAll(Vector2 screenPos, std::vector<RaycastResult>& out) {
+    for (Canvas* c : SortedRootCanvases()) c->UpdateCanvas();
+    Cast(screenPos, out);
+}
+
+void EventSystem::Cast(Vector2 screenPos, std::vector<RaycastResult>& out) {
     out.clear();
     const std::vector<Canvas*> order = SortedRootCanvases();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Canvas& canvas = **it;
         if (!HasRaycaster(canvas)) continue;
-        const Camera* camera = canvas.eventCamera();
+        // The point on the canvas plane under the pointer (UI is flat, so one point serves all).
+        Vector3 world;
+        if (!RectTransformUtility::ScreenPointToWorldPoint(canvas.eventCamera(), screenPos,
+                                                           canvas.transform().position().z, world))
+            continue;
+        const Vector2 p(world);
         const size_t first = out.size();
         int depth = 0;
         WalkCanvas(canvas, [&](Graphic& g, const UiWalkState& s) {
             const int d = depth++;
             if (!g.raycastTarget || !s.group.blocksRaycasts) return;
             if (s.clipped && !s.clip.Contains(screenPos)) return;
-            RectTransform& rt = g.rectTransform();
-            Vector3 world;
-            if (!RectTransformUtility::ScreenPointToWorldPoint(camera, screenPos, rt.position().z, world)) return;
-            if (!rt.rect().Contains(Vector2(rt.InverseTransformPoint(world)))) return;
+            Vector2 local;
+            if (!s.toWorld.ApplyInverse(p, local) || !s.rect.Contains(local)) return;
             out.push_back({Ref<SceneObject>(&g.object()), Ref<Graphic>(&g), &canvas, d, screenPos});
         });
         // Later in the walk means drawn later, so in front.
@@ -128,7 +136,7 @@ void EventSystem::RaycastAll(Vector2 screenPos, std::vector<RaycastResult>& out)
 }
 
 RaycastResult EventSystem::FrontHit(Vector2 pos) {
-    RaycastAll(pos, lastHits_);
+    Cast(pos, lastHits_);
     return lastHits_.empty() ? RaycastResult{} : lastHits_.front();
 }
 

@@ -34,7 +34,8 @@ public:
     /// Queues a pointer event for the next step 1 (tests and tools; platform touches
     /// arrive through Input). Began: down, Moved/Stationary: move, Ended: up, Canceled: up without a click.
     void InjectPointer(int id, TouchPhase phase, Vector2 screenPos);
-    /// Every UI hit under `screenPos`, front-most first (canvases with an enabled GraphicRaycaster only).
+    /// Every UI hit under `screenPos`, front-most first (canvases with an enabled GraphicRaycaster
+    /// only), after bringing the layouts up to date.
     void RaycastAll(Vector2 screenPos, std::vector<RaycastResult>& out);
     /// Hits of the latest pointer event routed, front-most first, for diagnostics.
     const std::vector<RaycastResult>& LastHits() const { return lastHits_; }
@@ -77,6 +78,8 @@ private:
     void Move(PointerState& s, Vector2 pos);
     void Up(PointerState& s, Vector2 pos, bool canceled);
     RaycastResult FrontHit(Vector2 pos);
+    /// RaycastAll on the layouts as they are.
+    void Cast(Vector2 screenPos, std::vector<RaycastResult>& out);
 
     std::vector<Pending> queue_;
     std::map<int, PointerState> pointers_;

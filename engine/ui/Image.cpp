@@ -79,7 +79,8 @@ void Image::FillTriangles(FillMethod method, int origin, bool clockwise, float a
 }
 
 void Image::Draw(UiDrawContext& ctx) {
-    std::vector<Vector2> tris;
+    std::vector<Vector2>& tris = ctx.points;
+    tris.clear();
     if (type == ImageType::Filled) FillTriangles(fillMethod, fillOrigin, fillClockwise, fillAmount, tris);
     else Quad({0, 0}, {1, 1}, tris);
     if (tris.empty()) return;
@@ -88,13 +89,11 @@ void Image::Draw(UiDrawContext& ctx) {
     c.a *= ctx.alpha;
     if (c.a <= 0) return;
 
-    RectTransform& rt = rectTransform();
-    Vector3 corners[4];
-    rt.GetLocalCorners(corners);
-    Vector2 px[4];
-    for (int i = 0; i < 4; ++i) px[i] = ctx.ToTarget(rt.TransformPoint(corners[i]));
     // Bilinear over the corners keeps rotated and scaled rects right.
-    const Vector2 o = px[0], ex = px[3] - px[0], ey = px[1] - px[0];
+    const Rect& r = ctx.rect;
+    const Vector2 o = ctx.LocalToTarget(r.min());
+    const Vector2 ex = ctx.LocalToTarget({r.xMax(), r.yMin()}) - o;
+    const Vector2 ey = ctx.LocalToTarget({r.xMin(), r.yMax()}) - o;
 
     Rect uv{0, 0, 1, 1};
     const Sprite* s = nullptr;
@@ -102,10 +101,10 @@ void Image::Draw(UiDrawContext& ctx) {
     s = sprite.get();
     if (s) uv = s->UvRect();
 #endif
-    std::vector<Vertex2D> verts;
-    std::vector<int> idx;
-    verts.reserve(tris.size());
-    idx.reserve(tris.size());
+    std::vector<Vertex2D>& verts = ctx.vertices;
+    std::vector<int>& idx = ctx.indices;
+    verts.clear();
+    idx.clear();
     for (const Vector2& n : tris) {
         idx.push_back(static_cast<int>(verts.size()));
         verts.push_back({o + ex * n.x + ey * n.y, c, {uv.x + n.x * uv.width, uv.y + (1 - n.y) * uv.height}});

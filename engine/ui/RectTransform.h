@@ -50,6 +50,9 @@ public:
     // ---- the resulting rectangle ----
     /// The rectangle in this transform's local space (the pivot is at the origin).
     Rect rect() const;
+    /// The rect this transform would have under a parent whose rect is `parentRect` (for
+    /// walks down a tree that already know it).
+    Rect RectInParent(const Rect& parentRect) const { return RectIn(parentRect); }
     /// The parent's rect, or an empty rect at the origin when the parent is not a RectTransform.
     Rect ParentRect() const;
     /// Corners in local space: bottom-left, top-left, top-right, bottom-right.

@@ -15,6 +15,7 @@ void Scrollbar::Describe(Reflect<Scrollbar>& r) {
     r.Field("direction", &Scrollbar::direction);
     r.Field("value", &Scrollbar::value_);
     r.Field("size", &Scrollbar::size_);
+    r.Method("SetValue", &Scrollbar::SetValue);
 }
 
 int Scrollbar::Axis() const {

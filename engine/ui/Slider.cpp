@@ -18,6 +18,7 @@ void Slider::Describe(Reflect<Slider>& r) {
     r.Field("maxValue", &Slider::maxValue_);
     r.Field("wholeNumbers", &Slider::wholeNumbers_);
     r.Field("value", &Slider::value_);
+    r.Method("SetValue", &Slider::SetValue);
 }
 
 namespace {

@@ -29,14 +29,12 @@ void Text::Draw(UiDrawContext& ctx) {
     Color c = color * stateTint();
     c.a *= ctx.alpha;
     if (c.a <= 0) return;
-    RectTransform& rt = rectTransform();
-    const Rect local = rt.rect();
+    const Rect& local = ctx.rect;
     if (local.height <= 0 || local.width <= 0) return;
-    Vector3 corners[4];
-    rt.GetLocalCorners(corners);
-    Vector2 lo = ctx.ToTarget(rt.TransformPoint(corners[0])), hi = lo;
+    const Vector2 corners[4] = {local.min(), {local.xMin(), local.yMax()}, local.max(), {local.xMax(), local.yMin()}};
+    Vector2 lo = ctx.LocalToTarget(corners[0]), hi = lo;
     for (int i = 1; i < 4; ++i) {
-        const Vector2 p = ctx.ToTarget(rt.TransformPoint(corners[i]));
+        const Vector2 p = ctx.LocalToTarget(corners[i]);
         lo = Vector2::Min(lo, p);
         hi = Vector2::Max(hi, p);
     }

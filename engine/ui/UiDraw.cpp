@@ -43,6 +43,8 @@ void DrawCanvas(Canvas& canvas, UiDrawContext& ctx) {
         }
         ctx.alpha = s.group.alpha;
         if (ctx.alpha <= 0) return;
+        ctx.rect = s.rect;
+        ctx.toWorld = s.toWorld;
         g.Draw(ctx);
     });
     if (clipping) draw.SetClip(Rect{});
@@ -55,7 +57,7 @@ void DrawScreenCanvases(World& world, Draw2D& draw) {
     if (!es) return;
     for (Canvas* canvas : es->SortedRootCanvases()) {
         if (canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay) continue;
-        UiDrawContext ctx{draw, {}, 1};
+        UiDrawContext ctx(draw);
         DrawCanvas(*canvas, ctx);
     }
 }
@@ -67,7 +69,8 @@ void DrawWorldCanvases(World& world, Draw2D& draw, Camera& camera) {
     const CameraView view = camera.View(draw.Width(), draw.Height());
     for (Canvas* canvas : es->SortedRootCanvases()) {
         if (canvas->renderMode != CanvasRenderMode::WorldSpace || canvas->eventCamera() != &camera) continue;
-        UiDrawContext ctx{draw, [&view](Vector3 p) { return view.WorldToPixel(p); }, 1};
+        UiDrawContext ctx(draw);
+        ctx.toTarget = [&view](Vector3 p) { return view.WorldToPixel(p); };
         DrawCanvas(*canvas, ctx);
     }
 #else

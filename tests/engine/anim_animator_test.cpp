@@ -49,6 +49,26 @@ public:
 };
 ENGINE_REGISTER(AnimTestSecondReceiver);
 
+// Misbehaves inside events: swaps its animator's controller, or switches its object off.
+class AnimTestMeddler : public Behaviour {
+    ENGINE_COMPONENT(AnimTestMeddler, Behaviour)
+public:
+    static void Describe(Reflect<AnimTestMeddler>& r) {
+        r.Method("Swap", &AnimTestMeddler::Swap);
+        r.Method("Vanish", &AnimTestMeddler::Vanish);
+        r.Method("After", &AnimTestMeddler::After);
+    }
+    void Swap() {
+        GetComponent<Animator>()->SetController(next);
+        GetComponent<Animator>()->SetBool("Alert", false);
+    }
+    void Vanish() { object().SetActive(false); }
+    void After() { ++after; }
+    std::shared_ptr<AnimatorController> next;
+    int after = 0;
+};
+ENGINE_REGISTER(AnimTestMeddler);
+
 // Stands in for a sprite renderer: a component with a reflected field a clip can key.
 class AnimTestSprite : public Component {
     ENGINE_COMPONENT(AnimTestSprite, Component)
@@ -286,6 +306,21 @@ TEST(AnimatorTest, SwappingControllerRestartsInItsDefaultState) {
     EXPECT_EQ(r.receiver->idleStart.back(), 4);
 }
 
+TEST(AnimatorTest, PlayJumpsToAStateAtTheNextAnimationStep) {
+    TestWorld tw;
+    Rig r = MakeRig(tw.world(), Parse(kSoldier));
+    tw.Step(5);
+    r.animator->Play("Fire");
+    EXPECT_EQ(r.animator->CurrentStateName(), "Idle");
+    tw.Step(1);  // frame 6
+    EXPECT_EQ(r.animator->CurrentStateName(), "Fire");
+    EXPECT_EQ(r.receiver->fire, (std::vector<int64_t>{6}));
+    r.animator->Play("Fly");
+    EXPECT_TRUE(tw.log().Contains(LogLevel::Warning, "no state \"Fly\""));
+    tw.Step(1);
+    EXPECT_EQ(r.animator->CurrentStateName(), "Fire");
+}
+
 TEST(AnimatorTest, ScaledAnimatorHoldsAtTimeScaleZeroUnscaledRuns) {
     TestWorld tw;
     Rig scaled = MakeRig(tw.world(), Parse(kSoldier));
@@ -346,6 +381,39 @@ TEST(AnimatorTest, KeysAReflectedFieldOfARealRenderer) {
     tw.Step(20);
     EXPECT_NEAR(root.transform().localEulerZ(), 90.0f, 1e-3f) << "a finished clip holds its last pose";
     EXPECT_EQ(tw.log().Count(LogLevel::Warning) + tw.log().Count(LogLevel::Error), 0);
+}
+
+TEST(AnimatorTest, EventThatSwapsOrSwitchesOffEndsThatFramesEvents) {
+    TestWorld tw;
+    const char* swapper = R"({"states": [{"name": "S", "clip": {"length": 1,
+        "events": [{"time": 0, "method": "Swap"}, {"time": 0, "method": "After"}]}}]})";
+    const char* vanisher = R"({"states": [{"name": "V", "clip": {"length": 1,
+        "events": [{"time": 0.5, "method": "Vanish"}, {"time": 0.5, "method": "After"}]}}]})";
+    auto& a = tw->CreateObject("A");
+    auto& am = a.AddComponent<AnimTestMeddler>();
+    am.next = Parse(kOther);
+    a.AddComponent<AnimTestReceiver>();
+    auto& aa = a.AddComponent<Animator>();
+    aa.SetController(Parse(swapper));
+    auto& b = tw->CreateObject("B");
+    auto& bm = b.AddComponent<AnimTestMeddler>();
+    auto& ba = b.AddComponent<Animator>();
+    ba.SetController(Parse(vanisher));
+
+    tw.Step(1);
+    EXPECT_EQ(am.after, 0) << "the swap ended the old clip's events";
+    EXPECT_EQ(aa.CurrentStateName(), "");
+    tw.Step(1);
+    EXPECT_EQ(aa.CurrentStateName(), "Wait");
+    EXPECT_FALSE(aa.GetBool("Alert")) << "set from inside the event, on the new controller";
+
+    tw.Step(30);
+    EXPECT_FALSE(b.activeSelf());
+    EXPECT_EQ(bm.after, 0);
+    b.SetActive(true);
+    tw.Step(1);
+    EXPECT_EQ(ba.CurrentStateName(), "V");
+    EXPECT_DOUBLE_EQ(ba.StateTime(), 0.0) << "switched off, it starts over";
 }
 
 TEST(AnimatorTest, DestroyedAnimatorLeavesTheSystem) {

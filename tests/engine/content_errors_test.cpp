@@ -24,6 +24,7 @@ TEST(ContentErrors, EveryBadFixtureGivesItsExactError) {
         R"(Scenes/BadScene.scene.json: Player: ContentTarget.health: expected an integer, got the string "full")",
         R"(Templates/BadClick.template.json: A: ContentEverything.onClick[0].method: ContentTarget has no method "Explode")",
         R"(Templates/BadLayer.template.json: A: layer: layer 40 is outside 0..31)",
+        R"(Templates/BadLayerName.template.json: A: layer: unknown layer name "Enemyy" (see Data/layers.json))",
         R"(Templates/BadOverride.template.json: A/Ok: set.ContentEnemy.goldReward: expected an integer, got a number)",
         R"(Templates/BadOverridePath.template.json: A/Ok: set.Barrel:ContentEnemy: the instance has no child "Barrel")",
         R"(Templates/BrokenPath.template.json: A: ContentEnemy.weapon: broken reference: "A" has no child "Gun")",
@@ -86,7 +87,7 @@ TEST(ContentErrors, ABrokenSceneUnloadsNothing) {
     EXPECT_TRUE(ref);
     EXPECT_EQ(tw->ObjectCount(), 1u);
     EXPECT_TRUE(tw.log().Contains(engine::LogLevel::Error, "Scenes/BadScene.scene.json: Player: ContentTarget.health"));
-    EXPECT_TRUE(tw.log().Contains(engine::LogLevel::Error, "Scenes/NoSuchScene.scene.json: file not found"));
+    EXPECT_TRUE(tw.log().Contains(engine::LogLevel::Error, "Scene \"NoSuchScene\" is not known; nothing was unloaded"));
     EXPECT_TRUE(tw.log().Contains(engine::LogLevel::Error, "is not a plain file name"));
 }
 

@@ -8,6 +8,7 @@
 #include "engine/reflect/Json.h"
 #include "engine/scene/ContentLibrary.h"
 #include "engine/scene/ContentWriter.h"
+#include "engine/ui/RectTransform.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -172,6 +173,21 @@ TEST_F(ContentLoad, ScenesLoadByNameAndReload) {
     EXPECT_EQ(tw->Find("Player")->GetComponent<ContentTarget>()->hits, 0);
 }
 
+TEST_F(ContentLoad, TransformFieldsSurviveAUiComponentSwappingInARectTransform) {
+    // An Image makes its object's Transform a RectTransform as it is added.
+    std::vector<std::string> errors;
+    SceneObject* o = lib.LoadTemplateText(
+        R"({"name": "Panel", "components": [{"type": "Transform", "localScale": [2, 2, 1]}, {"type": "Image"}],
+            "children": [{"name": "Label", "components": [{"type": "RectTransform", "sizeDelta": [100, 40]}]}]})",
+        "ui.template.json", &errors);
+    ASSERT_NE(o, nullptr) << (errors.empty() ? "" : errors.front());
+    EXPECT_NE(dynamic_cast<engine::RectTransform*>(&o->transform()), nullptr);
+    EXPECT_EQ(o->transform().localScale(), engine::Vector3(2, 2, 1));
+    const engine::Json written = engine::WriteObjectJson(*o, &lib);
+    EXPECT_EQ(written["children"][0]["components"][0]["type"], "RectTransform");
+    EXPECT_EQ(written["children"][0]["components"][0]["sizeDelta"], engine::Json::array({100.0, 40.0}));
+}
+
 TEST_F(ContentLoad, DataAssetsLoadOncePerPath) {
     auto a = engine::AssetCache::Load<ProbeTable>("Data/Table.probe.json");
     auto b = engine::AssetCache::Load<ProbeTable>("Data/Table.probe.json");
@@ -186,6 +202,7 @@ TEST_F(ContentLoad, ATemplateMayReferToItself) {
     auto* e = s.GetComponent<ContentEverything>();
     EXPECT_EQ(e->prefab.get(), &s);
     EXPECT_EQ(e->other.get(), &s);
+    EXPECT_EQ(s.layer(), 5);  // "UI", by name
 }
 
 TEST_F(ContentLoad, ADumpShowsLiveFieldsAndWhereOutsideRefsPoint) {

@@ -215,7 +215,9 @@ TEST(CoreTime, FixedStepsFollowScaledTime) {
         tw.Step(c.frames);
         EXPECT_EQ(s.fixedSteps, c.fixedSteps);
         EXPECT_EQ(s.updates, c.frames);
-        if (c.fixedSteps > 0) EXPECT_EQ(s.fixedDt, 0.02f);  // DeltaTime reads the step inside OnFixedUpdate
+        if (c.fixedSteps > 0) {
+            EXPECT_EQ(s.fixedDt, 0.02f);  // DeltaTime reads the step inside OnFixedUpdate
+        }
     }
     // A hitch catches up in one frame, before that frame's update.
     TestWorld tw;

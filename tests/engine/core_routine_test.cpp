@@ -344,3 +344,31 @@ TEST(CoreRoutine, StartOnATemplateLogsAndStartsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+Routine LoadsASceneItself(std::vector<std::string>* log) {
+    co_await NextFrame();
+    World& w = World::Current();
+    w.scenes().LoadNow(w, "B");  // destroys this routine's own behaviour under it
+    log->push_back("after the load");
+    co_await NextFrame();
+    log->push_back("ran on after its owner was gone");
+}
+
+TEST(CoreRoutine, OwnerDestroyedWhileItsRoutineRunsEndsItAtTheNextWait) {
+    TestWorld tw;
+    World& w = tw.world();
+    w.scenes().RegisterBuilder("A", [](World& w) { w.CreateObject("Host").AddComponent<CoreRoutineHost>(); });
+    w.scenes().RegisterBuilder("B", [](World& w) { w.CreateObject("Other"); });
+    ASSERT_TRUE(w.scenes().LoadNow(w, "A"));
+    std::vector<std::string> log;
+    RoutineHandle h = FindFirstObjectByType<CoreRoutineHost>()->StartRoutine(LoadsASceneItself(&log));
+    tw.Step(3);  // the sanitizer run checks nothing touches the freed behaviour
+    EXPECT_EQ(log, (std::vector<std::string>{"after the load"}));
+    EXPECT_FALSE(h.IsRunning());
+    EXPECT_EQ(w.routines().ActiveCount(), 0u);
+    EXPECT_EQ(FindFirstObjectByType<CoreRoutineHost>(), nullptr);
+}
+
+}  // namespace

@@ -242,3 +242,28 @@ TEST(CoreTemplate, LiveSubtreeCopiedUnderItselfCopiesItOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CoreTemplate, RemovingATemplatesComponentLeavesLiveBehavioursAlone) {
+    Script s;
+    World& w = s.world();
+    core_test::Recorded(w, "Live");
+    SceneObject& tpl = w.CreateTemplate("Tpl");
+    tpl.AddComponent<CoreHolder>();
+    tpl.AddComponent<CoreRecorder>();
+    s.Step();
+    w.Destroy(*tpl.GetComponent<CoreHolder>());
+    s.Step();
+    SceneObject& copy = w.Instantiate(tpl);
+    EXPECT_EQ(copy.GetComponent<CoreHolder>(), nullptr);
+    EXPECT_NE(copy.GetComponent<CoreRecorder>(), nullptr);
+    s.Step();
+    EXPECT_EQ(s.transcript.lines,
+              (std::vector<std::string>{"Live:OnCreate", "Live:OnEnable", "-- frame 1", "Live:OnStart", "Live:OnUpdate",
+                                        "Live:OnLateUpdate", "-- frame 2", "Live:OnUpdate", "Live:OnLateUpdate",
+                                        "Tpl:OnCreate", "Tpl:OnEnable", "-- frame 3", "Tpl:OnStart", "Live:OnUpdate",
+                                        "Tpl:OnUpdate", "Live:OnLateUpdate", "Tpl:OnLateUpdate"}));
+}
+
+}  // namespace

@@ -152,6 +152,24 @@ TEST_F(RaycastTest, ColliderChangedThisFrameIsHitWhereItIsNow) {
     // Keeps local values as a root: centre at (4, 0), off the ray.
     EXPECT_FALSE(Physics2D::Raycast(from, {1, 0}, 30));
     EXPECT_EQ(NameOf(Physics2D::Raycast({4, -5}, {0, 1}, 30)), "Mover");
+
+    // Under a new parent, that parent's moves carry it along.
+    SceneObject& cart = tw->CreateObject("Cart");
+    cart.transform().SetPosition({0, 10, 0});
+    child.transform().SetParent(&cart.transform(), false);
+    child.transform().SetLocalRotation(Quaternion::Identity());
+    EXPECT_NEAR(distance(), 8.0f, 1e-4f) << "under the new parent";
+    cart.transform().SetPosition({-2, 10, 0});
+    EXPECT_NEAR(distance(), 6.0f, 1e-4f) << "new parent's move";
+    cart.SetActive(false);
+    EXPECT_FALSE(Physics2D::Raycast(from, {1, 0}, 30)) << "inactive";
+    cart.transform().SetPosition({-3, 10, 0});
+    cart.SetActive(true);
+    EXPECT_NEAR(distance(), 5.0f, 1e-4f) << "moved while inactive";
+    cart.transform().SetPosition({-4, 10, 0});
+    EXPECT_NEAR(distance(), 4.0f, 1e-4f) << "moved after coming back";
+    rig.transform().SetPosition({50, 50, 0});
+    EXPECT_NEAR(distance(), 4.0f, 1e-4f) << "old parent no longer matters";
 }
 
 TEST_F(RaycastTest, UnsimulatedBodiesAndTemplatesAreNeverHit) {

@@ -27,9 +27,13 @@ const Color kGreen = Color::FromBytes(20, 200, 40);
 const Color kBlue = Color::FromBytes(30, 40, 230);
 
 // Within a couple of steps per channel: blending rounds differently per back end.
-::testing::AssertionResult Near(Color got, Color want) {
+bool Close(Color got, Color want) {
     auto d = [](float a, float b) { return std::abs(a - b) * 255.0f; };
-    if (d(got.r, want.r) <= 3 && d(got.g, want.g) <= 3 && d(got.b, want.b) <= 3) return ::testing::AssertionSuccess();
+    return d(got.r, want.r) <= 3 && d(got.g, want.g) <= 3 && d(got.b, want.b) <= 3;
+}
+
+::testing::AssertionResult Near(Color got, Color want) {
+    if (Close(got, want)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "got (" << got.r * 255 << ", " << got.g * 255 << ", " << got.b * 255
                                          << ") want (" << want.r * 255 << ", " << want.g * 255 << ", " << want.b * 255
                                          << ")";
@@ -156,6 +160,13 @@ TEST(RenderScene, TintFlipAndPivotPlaceTheTexture) {
     EXPECT_TRUE(Near(Pixel(w, 190, 455), halfBlue));
     EXPECT_TRUE(Near(Pixel(w, 250, 455), halfRed));
     EXPECT_TRUE(Near(Pixel(w, 290, 455), kBackground));
+
+    // Opaque art is copied without blending; see-through art must still blend at full tint.
+    MakeSprite(t.world(), "Glass", {0, -3, 0}, Color::white()).sprite = Sprite::CreateSolid(100, 100, Color(1, 0, 0, 0));
+    MakeSprite(t.world(), "Smoke", {1.5f, -3, 0}, Color::white()).sprite = Sprite::CreateSolid(100, 100, Color(1, 1, 1, 0.5f));
+    t.Step();
+    EXPECT_TRUE(Near(Pixel(w, 270, 780), kBackground));
+    EXPECT_TRUE(Near(Pixel(w, 420, 780), Color::Lerp(kBackground, Color::white(), 0.5f)));
 }
 
 TEST(RenderScene, CameraViewportDepthAndCullingMask) {
@@ -211,7 +222,7 @@ int CountNear(World& w, Rect r, Color c) {
         for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x) {
             const Uint32 p = static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x];
             const Color got = Color::FromBytes(static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p));
-            if (Near(got, c)) ++n;
+            if (Close(got, c)) ++n;
         }
     SDL_FreeSurface(s);
     return n;

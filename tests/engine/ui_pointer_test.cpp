@@ -134,12 +134,18 @@ TEST(UiPointer, DragAndUpGoToTheObjectThatTookTheDown) {
     auto& a = ui.Img("A", {{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {200, 200}, {0, 300}}).object().AddComponent<PointerLog>();
     auto& b = ui.Img("B", {{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {200, 200}, {0, -300}}).object().AddComponent<PointerLog>();
     ui.Down({540, 1260});
+    EXPECT_TRUE(ui.events.IsPointerOverUI(0)) << "went down on A";
     ui.MoveTo({540, 1200});
     ui.MoveTo({540, 660});  // now over B
     ui.MoveTo({20, 20});    // over nothing
     ui.Up({540, 660});      // released over B
     EXPECT_EQ(a.events, (Events{"down", "drag 540,1200", "drag 540,660", "drag 20,20", "up"}));
     EXPECT_TRUE(b.events.empty());
+    EXPECT_FALSE(ui.events.IsPointerOverUI(0)) << "up";
+    ui.Down({20, 20});
+    EXPECT_FALSE(ui.events.IsPointerOverUI(0)) << "down on nothing";
+    EXPECT_TRUE(ui.events.LastHits().empty());
+    ui.Up({20, 20});
 
     // A small wobble while pressed is still a tap.
     a.events.clear();

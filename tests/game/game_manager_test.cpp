@@ -10,13 +10,14 @@
 #include "Gold_UI_Manager.h"
 #include "SaveManager.h"
 #include "engine/core/Time.h"
-#include "game/GameTestWorld.h"
+#include "support/TestWorld.h"
 
 using namespace engine;
+using engine::testing::TestWorld;
 
 namespace {
 
-int CountInfo(GameTestWorld& tw, const std::string& message) {
+int CountInfo(TestWorld& tw, const std::string& message) {
     const auto m = tw.log().Messages(LogLevel::Info);
     return static_cast<int>(std::count(m.begin(), m.end(), message));
 }
@@ -24,7 +25,7 @@ int CountInfo(GameTestWorld& tw, const std::string& message) {
 // A game scene as a designer would lay it out: the manager with its views (inactive) and
 // the gold label. Scenes "Main_Scene" and "Game_Scene" are known, and count their loads.
 struct GameScene {
-    explicit GameScene(GameTestWorld& tw) : tw(tw) {
+    explicit GameScene(TestWorld& tw) : tw(tw) {
         tw->scenes().RegisterBuilder("Main_Scene", [this](World& w) {
             ++menuLoads;
             w.CreateObject("Menu");
@@ -56,7 +57,7 @@ struct GameScene {
 
     bool Shown(const Ref<SceneObject>& view) const { return view->activeSelf(); }
 
-    GameTestWorld& tw;
+    TestWorld& tw;
     Game_Manager* gm = nullptr;
     Text* goldText = nullptr;
     int menuLoads = 0;
@@ -89,7 +90,7 @@ class GameStateTable : public ::testing::TestWithParam<StateCase> {};
 
 TEST_P(GameStateTable, RequestsLeadToState) {
     const StateCase& c = GetParam();
-    GameTestWorld tw;
+    TestWorld tw;
     GameScene s(tw);
     for (Req r : c.requests) {
         switch (r) {
@@ -131,7 +132,7 @@ TEST(Game_Manager, OnlyTheFirstEndOfARunPlaysItsSequence) {
     };
     for (const Case& c : {Case{{Clear, Fail}, true, false, true}, Case{{Fail, Clear}, false, true, false},
                           Case{{Clear, Clear}, true, false, true}}) {
-        GameTestWorld tw;
+        TestWorld tw;
         GameScene s(tw);
         for (Req r : c.requests) r == Clear ? s.gm->GameClear() : s.gm->GameFailed();
         tw.StepSeconds(1.6f);
@@ -147,7 +148,7 @@ TEST(Game_Manager, OnlyTheFirstEndOfARunPlaysItsSequence) {
 
 TEST(Game_Manager, SequencesRunOnRealSecondsThroughSlowMotionAndFreeze) {
     for (bool clear : {true, false}) {
-        GameTestWorld tw;
+        TestWorld tw;
         GameScene s(tw);
         const Ref<SceneObject> view = clear ? s.gm->missionCompleteView : s.gm->missionFailedView;
         const double scaledBefore = tw->time().time;
@@ -175,7 +176,7 @@ TEST(Game_Manager, SequencesRunOnRealSecondsThroughSlowMotionAndFreeze) {
 }
 
 TEST(Game_Manager, ClearIsOnDiskBeforeTheSequenceStarts) {
-    GameTestWorld tw;
+    TestWorld tw;
     GameScene s(tw);
     SaveData d = SaveManager::Load();
     d.lastSelectedLevelId = 3;
@@ -198,8 +199,9 @@ TEST(Game_Manager, GoldIsClampedAtZeroSavedAndShown) {
         int expect;
     };
     for (const Case& c : {Case{0, 0, -5, 0}, Case{300, -1000, 0, 0}, Case{300, 50, 0, 350}, Case{300, -300, 0, 0},
-                          Case{-10, 15, 0, 5}, Case{0, 0, 1234567, 1234567}}) {
-        GameTestWorld tw;
+                          Case{-10, 15, 0, 5}, Case{0, 0, 1234567, 1234567},
+                          Case{2147483000, 1000, 0, 2147483647}}) {
+        TestWorld tw;
         GameScene s(tw);
         SaveData d;
         d.gold = c.stored;
@@ -212,7 +214,7 @@ TEST(Game_Manager, GoldIsClampedAtZeroSavedAndShown) {
 }
 
 TEST(Game_Manager, StartWritesTheStoredGoldBackClamped) {
-    GameTestWorld tw;
+    TestWorld tw;
     SaveData d;
     d.gold = -10;
     SaveManager::Save(d);
@@ -224,7 +226,7 @@ TEST(Game_Manager, StartWritesTheStoredGoldBackClamped) {
 }
 
 TEST(Gold_UI_Manager, ShowsTheStoredGoldAtStart) {
-    GameTestWorld tw;
+    TestWorld tw;
     SaveData d;
     d.gold = 4200;
     SaveManager::Save(d);
@@ -236,7 +238,7 @@ TEST(Gold_UI_Manager, ShowsTheStoredGoldAtStart) {
 }
 
 TEST(Singletons, ALaterInstanceRemovesItsOwnObject) {
-    GameTestWorld tw;
+    TestWorld tw;
     SceneObject& a = tw->CreateObject("A");
     Game_Manager& first = a.AddComponent<Game_Manager>();
     Gold_UI_Manager& firstGold = a.AddComponent<Gold_UI_Manager>();
@@ -267,7 +269,7 @@ TEST(Game_Manager, GoToNextLevelStoresTheNextLevelAndChoosesTheScene) {
     for (const Case& c : {Case{2, 0, 1, "[GM] GoToNextLevel: 2 → 3"}, Case{38, 0, 1, "[GM] GoToNextLevel: 38 → 39"},
                           Case{39, 1, 0, "[GM] 마지막 레벨 클리어 → MenuScene"},
                           Case{57, 1, 0, "[GM] 마지막 레벨 클리어 → MenuScene"}}) {
-        GameTestWorld tw;
+        TestWorld tw;
         GameScene s(tw);
         StoreLevel(c.from);
         s.gm->GameClear();
@@ -291,7 +293,7 @@ TEST(Game_Manager, GoToNextLevelStoresTheNextLevelAndChoosesTheScene) {
 }
 
 TEST(Game_Manager, IsLastLevelFromTheStoredLevel) {
-    GameTestWorld tw;
+    TestWorld tw;
     GameScene s(tw);
     for (auto [level, last] : {std::pair{0, false}, {38, false}, {39, true}, {57, true}}) {
         StoreLevel(level);
@@ -306,7 +308,7 @@ TEST(Game_Manager, SceneButtonsRestoreTimeAndLoadTheirScene) {
     };
     for (const Case& c : {Case{&Game_Manager::RestartGame, 0, 1}, Case{&Game_Manager::GoToMenuScene, 1, 0},
                           Case{&Game_Manager::GoToGameScene, 0, 1}}) {
-        GameTestWorld tw;
+        TestWorld tw;
         GameScene s(tw);
         s.gm->GameFailed();
         tw.StepSeconds(1.1f);
@@ -324,14 +326,14 @@ TEST(Game_Manager, SceneButtonsRestoreTimeAndLoadTheirScene) {
             EXPECT_EQ(s.gm->CurrentState(), GameState::Playing);
         }
     }
-    GameTestWorld tw;
+    TestWorld tw;
     GameScene s(tw);
     s.gm->RestartGame();
     EXPECT_EQ(CountInfo(tw, "[GM] Game Restarted. Loading Scene: Game_Scene"), 1);
 }
 
 TEST(Game_Manager, ViewButtonsAreBoundByName) {
-    GameTestWorld tw;
+    TestWorld tw;
     GameScene s(tw);
     EXPECT_TRUE(CallMethod(*s.gm, "PauseGame"));
     EXPECT_EQ(s.gm->CurrentState(), GameState::Paused);

@@ -7,9 +7,10 @@
 #include "Game_Manager.h"
 #include "PlayerHUD.h"
 #include "engine/core/Time.h"
-#include "game/GameTestWorld.h"
+#include "support/TestWorld.h"
 
 using namespace engine;
+using engine::testing::TestWorld;
 
 namespace {
 
@@ -31,7 +32,7 @@ using Calls = std::vector<std::string>;
 
 // The manager with its reload indicator (inactive, as authored).
 struct Relay {
-    explicit Relay(GameTestWorld& tw) {
+    explicit Relay(TestWorld& tw) {
         SceneObject& o = tw->CreateObject("GameManager");
         gm = &o.AddComponent<Game_Manager>();
         SceneObject& reload = tw->CreateObject("Reload");
@@ -41,7 +42,7 @@ struct Relay {
         gm->reload_Image->fillAmount = 0.5f;
         reload.SetActive(false);
     }
-    RecordingHUD& AddHUD(GameTestWorld& tw) { return tw->CreateObject("HUD").AddComponent<RecordingHUD>(); }
+    RecordingHUD& AddHUD(TestWorld& tw) { return tw->CreateObject("HUD").AddComponent<RecordingHUD>(); }
     bool IndicatorShown() const { return gm->reloadUI->object().activeSelf(); }
     float Fill() const { return gm->reload_Image->fillAmount; }
 
@@ -53,7 +54,7 @@ struct Relay {
 ENGINE_REGISTER(RecordingHUD);
 
 TEST(HudRelay, ALateHUDGetsTheCachedValuesAndTheAmmoDisplay) {
-    GameTestWorld tw;
+    TestWorld tw;
     Relay r(tw);
     r.gm->SetPlayerHP(30, 100);
     r.gm->SetAmmo(7);
@@ -70,7 +71,7 @@ TEST(HudRelay, ALateHUDGetsTheCachedValuesAndTheAmmoDisplay) {
 }
 
 TEST(HudRelay, UnregisteringAnotherHUDChangesNothing) {
-    GameTestWorld tw;
+    TestWorld tw;
     Relay r(tw);
     RecordingHUD& hud = r.AddHUD(tw);
     RecordingHUD& other = r.AddHUD(tw);
@@ -86,7 +87,7 @@ TEST(HudRelay, UnregisteringAnotherHUDChangesNothing) {
 }
 
 TEST(ReloadIndicator, AnEmptyMagazineShowsItOutsideAReload) {
-    GameTestWorld tw;
+    TestWorld tw;
     Relay r(tw);
     RecordingHUD& hud = r.AddHUD(tw);
     r.gm->RegisterPlayerHUD(&hud);
@@ -109,7 +110,7 @@ TEST(ReloadIndicator, AnEmptyMagazineShowsItOutsideAReload) {
 }
 
 TEST(ReloadIndicator, FillsInRealTimeAndHidesAtTheEnd) {
-    GameTestWorld tw;
+    TestWorld tw;
     Relay r(tw);
     RecordingHUD& hud = r.AddHUD(tw);
     r.gm->RegisterPlayerHUD(&hud);
@@ -121,7 +122,7 @@ TEST(ReloadIndicator, FillsInRealTimeAndHidesAtTheEnd) {
     EXPECT_TRUE(tw.log().Contains(LogLevel::Info, "[GM] StartReloadUI (duration=2)"));
     EXPECT_TRUE(r.IndicatorShown());
     EXPECT_EQ(hud.calls, (Calls{"Hidden"}));
-    EXPECT_NEAR(r.Fill(), GameTestWorld::kFrame / 2, 1e-6);  // the first pass runs at once
+    EXPECT_NEAR(r.Fill(), TestWorld::kFrame / 2, 1e-6);  // the first pass runs at once
 
     tw.Step(59);
     EXPECT_NEAR(r.Fill(), 0.5f, 1e-4);
@@ -139,7 +140,7 @@ TEST(ReloadIndicator, FillsInRealTimeAndHidesAtTheEnd) {
 }
 
 TEST(ReloadIndicator, RestartsAndStops) {
-    GameTestWorld tw;
+    TestWorld tw;
     Relay r(tw);
     RecordingHUD& hud = r.AddHUD(tw);
     r.gm->RegisterPlayerHUD(&hud);
@@ -172,7 +173,7 @@ TEST(ReloadIndicator, RestartsAndStops) {
 }
 
 TEST(ReloadIndicator, WithoutOneTheCallsOnlyWarn) {
-    GameTestWorld tw;
+    TestWorld tw;
     Game_Manager& gm = tw->CreateObject("GameManager").AddComponent<Game_Manager>();
     RecordingHUD& hud = tw->CreateObject("HUD").AddComponent<RecordingHUD>();
     gm.RegisterPlayerHUD(&hud);
@@ -189,7 +190,7 @@ TEST(ReloadIndicator, WithoutOneTheCallsOnlyWarn) {
 
 namespace {
 struct Widget {
-    explicit Widget(GameTestWorld& tw, bool active = true) {
+    explicit Widget(TestWorld& tw, bool active = true) {
         root = &tw->CreateObject("HUD");
         if (!active) root->SetActive(false);
         hud = &root->AddComponent<PlayerHUD>();
@@ -213,7 +214,7 @@ TEST(PlayerHUD, BarFillAndColourFollowTheHealthRatio) {
         float fill;
         Color colour;
     };
-    GameTestWorld tw;
+    TestWorld tw;
     Widget w(tw);
     for (const Case& c : {Case{100, 100, 1, kHealthy}, Case{70, 100, 0.7f, kHealthy}, Case{69, 100, 0.69f, kMid},
                           Case{30, 100, 0.3f, kMid}, Case{29, 100, 0.29f, kLow}, Case{-5, 100, 0, kLow},
@@ -225,7 +226,7 @@ TEST(PlayerHUD, BarFillAndColourFollowTheHealthRatio) {
 }
 
 TEST(PlayerHUD, AmmoCountAndItsDisplay) {
-    GameTestWorld tw;
+    TestWorld tw;
     Widget w(tw);
     w.hud->SetAmmo(24);
     EXPECT_EQ(w.hud->ammoText->text, "24");
@@ -250,7 +251,7 @@ TEST(PlayerHUD, AmmoCountAndItsDisplay) {
 }
 
 TEST(PlayerHUD, RegistersOnceTheManagerExistsAndAgainAfterReenable) {
-    GameTestWorld tw;
+    TestWorld tw;
     Widget w(tw);
     tw.Step(3);  // no manager yet: keeps checking
 
@@ -274,7 +275,7 @@ TEST(PlayerHUD, RegistersOnceTheManagerExistsAndAgainAfterReenable) {
 }
 
 TEST(PlayerHUD, TheManagerRegistersTheSceneHUDAtStart) {
-    GameTestWorld tw;
+    TestWorld tw;
     Game_Manager& gm = tw->CreateObject("GameManager").AddComponent<Game_Manager>();
     Widget w(tw);  // registers itself at once ...
     gm.UnregisterPlayerHUD(w.hud);

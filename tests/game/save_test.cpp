@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "SaveManager.h"
-#include "game/GameTestWorld.h"
+#include "support/TestWorld.h"
 
 using namespace engine;
+using engine::testing::TestWorld;
 namespace fs = std::filesystem;
 
 namespace {
@@ -39,7 +40,7 @@ using Ints = std::vector<int>;
 }  // namespace
 
 TEST(SaveManager, FirstStartGivesTheDefaultRecordAndWritesNothing) {
-    GameTestWorld tw;
+    TestWorld tw;
     SaveData d = SaveManager::Load();
     EXPECT_EQ(d.selectedCharacterId, 0);
     EXPECT_EQ(d.selectedWeaponId, 0);
@@ -51,6 +52,20 @@ TEST(SaveManager, FirstStartGivesTheDefaultRecordAndWritesNothing) {
     EXPECT_EQ(tw.log().Messages(LogLevel::Info), std::vector<std::string>{"[SaveManager] 저장 파일 없음 → 기본 SaveData 반환"});
     EXPECT_FALSE(fs::exists(SaveManager::SavePath()));
     EXPECT_EQ(fs::path(SaveManager::SavePath()), tw.dataDir() / "Full" / "save.json");
+
+    tw.log().Clear();
+    SaveManager::LogSavePath();
+    EXPECT_EQ(tw.log().Messages(LogLevel::Info),
+              std::vector<std::string>{"[SaveManager] 저장 파일 경로: " + SaveManager::SavePath()});
+}
+
+TEST(SaveManager, AnUnreadableFileIsALoadFailure) {
+    TestWorld tw;
+    fs::create_directories(SaveManager::SavePath());  // something that exists but cannot be read as text
+    SaveData d = SaveManager::Load();
+    EXPECT_EQ(d.unlockedWeaponIds, Ints{0});
+    EXPECT_EQ(tw.log().Count(LogLevel::Error), 1);
+    EXPECT_TRUE(tw.log().Contains(LogLevel::Error, "[SaveManager] 로드 실패: "));
 }
 
 struct LoadCase {
@@ -70,7 +85,7 @@ class SaveLoadTable : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(SaveLoadTable, LoadsNormalisedRecord) {
     const LoadCase& c = GetParam();
-    GameTestWorld tw;
+    TestWorld tw;
     WriteText(SaveManager::SavePath(), c.text);
     SaveData d = SaveManager::Load();
     EXPECT_EQ(d.gold, c.gold);
@@ -112,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SaveManager, WritesTheSevenMembersInOrderAndLeavesNoTemporaryFile) {
-    GameTestWorld tw;
+    TestWorld tw;
     SaveData d;
     d.gold = 250;
     d.unlockedWeaponIds = {0, 4};
@@ -147,7 +162,7 @@ TEST(SaveManager, WritesTheSevenMembersInOrderAndLeavesNoTemporaryFile) {
 }
 
 TEST(SaveManager, FreshRecordIsWrittenWithItsDefaults) {
-    GameTestWorld tw;
+    TestWorld tw;
     SaveManager::Save(SaveData{});
     const Json j = Json::parse(ReadText(SaveManager::SavePath()));
     EXPECT_EQ(j, Json::parse(R"({"selectedCharacterId": 0, "selectedWeaponId": 0, "gold": 0,
@@ -155,7 +170,7 @@ TEST(SaveManager, FreshRecordIsWrittenWithItsDefaults) {
 }
 
 TEST(SaveManager, ADamagedFileIsReplacedByTheNextSave) {
-    GameTestWorld tw;
+    TestWorld tw;
     WriteText(SaveManager::SavePath(), "{{{");
     SaveData d = SaveManager::Load();
     d.gold = 3;
@@ -185,7 +200,7 @@ TEST(SaveData, MarkAndTestClearedLevels) {
 }
 
 TEST(SaveManager, ADirectoryThatCannotBeMadeIsASaveFailureAndTheGameGoesOn) {
-    GameTestWorld tw;
+    TestWorld tw;
     WriteText(tw.dataDir() / "Full", "a file where the directory should be");
     SaveData d;
     d.gold = 9;
@@ -198,7 +213,7 @@ TEST(SaveManager, ADirectoryThatCannotBeMadeIsASaveFailureAndTheGameGoesOn) {
 }
 
 TEST(SaveManager, AFailedWriteLeavesTheOldFileAsItWas) {
-    GameTestWorld tw;
+    TestWorld tw;
     SaveData old;
     old.gold = 100;
     SaveManager::Save(old);
@@ -219,7 +234,7 @@ TEST(SaveManager, AFailedWriteLeavesTheOldFileAsItWas) {
 // A child process saves as fast as it can and is killed at random moments. After every
 // kill save.json must load as one whole record the child wrote: the old one or the new one.
 TEST(SaveManager, ACrashDuringASaveNeverDamagesTheFile) {
-    GameTestWorld tw;
+    TestWorld tw;
     constexpr int kKills = 200;
     std::mt19937 rng(42);
     int damaged = 0;

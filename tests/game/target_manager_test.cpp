@@ -6,13 +6,14 @@
 
 #include "Game_Manager.h"
 #include "Target_Manager.h"
-#include "game/GameTestWorld.h"
+#include "support/TestWorld.h"
 
 using namespace engine;
+using engine::testing::TestWorld;
 
 namespace {
 struct Tally {
-    Tally(GameTestWorld& tw, bool withManager) {
+    Tally(TestWorld& tw, bool withManager) {
         if (withManager) gm = &tw->CreateObject("GameManager").AddComponent<Game_Manager>();
         SceneObject& label = tw->CreateObject("TargetCount");
         text = &label.AddComponent<Text>();
@@ -29,7 +30,7 @@ struct Tally {
 }  // namespace
 
 TEST(Target_Manager, ALevelWithoutEnemiesShowsABigZeroButIsNotWon) {
-    GameTestWorld tw;
+    TestWorld tw;
     Tally t(tw, true);
     EXPECT_EQ(t.tm->totalTargets(), 0);
     EXPECT_EQ(t.text->text, "0");
@@ -40,7 +41,7 @@ TEST(Target_Manager, ALevelWithoutEnemiesShowsABigZeroButIsNotWon) {
 
 TEST(Target_Manager, EveryDeathAtOrBelowZeroWinsAgainButTheRunClearsOnce) {
     for (bool withManager : {true, false}) {
-        GameTestWorld tw;
+        TestWorld tw;
         Tally t(tw, withManager);
         for (int death = 1; death <= 3; ++death) {
             t.tm->DecreaseTarget();
@@ -59,7 +60,7 @@ TEST(Target_Manager, EveryDeathAtOrBelowZeroWinsAgainButTheRunClearsOnce) {
 }
 
 TEST(Target_Manager, WorksWithoutALabel) {
-    GameTestWorld tw;
+    TestWorld tw;
     Target_Manager& tm = tw->CreateObject("TargetManager").AddComponent<Target_Manager>();
     tw.Step(1);
     tm.DecreaseTarget();

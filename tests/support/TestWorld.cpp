@@ -5,6 +5,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/platform/Storage.h"
+#include "engine/scene/Asset.h"
 #include "engine/scene/ContentLibrary.h"
 
 namespace engine::testing {
@@ -24,6 +25,8 @@ TestWorld::TestWorld(uint64_t seed) : log_(false) {
 
 TestWorld::~TestWorld() {
     world_.reset();
+    // Data assets may hold refs to this world's templates; the next test reads them afresh.
+    AssetCache::Clear();
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
 }

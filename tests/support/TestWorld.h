@@ -1,6 +1,8 @@
 #pragma once
 // TestWorld: a fresh, current world for one test, with fixed 1/60 s frames, a fixed
-// seed, a log capture and a temporary data directory that is removed afterwards.
+// seed, a log capture and a temporary data directory that is removed afterwards. Game
+// code under test stores its files there (engine::Storage), scenes load from
+// Assets/Scenes files, and the asset cache is emptied when the world goes.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
