@@ -669,10 +669,9 @@ void ContentLibrary::UseContentScenes(World& world) {
             Log::Error("Scene name " + Quote(name) + " is not a plain file name");
             return std::nullopt;
         }
-        if (!std::filesystem::exists(AssetCache::Root() + "/" + path)) {
-            Log::Error("Scene " + Quote(name) + " is not known (" + path + ": file not found); nothing was unloaded");
-            return std::nullopt;
-        }
+        // No file: an unknown scene, which the scene manager reports itself.
+        std::error_code ec;
+        if (!std::filesystem::exists(AssetCache::Root() + "/" + path, ec)) return std::nullopt;
         // Read and check the whole file before anything unloads.
         if (!w->System<ContentLibrary>().PrepareScene(path)) return std::nullopt;
         return SceneManager::Builder([path](World& built) { built.System<ContentLibrary>().BuildScene(path); });

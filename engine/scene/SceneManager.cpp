@@ -43,8 +43,7 @@ bool SceneManager::LoadNow(World& world, std::string_view name) {
     const std::string n(name);
     std::optional<Builder> builder = Resolve(n);
     if (!builder) {
-        // A scene source explains its own refusals (missing or broken file).
-        if (!source_) Log::Error("Scene \"" + n + "\" is not known; nothing was unloaded");
+        Log::Error("Scene \"" + n + "\" is not known; nothing was unloaded");
         return false;
     }
     world.UnloadSceneObjects();

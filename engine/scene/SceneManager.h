@@ -42,7 +42,7 @@ class SceneManager {
 public:
     using Builder = std::function<void(World&)>;
     /// Finds a scene by name and returns its builder, or nothing when the scene is unknown
-    /// or broken — then it has logged why, naming the scene. Used for content files.
+    /// (silently: the manager reports it) or broken (logging what is wrong). Used for content files.
     using Source = std::function<std::optional<Builder>(const std::string& name)>;
 
     // ---- for game code: the current world's scenes ----

@@ -21,7 +21,7 @@ TEST(AnimAudioContentTest, TemplateFieldsNameTheirAssetsAndPlay) {
       "name": "Gun",
       "components": [
         {"type": "Animator", "controller": "Data/Muzzle_Flash.controller.json", "updateMode": "Unscaled"},
-        {"type": "AudioSource", "clip": "Audio/Gun_Shot.wav", "mixer": "Data/Main.mixer.json",
+        {"type": "AudioSource", "clip": "Audio/Gun_Shot.wav", "mixer": "Data/Game.mixer.json",
          "outputGroup": "SFX", "volume": 0.5}
       ],
       "children": [{"name": "Flash", "active": false}]

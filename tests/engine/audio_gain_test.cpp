@@ -129,7 +129,7 @@ TEST(AudioMixerTest, BadFilesNameTheFieldAndTheFault) {
 
 TEST(AudioMixerTest, ShippedMixerLoadsThroughTheAssetCache) {
     testing::TestWorld tw;
-    auto m = AssetCache::Load<AudioMixer>("Data/Main.mixer.json");
+    auto m = AssetCache::Load<AudioMixer>("Data/Game.mixer.json");
     ASSERT_TRUE(m) << (tw.log().Entries().empty() ? "" : tw.log().Entries().front().message);
     float db;
     EXPECT_TRUE(m->GetFloat("MusicVolume", db));

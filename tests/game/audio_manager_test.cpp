@@ -30,7 +30,7 @@ struct AudioManagerFixture : ::testing::Test {
   void SetUp() override {
     // The shipped mixer, read fresh so no test sees another's levels.
     std::string error;
-    mixer = AudioMixer::LoadFile(AssetCache::Root() + "/Data/Main.mixer.json", "Data/Main.mixer.json", error);
+    mixer = AudioMixer::LoadFile(AssetCache::Root() + "/Data/Game.mixer.json", "Data/Game.mixer.json", error);
     ASSERT_TRUE(mixer) << error;
     manager = &MakeManager("Audio");
   }
