@@ -72,13 +72,17 @@ static void BM_FlatOneShots10k(benchmark::State& state) {
         manager->sfxGroup = "SFX";
     }
     const auto clip = AudioClip::Make("Shot", 0.3f);
+    size_t allocations = 0;
     for (auto _ : state) {
+        const size_t before = bench::AllocationCount();
         for (int i = 0; i < 10000; ++i) manager->PlaySFX(clip, 0.8f);
+        allocations += bench::AllocationCount() - before;
         state.PauseTiming();
         sfx->Stop();
         if (auto* rec = world.System<AudioSystem>().Recording()) rec->Clear();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * 10000);
+    state.counters["allocs/shot"] = static_cast<double>(allocations) / static_cast<double>(state.iterations() * 10000);
 }
 BENCHMARK(BM_FlatOneShots10k)->Unit(benchmark::kMillisecond);

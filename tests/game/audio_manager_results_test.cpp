@@ -10,6 +10,7 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Asset.h"
+#include "engine/scene/ContentLibrary.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -74,3 +75,20 @@ TEST(ResultSounds, MissingAudioManagerOrClipIsSkippedQuietly) {
 }
 
 }  // namespace
+
+// The shipped game scene with the shipped manager: clearing the level is heard.
+TEST(ResultSounds, ShippedGameSceneClearIsHeard) {
+  engine::testing::TestWorld tw;
+  ASSERT_TRUE(tw->scenes().LoadNow(tw.world(), "Game_Scene"));
+  SceneObject* t = tw->System<ContentLibrary>().LoadTemplate("Templates/Audio_Manager.template.json");
+  ASSERT_NE(t, nullptr);
+  Instantiate(*t);
+  tw.Step(2);
+  ASSERT_NE(Game_Manager::Instance(), nullptr);
+  Game_Manager::Instance()->GameClear();
+  tw.Step(61);
+  const auto& heard = tw->System<AudioSystem>().Recording()->Playbacks();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].clipName, "Level_Clear.wav");
+  EXPECT_GT(heard[0].gain, 0.99f);
+}

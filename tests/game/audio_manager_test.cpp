@@ -253,34 +253,16 @@ TEST_F(AudioManagerFixture, VolumeLevelsConvertToAndFromDecibels) {
   EXPECT_FLOAT_EQ(manager->GetSFXVolume01(), 1);
 }
 
-// The manager as a scene lays it out, with the shipped mixer and click.
-TEST(AudioManagerContent, ReadsFromContentAndClicksThroughTheEffectsGroup) {
+// The shipped manager template: the Game mixer, the click, its three sources by path.
+TEST(AudioManagerContent, ShippedTemplateClicksThroughTheEffectsGroup) {
   TestWorld tw;
-  const char* text = R"({
-    "name": "Audio_Manager",
-    "components": [{
-      "type": "Audio_Manager",
-      "mainMixer": "Data/Game.mixer.json",
-      "musicGroup": "Music",
-      "sfxGroup": "SFX",
-      "musicSourceA": {"path": "Music_A", "component": "AudioSource"},
-      "musicSourceB": {"path": "Music_B", "component": "AudioSource"},
-      "sfx2DSource": {"path": "SFX_2D", "component": "AudioSource"},
-      "uiClickClip": "Audio/UI_Click.wav"
-    }],
-    "children": [
-      {"name": "Music_A", "components": [{"type": "AudioSource", "loop": true}]},
-      {"name": "Music_B", "components": [{"type": "AudioSource", "loop": true}]},
-      {"name": "SFX_2D", "components": [{"type": "AudioSource"}]}
-    ]
-  })";
-  std::vector<std::string> errors;
-  SceneObject* t = tw->System<ContentLibrary>().LoadTemplateText(text, "Audio_Manager.template.json", &errors);
-  ASSERT_NE(t, nullptr) << (errors.empty() ? "" : errors[0]);
+  SceneObject* t = tw->System<ContentLibrary>().LoadTemplate("Templates/Audio_Manager.template.json");
+  ASSERT_NE(t, nullptr);
   auto* m = Instantiate(*t).GetComponent<Audio_Manager>();
   ASSERT_EQ(Audio_Manager::Instance(), m);
-  ASSERT_TRUE(m->mainMixer && m->uiClickClip && m->sfx2DSource);
+  ASSERT_TRUE(m->mainMixer && m->uiClickClip && m->sfx2DSource && m->musicSourceA && m->musicSourceB);
   EXPECT_EQ(m->sfx2DSource->object().name(), "SFX_2D");
+  EXPECT_EQ(m->sfx2DSource->outputGroup, "SFX");
   EXPECT_EQ(m->musicSourceB->outputGroup, "Music");
 
   // The cached mixer is shared by the whole process: leave its level as it was found.
