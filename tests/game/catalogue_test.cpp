@@ -80,7 +80,9 @@ TEST(Catalogue, ShippedCataloguesLoadWithTheirPictures) {
     EXPECT_GE(w.burstCount, 1);
     EXPECT_GE(w.shotgunPelletCount, 1);
     EXPECT_LE(w.fireAngleMin, w.fireAngleMax);
-    if (i > 0) EXPECT_GT(w.price, weapons->At(i - 1)->price);
+    if (i > 0) {
+      EXPECT_GT(w.price, weapons->At(i - 1)->price);
+    }
     types.insert(w.weaponType);
   }
   EXPECT_EQ(types.size(), 5u) << "one of each weapon type";
