@@ -15,7 +15,7 @@ ENGINE_REGISTER(Image);
 
 void Image::Describe(Reflect<Image>& r) {
     r.Field("sprite", &Image::sprite);
-    r.Field("type", &Image::type);
+    r.Field("imageType", &Image::type);  // "type" names the component in content files
     r.Field("fillMethod", &Image::fillMethod);
     r.Field("fillAmount", &Image::fillAmount);
     r.Field("fillOrigin", &Image::fillOrigin);
