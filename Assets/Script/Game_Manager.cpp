@@ -80,11 +80,14 @@ void Game_Manager::AddGold(int amount) {
 // ---- the end of a run ---------------------------------------------------------------------
 
 void Game_Manager::GameClear() {
-    // 1. A run ends once: a clear after a fail (or a second clear) changes nothing.
+    // 1. A run ends once: a clear after a fail (or a second clear) changes nothing, also
+    //    while a pause taken after the end hides the state.
     if (currentState == GameState::Cleared || currentState == GameState::Failed) return;
+    if (runEndedAs != GameState::Playing) return;
 
     // 2.
     currentState = GameState::Cleared;
+    runEndedAs = GameState::Cleared;
 
     // 3. The clear is on disk before the slow motion starts, so closing the game during
     //    the sequence keeps it.
@@ -101,6 +104,7 @@ Routine Game_Manager::DelayedGameClearWithSlowMotion() {
     // 1. The last shot plays out in slow motion; physics keeps its pace in game time.
     Time::SetTimeScale(kSlowMotionScale);
     Time::SetFixedDeltaTime(Time::TimeScale() * kPhysicsStep);
+    resultTimeScale = kSlowMotionScale;
 
     // 2. Real seconds: scaled time is crawling.
     co_await WaitRealSeconds(1.0f);
@@ -108,6 +112,7 @@ Routine Game_Manager::DelayedGameClearWithSlowMotion() {
     // 3. Freeze the level under the result view.
     Time::SetTimeScale(0);
     Time::SetFixedDeltaTime(kPhysicsStep);
+    resultTimeScale = 0;
 
     // 4. The clear jingle, flat, as the view comes up.
     if (missionClearSFX && Audio_Manager::Instance()) Audio_Manager::Instance()->PlaySFX(missionClearSFX, 1);
@@ -121,11 +126,14 @@ Routine Game_Manager::DelayedGameClearWithSlowMotion() {
 }
 
 void Game_Manager::GameFailed() {
-    // 1. A run ends once: a fail after a clear (or a second fail) changes nothing.
+    // 1. A run ends once: a fail after a clear (or a second fail) changes nothing, also
+    //    while a pause taken after the end hides the state.
     if (currentState == GameState::Cleared || currentState == GameState::Failed) return;
+    if (runEndedAs != GameState::Playing) return;
 
     // 2.
     currentState = GameState::Failed;
+    runEndedAs = GameState::Failed;
 
     // 3. Nothing is saved: gold from kills was saved at each kill.
     StartRoutine(DelayedGameFailedWithSlowMotion());
@@ -135,6 +143,7 @@ Routine Game_Manager::DelayedGameFailedWithSlowMotion() {
     // 1.
     Time::SetTimeScale(kSlowMotionScale);
     Time::SetFixedDeltaTime(Time::TimeScale() * kPhysicsStep);
+    resultTimeScale = kSlowMotionScale;
 
     // 2.
     co_await WaitRealSeconds(1.0f);
@@ -142,6 +151,7 @@ Routine Game_Manager::DelayedGameFailedWithSlowMotion() {
     // 3.
     Time::SetTimeScale(0);
     Time::SetFixedDeltaTime(kPhysicsStep);
+    resultTimeScale = 0;
 
     // 4.
     if (missionFailedSFX && Audio_Manager::Instance()) Audio_Manager::Instance()->PlaySFX(missionFailedSFX, 1);
@@ -164,6 +174,15 @@ void Game_Manager::PauseGame() {
 
 void Game_Manager::ResumeGame() {
     if (currentState != GameState::Paused) return;
+    if (runEndedAs != GameState::Playing) {
+        // Paused during the result sequence: the run stays over, at the pace the sequence
+        // has reached, and the dark layer stays once the result view is up.
+        currentState = runEndedAs;
+        Show(pauseView, false);
+        if (resultTimeScale > 0) Show(black_Image_View, false);
+        Time::SetTimeScale(resultTimeScale);
+        return;
+    }
     currentState = GameState::Playing;
     Show(black_Image_View, false);
     Show(pauseView, false);

@@ -115,4 +115,9 @@ private:
     int lastAmmo = 0;
     engine::RoutineHandle reloadCo;
     bool isLoadingNext = false;
+    // How the run ended (Playing while it goes on). A pause taken during the result
+    // sequence hides the state, and the resume must hand the ended run back, not a new one.
+    GameState runEndedAs = GameState::Playing;
+    // The pace the result sequence has set: slow motion, then frozen under its view.
+    float resultTimeScale = 1;
 };

@@ -122,7 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StateCase{"PauseAfterClear", {Clear, Pause}, GameState::Paused, true, 0},
                       StateCase{"PauseAfterFail", {Fail, Pause}, GameState::Paused, true, 0},
                       StateCase{"ResumeAfterClear", {Clear, Resume}, GameState::Cleared, false, 0.3f},
-                      StateCase{"ClearPauseResume", {Clear, Pause, Resume}, GameState::Playing, false, 1}),
+                      // A pause during the result sequence gives the ended run back, still slow.
+                      StateCase{"ClearPauseResume", {Clear, Pause, Resume}, GameState::Cleared, false, 0.3f},
+                      StateCase{"FailPauseResume", {Fail, Pause, Resume}, GameState::Failed, false, 0.3f},
+                      StateCase{"ClearPauseFail", {Clear, Pause, Fail}, GameState::Paused, true, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Game_Manager, OnlyTheFirstEndOfARunPlaysItsSequence) {
@@ -131,10 +134,20 @@ TEST(Game_Manager, OnlyTheFirstEndOfARunPlaysItsSequence) {
         bool complete, failed, clearSaved;
     };
     for (const Case& c : {Case{{Clear, Fail}, true, false, true}, Case{{Fail, Clear}, false, true, false},
-                          Case{{Clear, Clear}, true, false, true}}) {
+                          Case{{Clear, Clear}, true, false, true},
+                          // Paused and resumed in the slow motion: the other end cannot follow.
+                          Case{{Clear, Pause, Resume, Fail}, true, false, true},
+                          Case{{Fail, Pause, Resume, Clear}, false, true, false}}) {
         TestWorld tw;
         GameScene s(tw);
-        for (Req r : c.requests) r == Clear ? s.gm->GameClear() : s.gm->GameFailed();
+        for (Req r : c.requests) {
+            switch (r) {
+                case Req::Pause: s.gm->PauseGame(); break;
+                case Req::Resume: s.gm->ResumeGame(); break;
+                case Req::Clear: s.gm->GameClear(); break;
+                case Req::Fail: s.gm->GameFailed(); break;
+            }
+        }
         tw.StepSeconds(1.6f);
         EXPECT_EQ(s.Shown(s.gm->missionCompleteView), c.complete);
         EXPECT_EQ(s.Shown(s.gm->missionFailedView), c.failed);
@@ -172,6 +185,29 @@ TEST(Game_Manager, SequencesRunOnRealSecondsThroughSlowMotionAndFreeze) {
         tw.Step(60);
         EXPECT_EQ(tw->time().time, frozenAt);
         EXPECT_EQ(s.gm->CurrentState(), clear ? GameState::Cleared : GameState::Failed);
+    }
+}
+
+TEST(Game_Manager, PauseDuringTheResultSequenceResumesIntoTheEndedRun) {
+    for (bool resumeBeforeFreeze : {true, false}) {
+        TestWorld tw;
+        GameScene s(tw);
+        s.gm->GameClear();
+        tw.Step(10);
+        s.gm->PauseGame();
+        EXPECT_FLOAT_EQ(Time::TimeScale(), 0);
+        if (!resumeBeforeFreeze) tw.StepSeconds(1.0f);  // the view comes up over the pause
+        s.gm->ResumeGame();
+        EXPECT_EQ(s.gm->CurrentState(), GameState::Cleared);
+        EXPECT_FALSE(s.Shown(s.gm->pauseView));
+        EXPECT_FLOAT_EQ(Time::TimeScale(), resumeBeforeFreeze ? 0.3f : 0.0f);
+        EXPECT_EQ(s.Shown(s.gm->black_Image_View), !resumeBeforeFreeze);
+
+        tw.StepSeconds(1.0f);
+        EXPECT_FLOAT_EQ(Time::TimeScale(), 0);
+        EXPECT_TRUE(s.Shown(s.gm->missionCompleteView));
+        EXPECT_TRUE(s.Shown(s.gm->black_Image_View));
+        EXPECT_EQ(s.gm->CurrentState(), GameState::Cleared);
     }
 }
 
