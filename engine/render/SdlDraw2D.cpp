@@ -208,6 +208,67 @@ void SdlDraw2D::DrawTriangles(const Vertex2D* vertices, int vertexCount, const i
         }
         indices_.push_back(base + k);
     }
+    if (tex && IsSoftware()) SplitLargeTriangles(tex, indices_.size() - static_cast<size_t>(indexCount));
+}
+
+bool SdlDraw2D::IsSoftware() {
+    if (softwareKnownFor_ != renderer_) {
+        SDL_RendererInfo info{};
+        software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        softwareKnownFor_ = renderer_;
+    }
+    return software_;
+}
+
+void SdlDraw2D::SplitLargeTriangles(SDL_Texture* tex, size_t firstIndex) {
+    // SDL's software rasteriser (2.26) works out texture coordinates in 32-bit fixed point:
+    // once a triangle's pixel area times the texture's larger side passes about 2^28 they
+    // overflow and it reads outside the texture. Cut such triangles in halves, along the
+    // longest edge, until each is well under that (the mapping is affine, so the picture
+    // does not change).
+    constexpr double kLimit = static_cast<double>(1 << 26);
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return;
+    const double texSide = std::max(1, std::max(tw, th));
+    auto tooLarge = [&](int a, int b, int c) {
+        const SDL_FPoint &p = vertices_[a].position, &q = vertices_[b].position, &r = vertices_[c].position;
+        const double area = std::abs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) * 0.5;
+        return area * texSide > kLimit;
+    };
+    auto len2 = [&](int i, int j) {
+        const float dx = vertices_[i].position.x - vertices_[j].position.x;
+        const float dy = vertices_[i].position.y - vertices_[j].position.y;
+        return dx * dx + dy * dy;
+    };
+    auto mid8 = [](Uint8 m, Uint8 n) { return static_cast<Uint8>((m + n + 1) / 2); };
+
+    // The mesh's triangles keep their order (later ones draw over earlier ones); the pieces
+    // of one triangle do not overlap, so their order does not matter.
+    const std::vector<int> mesh(indices_.begin() + static_cast<std::ptrdiff_t>(firstIndex), indices_.end());
+    indices_.resize(firstIndex);
+    std::vector<int> pending;
+    for (size_t t = 0; t + 2 < mesh.size(); t += 3) {
+        pending.assign({mesh[t], mesh[t + 1], mesh[t + 2]});
+        while (!pending.empty()) {
+            const int c = pending.back(), b = pending[pending.size() - 2], a = pending[pending.size() - 3];
+            pending.resize(pending.size() - 3);
+            if (!tooLarge(a, b, c)) {
+                indices_.insert(indices_.end(), {a, b, c});
+                continue;
+            }
+            // Halve the longest edge (x, y); z is the opposite corner.
+            int x = a, y = b, z = c;
+            if (len2(b, c) >= len2(x, y) && len2(b, c) >= len2(c, a)) x = b, y = c, z = a;
+            else if (len2(c, a) >= len2(x, y)) x = c, y = a, z = b;
+            const SDL_Vertex u = vertices_[x], v = vertices_[y];
+            vertices_.push_back({{(u.position.x + v.position.x) * 0.5f, (u.position.y + v.position.y) * 0.5f},
+                                 {mid8(u.color.r, v.color.r), mid8(u.color.g, v.color.g), mid8(u.color.b, v.color.b),
+                                  mid8(u.color.a, v.color.a)},
+                                 {(u.tex_coord.x + v.tex_coord.x) * 0.5f, (u.tex_coord.y + v.tex_coord.y) * 0.5f}});
+            const int m = static_cast<int>(vertices_.size()) - 1;
+            pending.insert(pending.end(), {x, m, z, m, y, z});
+        }
+    }
 }
 
 SdlDraw2D::TextImage* SdlDraw2D::TextFor(std::string_view utf8, const Font* font, int sizePx, FontStyle style,

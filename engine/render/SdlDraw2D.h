@@ -69,6 +69,11 @@ private:
         bool opaque = false;  // every pixel has full alpha
     };
     const SpriteTex* TextureFor(const Sprite* sprite);
+    /// True when the renderer rasterises on the CPU (offscreen, or a window without GPU).
+    bool IsSoftware();
+    /// Cuts the queued triangles from `firstIndex` on that the software rasteriser would
+    /// overflow on with texture `tex` into smaller ones.
+    void SplitLargeTriangles(SDL_Texture* tex, size_t firstIndex);
     std::unordered_map<uint64_t, SpriteTex> textures_;         // by SpriteTexture::id
     std::unordered_map<std::string, TextImage> texts_;         // white text images by text and layout
     std::vector<SDL_Vertex> vertices_;
@@ -79,6 +84,8 @@ private:
     SDL_Rect clip_{};
     uint64_t frame_ = 0;
     int geometryCalls_ = 0;
+    SDL_Renderer* softwareKnownFor_ = nullptr;  // the renderer software_ was found for
+    bool software_ = false;
 };
 
 }  // namespace engine

@@ -1,0 +1,46 @@
+// The offscreen (software) target draws big textured triangles whole. SDL's CPU rasteriser
+// overflows its fixed-point texture coordinates on a triangle of large area with a large
+// texture and reads outside the texture; such triangles are cut up before they reach it.
+#include <gtest/gtest.h>
+
+#include "engine/render/SdlDraw2D.h"
+#include "engine/render/Sprite.h"
+#include "support/TestWorld.h"
+
+namespace engine {
+namespace {
+
+TEST(SoftwareTarget, BigTexturedTrianglesDrawWhole) {
+    testing::TestWorld t;
+    struct Case {
+        int w, h, texture;
+    };
+    // A full-screen panel with a 1024-pixel texture on a phone screen and on a 4K one, and a
+    // small case that never needed cutting.
+    for (const Case c : {Case{1080, 2400, 1024}, Case{2160, 3840, 512}, Case{200, 200, 64}}) {
+        std::string error;
+        auto target = SdlDraw2D::CreateOffscreen(c.w, c.h, error);
+        ASSERT_NE(target, nullptr) << error;
+        auto sprite = Sprite::CreateSolid(c.texture, c.texture, Color(1, 0, 0, 1));
+        const float x0 = c.w * 0.05f, x1 = c.w * 0.95f, y0 = c.h * 0.05f, y1 = c.h * 0.95f;
+        const Color white = Color::white();
+        // Two triangles in the order the UI draws an image.
+        const Vertex2D v[6] = {{{x0, y1}, white, {0, 1}}, {{x0, y0}, white, {0, 0}}, {{x1, y0}, white, {1, 0}},
+                               {{x0, y1}, white, {0, 1}}, {{x1, y0}, white, {1, 0}}, {{x1, y1}, white, {1, 1}}};
+        const int idx[6] = {0, 1, 2, 3, 4, 5};
+        target->Clear(Color(0, 0, 1, 1));
+        target->DrawTriangles(v, 6, idx, 6, sprite.get());
+        target->Flush();
+
+        for (const auto& [fx, fy] : {std::pair{0.5f, 0.5f}, {0.1f, 0.1f}, {0.9f, 0.9f}, {0.1f, 0.9f}, {0.9f, 0.1f}}) {
+            const Color p = target->PixelAt(static_cast<int>(c.w * fx), static_cast<int>(c.h * fy));
+            EXPECT_NEAR(p.r, 1, 0.02) << c.w << "x" << c.h << " at " << fx << "," << fy;
+            EXPECT_NEAR(p.b, 0, 0.02) << c.w << "x" << c.h << " at " << fx << "," << fy;
+        }
+        const Color outside = target->PixelAt(static_cast<int>(c.w * 0.02f), static_cast<int>(c.h * 0.5f));
+        EXPECT_NEAR(outside.b, 1, 0.02);
+    }
+}
+
+}  // namespace
+}  // namespace engine
