@@ -1,13 +1,12 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <algorithm>
-#include <fstream>
 #include <initializer_list>
 #include <map>
-#include <sstream>
 
 #include "engine/core/Component.h"
 #include "engine/reflect/FieldType.h"
+#include "engine/reflect/Json.h"
 
 namespace engine {
 
@@ -435,34 +434,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
 
 std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::string& fullPath,
                                                                  const std::string& assetPath, std::string& error) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
-        error = "cannot be opened";
-        return nullptr;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json j;
-    try {
-        j = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        error = std::string("is not valid JSON: ") + e.what();
-        return nullptr;
-    }
-    LoadContext ctx;
-    ctx.file = assetPath;
-    auto c = FromJson(j, ctx);
-    if (!c) {
-        // The cache prefixes the file name; keep each error's own place after it.
-        std::string all;
-        for (const auto& e : ctx.errors) {
-            std::string_view rest = e;
-            if (rest.starts_with(assetPath + ": ")) rest.remove_prefix(assetPath.size() + 2);
-            all += (all.empty() ? "" : "; ") + std::string(rest);
-        }
-        error = all;
-    }
-    return c;
+    return LoadJsonAsset<AnimatorController>(fullPath, assetPath, error, FromJson);
 }
 
 namespace {

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "engine/audio/AudioGain.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/FieldType.h"
+#include "engine/reflect/Json.h"
 
 namespace engine {
 
@@ -121,33 +120,7 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(const Json& j, LoadContext& ctx
 
 std::shared_ptr<AudioMixer> AudioMixer::LoadFile(const std::string& fullPath, const std::string& assetPath,
                                                  std::string& error) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
-        error = "cannot be opened";
-        return nullptr;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json j;
-    try {
-        j = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        error = std::string("is not valid JSON: ") + e.what();
-        return nullptr;
-    }
-    LoadContext ctx;
-    ctx.file = assetPath;
-    auto m = FromJson(j, ctx);
-    if (!m) {
-        std::string all;
-        for (const auto& e : ctx.errors) {
-            std::string_view rest = e;
-            if (rest.starts_with(assetPath + ": ")) rest.remove_prefix(assetPath.size() + 2);
-            all += (all.empty() ? "" : "; ") + std::string(rest);
-        }
-        error = all;
-    }
-    return m;
+    return LoadJsonAsset<AudioMixer>(fullPath, assetPath, error, FromJson);
 }
 
 int AudioMixer::FindGroup(std::string_view name) const {
