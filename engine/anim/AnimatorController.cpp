@@ -1,7 +1,6 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <map>
 
 #include "engine/core/Component.h"
@@ -11,39 +10,6 @@
 namespace engine {
 
 namespace {
-
-bool IsOneOf(std::string_view key, std::initializer_list<std::string_view> names) {
-    for (auto n : names)
-        if (key == n) return true;
-    return false;
-}
-
-/// Content files are strict: a member we do not know is a typo, and a typo is an error.
-bool CheckObject(const Json& j, std::initializer_list<std::string_view> allowed, LoadContext& ctx) {
-    if (!j.is_object()) {
-        ctx.Error("expected an object {...}, got " + detail::JsonKind(j));
-        return false;
-    }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (IsOneOf(it.key(), allowed)) continue;
-        FieldScope s(ctx, it.key());
-        ctx.Error("unknown member");
-    }
-    return true;
-}
-
-template <class T>
-bool ReadMember(const Json& j, const char* key, T& out, LoadContext& ctx, bool required) {
-    auto it = j.find(key);
-    FieldScope s(ctx, key);
-    if (it == j.end()) {
-        if (required) ctx.Error("missing");
-        return false;
-    }
-    const size_t before = ctx.errors.size();
-    FieldTraits<T>::Load(*it, out, ctx);
-    return ctx.errors.size() == before;
-}
 
 bool ParseParameterType(const std::string& s, AnimatorParameterType& out) {
     if (s == "Bool") out = AnimatorParameterType::Bool;
@@ -90,7 +56,7 @@ const FieldInfo* FindDeclaredField(const TypeInfo& type, std::string_view name, 
 }
 
 void ParseTrack(const Json& j, const AnimationClip& clip, ClipTrack& track, LoadContext& ctx) {
-    if (!CheckObject(j, {"path", "property", "component", "field", "keys"}, ctx)) return;
+    if (!CheckMembers(j, {"path", "property", "component", "field", "keys"}, ctx)) return;
     ReadMember(j, "path", track.path, ctx, false);
     std::string property;
     const bool hasProperty = j.contains("property");
@@ -193,7 +159,7 @@ void ParseTrack(const Json& j, const AnimationClip& clip, ClipTrack& track, Load
 
 std::shared_ptr<AnimationClip> ParseClip(const Json& j, const std::string& name, LoadContext& ctx) {
     const size_t before = ctx.errors.size();
-    if (!CheckObject(j, {"length", "loop", "tracks", "events"}, ctx)) return nullptr;
+    if (!CheckMembers(j, {"length", "loop", "tracks", "events"}, ctx)) return nullptr;
     auto clip = std::make_shared<AnimationClip>();
     clip->name = name;
     if (ReadMember(j, "length", clip->length, ctx, true) && clip->length < 0) {
@@ -219,7 +185,7 @@ std::shared_ptr<AnimationClip> ParseClip(const Json& j, const std::string& name,
             for (size_t i = 0; i < events->size(); ++i) {
                 FieldScope is(ctx, "[" + std::to_string(i) + "]");
                 const Json& e = (*events)[i];
-                if (!CheckObject(e, {"time", "method"}, ctx)) continue;
+                if (!CheckMembers(e, {"time", "method"}, ctx)) continue;
                 ClipEvent ev;
                 ReadMember(e, "time", ev.time, ctx, true);
                 ReadMember(e, "method", ev.method, ctx, true);
@@ -255,7 +221,7 @@ int AnimatorController::FindState(std::string_view name) const {
 
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, LoadContext& ctx) {
     const size_t before = ctx.errors.size();
-    if (!CheckObject(j, {"parameters", "clips", "states", "defaultState", "transitions"}, ctx)) return nullptr;
+    if (!CheckMembers(j, {"parameters", "clips", "states", "defaultState", "transitions"}, ctx)) return nullptr;
     auto c = std::make_shared<AnimatorController>();
 
     // Parameters.
@@ -266,7 +232,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
             for (size_t i = 0; i < ps->size(); ++i) {
                 FieldScope is(ctx, "[" + std::to_string(i) + "]");
                 const Json& pj = (*ps)[i];
-                if (!CheckObject(pj, {"name", "type", "default"}, ctx)) continue;
+                if (!CheckMembers(pj, {"name", "type", "default"}, ctx)) continue;
                 AnimatorParameter p;
                 std::string type;
                 ReadMember(pj, "name", p.name, ctx, true);
@@ -316,7 +282,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
             for (size_t i = 0; i < ss->size(); ++i) {
                 FieldScope is(ctx, "[" + std::to_string(i) + "]");
                 const Json& sj = (*ss)[i];
-                if (!CheckObject(sj, {"name", "clip", "speed"}, ctx)) continue;
+                if (!CheckMembers(sj, {"name", "clip", "speed"}, ctx)) continue;
                 AnimatorState st;
                 ReadMember(sj, "name", st.name, ctx, true);
                 if (ReadMember(sj, "speed", st.speed, ctx, false) && st.speed < 0) {
@@ -369,7 +335,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
             for (size_t i = 0; i < ts->size(); ++i) {
                 FieldScope is(ctx, "[" + std::to_string(i) + "]");
                 const Json& tj = (*ts)[i];
-                if (!CheckObject(tj, {"from", "to", "conditions", "exitTime", "canTransitionToSelf"}, ctx)) continue;
+                if (!CheckMembers(tj, {"from", "to", "conditions", "exitTime", "canTransitionToSelf"}, ctx)) continue;
                 AnimatorTransition t;
                 std::string from, to;
                 if (ReadMember(tj, "from", from, ctx, true) && from != "AnyState") {
@@ -399,7 +365,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
                         for (size_t k = 0; k < cs->size(); ++k) {
                             FieldScope ks(ctx, "[" + std::to_string(k) + "]");
                             const Json& cj = (*cs)[k];
-                            if (!CheckObject(cj, {"parameter", "mode", "threshold"}, ctx)) continue;
+                            if (!CheckMembers(cj, {"parameter", "mode", "threshold"}, ctx)) continue;
                             AnimatorCondition cond;
                             std::string param, mode;
                             if (ReadMember(cj, "parameter", param, ctx, true)) {

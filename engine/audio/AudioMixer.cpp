@@ -10,34 +10,6 @@
 
 namespace engine {
 
-namespace {
-bool CheckMembers(const Json& j, std::initializer_list<std::string_view> allowed, LoadContext& ctx) {
-    if (!j.is_object()) {
-        ctx.Error("expected an object {...}, got " + detail::JsonKind(j));
-        return false;
-    }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (std::find(allowed.begin(), allowed.end(), it.key()) != allowed.end()) continue;
-        FieldScope s(ctx, it.key());
-        ctx.Error("unknown member");
-    }
-    return true;
-}
-
-template <class T>
-bool ReadMember(const Json& j, const char* key, T& out, LoadContext& ctx, bool required) {
-    auto it = j.find(key);
-    FieldScope s(ctx, key);
-    if (it == j.end()) {
-        if (required) ctx.Error("missing");
-        return false;
-    }
-    const size_t before = ctx.errors.size();
-    FieldTraits<T>::Load(*it, out, ctx);
-    return ctx.errors.size() == before;
-}
-}  // namespace
-
 std::shared_ptr<AudioMixer> AudioMixer::FromJson(const Json& j, LoadContext& ctx) {
     const size_t before = ctx.errors.size();
     if (!CheckMembers(j, {"groups", "exposed"}, ctx)) return nullptr;
