@@ -675,13 +675,19 @@ void World::RunFixedSteps() {
         time_.fixedAccumulator -= time_.fixedDeltaTime;
         time_.inFixedStep = true;
         for (auto& s : systems_) s->BeforeFixedStep();
-        const size_t n = behaviours_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b && b->started_ && b->enabled_ && b->object_->activeInHierarchy_) b->OnFixedUpdate();
-        }
+        RunHook(&Behaviour::OnFixedUpdate);
         for (auto& s : systems_) s->AfterFixedStep();
         time_.inFixedStep = false;
+    }
+}
+
+/// Runs `hook` on every started, enabled behaviour of an active object. Behaviours made
+/// while it runs get their first call from the next run on.
+void World::RunHook(void (Behaviour::*hook)()) {
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->enabled_ && b->object_->activeInHierarchy_) (b->*hook)();
     }
 }
 
@@ -719,13 +725,7 @@ void World::Frame() {
 
     // 5. Update (behaviours made during this step update from the next frame on)
     step_ = 5;
-    {
-        const size_t n = behaviours_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b && b->started_ && b->enabled_ && b->object_->activeInHierarchy_) b->OnUpdate();
-        }
-    }
+    RunHook(&Behaviour::OnUpdate);
 
     // 6. Routines, then delayed calls, then delayed destructions
     step_ = 6;
@@ -738,13 +738,7 @@ void World::Frame() {
 
     // 8. Late update
     step_ = 8;
-    {
-        const size_t n = behaviours_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b && b->started_ && b->enabled_ && b->object_->activeInHierarchy_) b->OnLateUpdate();
-        }
-    }
+    RunHook(&Behaviour::OnLateUpdate);
 
     // 9. Render
     step_ = 9;

@@ -151,6 +151,7 @@ private:
     void CompactBehaviours();
     void RunFixedSteps();
     void RunDelayed();
+    void RunHook(void (Behaviour::*hook)());
     template <class T> static void CollectTyped(const SceneObject& o, bool includeInactive, std::vector<T*>& out, bool first);
 
     struct DelayedCall {
