@@ -58,35 +58,28 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(const Json& j, LoadContext& ctx
             }
     }
 
-    if (auto es = j.find("exposed"); es != j.end()) {
-        FieldScope s(ctx, "exposed");
-        if (!es->is_array()) ctx.Error("expected a list, got " + detail::JsonKind(*es));
-        else
-            for (size_t i = 0; i < es->size(); ++i) {
-                FieldScope is(ctx, "[" + std::to_string(i) + "]");
-                const Json& ej = (*es)[i];
-                if (!CheckMembers(ej, {"name", "group"}, ctx)) continue;
-                AudioMixerParameter p;
-                std::string group;
-                ReadMember(ej, "name", p.name, ctx, true);
-                if (ReadMember(ej, "group", group, ctx, true)) {
-                    p.group = m->FindGroup(group);
-                    FieldScope gs2(ctx, "group");
-                    if (p.group < 0) {
-                        ctx.Error("no group called \"" + group + "\"");
-                        p.group = 0;
-                    } else {
-                        for (const auto& other : m->parameters_)
-                            if (other.group == p.group) ctx.Error("group \"" + group + "\" already has a parameter");
-                    }
-                }
-                if (m->FindParameter(p.name) >= 0) {
-                    FieldScope ns(ctx, "name");
-                    ctx.Error("duplicate parameter \"" + p.name + "\"");
-                }
-                m->parameters_.push_back(std::move(p));
+    ReadListMember(j, "exposed", ctx, [&](const Json& ej) {
+        if (!CheckMembers(ej, {"name", "group"}, ctx)) return;
+        AudioMixerParameter p;
+        std::string group;
+        ReadMember(ej, "name", p.name, ctx, true);
+        if (ReadMember(ej, "group", group, ctx, true)) {
+            p.group = m->FindGroup(group);
+            FieldScope gs2(ctx, "group");
+            if (p.group < 0) {
+                ctx.Error("no group called \"" + group + "\"");
+                p.group = 0;
+            } else {
+                for (const auto& other : m->parameters_)
+                    if (other.group == p.group) ctx.Error("group \"" + group + "\" already has a parameter");
             }
-    }
+        }
+        if (m->FindParameter(p.name) >= 0) {
+            FieldScope ns(ctx, "name");
+            ctx.Error("duplicate parameter \"" + p.name + "\"");
+        }
+        m->parameters_.push_back(std::move(p));
+    });
     return ctx.errors.size() == before ? m : nullptr;
 }
 

@@ -404,4 +404,18 @@ bool ReadMember(const Json& j, const char* key, T& out, LoadContext& ctx, bool r
     return ctx.errors.size() == before;
 }
 
+/// When object `j` has member `key`: an error unless it is a list, else `each(item)` for
+/// every item, with errors placed at key[index]. A missing member is no error.
+template <class Each>
+void ReadListMember(const Json& j, const char* key, LoadContext& ctx, Each&& each) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    FieldScope s(ctx, key);
+    if (!it->is_array()) return ctx.Error("expected a list, got " + detail::JsonKind(*it));
+    for (size_t i = 0; i < it->size(); ++i) {
+        FieldScope is(ctx, "[" + std::to_string(i) + "]");
+        each((*it)[i]);
+    }
+}
+
 }  // namespace engine
