@@ -1,50 +1,15 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <algorithm>
-#include <fstream>
-#include <initializer_list>
 #include <map>
-#include <sstream>
 
 #include "engine/core/Component.h"
 #include "engine/reflect/FieldType.h"
+#include "engine/reflect/Json.h"
 
 namespace engine {
 
 namespace {
-
-bool IsOneOf(std::string_view key, std::initializer_list<std::string_view> names) {
-    for (auto n : names)
-        if (key == n) return true;
-    return false;
-}
-
-/// Content files are strict: a member we do not know is a typo, and a typo is an error.
-bool CheckObject(const Json& j, std::initializer_list<std::string_view> allowed, LoadContext& ctx) {
-    if (!j.is_object()) {
-        ctx.Error("expected an object {...}, got " + detail::JsonKind(j));
-        return false;
-    }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (IsOneOf(it.key(), allowed)) continue;
-        FieldScope s(ctx, it.key());
-        ctx.Error("unknown member");
-    }
-    return true;
-}
-
-template <class T>
-bool ReadMember(const Json& j, const char* key, T& out, LoadContext& ctx, bool required) {
-    auto it = j.find(key);
-    FieldScope s(ctx, key);
-    if (it == j.end()) {
-        if (required) ctx.Error("missing");
-        return false;
-    }
-    const size_t before = ctx.errors.size();
-    FieldTraits<T>::Load(*it, out, ctx);
-    return ctx.errors.size() == before;
-}
 
 bool ParseParameterType(const std::string& s, AnimatorParameterType& out) {
     if (s == "Bool") out = AnimatorParameterType::Bool;
@@ -91,7 +56,7 @@ const FieldInfo* FindDeclaredField(const TypeInfo& type, std::string_view name, 
 }
 
 void ParseTrack(const Json& j, const AnimationClip& clip, ClipTrack& track, LoadContext& ctx) {
-    if (!CheckObject(j, {"path", "property", "component", "field", "keys"}, ctx)) return;
+    if (!CheckMembers(j, {"path", "property", "component", "field", "keys"}, ctx)) return;
     ReadMember(j, "path", track.path, ctx, false);
     std::string property;
     const bool hasProperty = j.contains("property");
@@ -194,7 +159,7 @@ void ParseTrack(const Json& j, const AnimationClip& clip, ClipTrack& track, Load
 
 std::shared_ptr<AnimationClip> ParseClip(const Json& j, const std::string& name, LoadContext& ctx) {
     const size_t before = ctx.errors.size();
-    if (!CheckObject(j, {"length", "loop", "tracks", "events"}, ctx)) return nullptr;
+    if (!CheckMembers(j, {"length", "loop", "tracks", "events"}, ctx)) return nullptr;
     auto clip = std::make_shared<AnimationClip>();
     clip->name = name;
     if (ReadMember(j, "length", clip->length, ctx, true) && clip->length < 0) {
@@ -202,41 +167,28 @@ std::shared_ptr<AnimationClip> ParseClip(const Json& j, const std::string& name,
         ctx.Error("a clip cannot be shorter than 0 seconds");
     }
     ReadMember(j, "loop", clip->loop, ctx, false);
-    if (auto tracks = j.find("tracks"); tracks != j.end()) {
-        FieldScope s(ctx, "tracks");
-        if (!tracks->is_array()) ctx.Error("expected a list, got " + detail::JsonKind(*tracks));
-        else
-            for (size_t i = 0; i < tracks->size(); ++i) {
-                FieldScope is(ctx, "[" + std::to_string(i) + "]");
-                ClipTrack track;
-                ParseTrack((*tracks)[i], *clip, track, ctx);
-                clip->tracks.push_back(std::move(track));
-            }
-    }
-    if (auto events = j.find("events"); events != j.end()) {
-        FieldScope s(ctx, "events");
-        if (!events->is_array()) ctx.Error("expected a list, got " + detail::JsonKind(*events));
-        else
-            for (size_t i = 0; i < events->size(); ++i) {
-                FieldScope is(ctx, "[" + std::to_string(i) + "]");
-                const Json& e = (*events)[i];
-                if (!CheckObject(e, {"time", "method"}, ctx)) continue;
-                ClipEvent ev;
-                ReadMember(e, "time", ev.time, ctx, true);
-                ReadMember(e, "method", ev.method, ctx, true);
-                if (ev.time < 0 || ev.time > clip->length + 1e-6f) {
-                    FieldScope ts(ctx, "time");
-                    ctx.Error("event time lies outside the clip (0.." + std::to_string(clip->length) + ")");
-                }
-                if (ev.method.empty()) {
-                    FieldScope ms(ctx, "method");
-                    ctx.Error("an event needs a method name");
-                }
-                clip->events.push_back(std::move(ev));
-            }
-        std::stable_sort(clip->events.begin(), clip->events.end(),
-                         [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
-    }
+    ReadListMember(j, "tracks", ctx, [&](const Json& item) {
+        ClipTrack track;
+        ParseTrack(item, *clip, track, ctx);
+        clip->tracks.push_back(std::move(track));
+    });
+    ReadListMember(j, "events", ctx, [&](const Json& e) {
+        if (!CheckMembers(e, {"time", "method"}, ctx)) return;
+        ClipEvent ev;
+        ReadMember(e, "time", ev.time, ctx, true);
+        ReadMember(e, "method", ev.method, ctx, true);
+        if (ev.time < 0 || ev.time > clip->length + 1e-6f) {
+            FieldScope ts(ctx, "time");
+            ctx.Error("event time lies outside the clip (0.." + std::to_string(clip->length) + ")");
+        }
+        if (ev.method.empty()) {
+            FieldScope ms(ctx, "method");
+            ctx.Error("an event needs a method name");
+        }
+        clip->events.push_back(std::move(ev));
+    });
+    std::stable_sort(clip->events.begin(), clip->events.end(),
+                     [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
     return ctx.errors.size() == before ? clip : nullptr;
 }
 
@@ -256,44 +208,37 @@ int AnimatorController::FindState(std::string_view name) const {
 
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, LoadContext& ctx) {
     const size_t before = ctx.errors.size();
-    if (!CheckObject(j, {"parameters", "clips", "states", "defaultState", "transitions"}, ctx)) return nullptr;
+    if (!CheckMembers(j, {"parameters", "clips", "states", "defaultState", "transitions"}, ctx)) return nullptr;
     auto c = std::make_shared<AnimatorController>();
 
     // Parameters.
-    if (auto ps = j.find("parameters"); ps != j.end()) {
-        FieldScope s(ctx, "parameters");
-        if (!ps->is_array()) ctx.Error("expected a list, got " + detail::JsonKind(*ps));
-        else
-            for (size_t i = 0; i < ps->size(); ++i) {
-                FieldScope is(ctx, "[" + std::to_string(i) + "]");
-                const Json& pj = (*ps)[i];
-                if (!CheckObject(pj, {"name", "type", "default"}, ctx)) continue;
-                AnimatorParameter p;
-                std::string type;
-                ReadMember(pj, "name", p.name, ctx, true);
-                if (ReadMember(pj, "type", type, ctx, true) && !ParseParameterType(type, p.type)) {
-                    FieldScope ts(ctx, "type");
-                    ctx.Error("unknown parameter type \"" + type + "\" (one of: Bool, Trigger, Float, Int)");
-                }
-                if (pj.contains("default")) {
-                    switch (p.type) {
-                    case AnimatorParameterType::Bool: ReadMember(pj, "default", p.defaultBool, ctx, true); break;
-                    case AnimatorParameterType::Float: ReadMember(pj, "default", p.defaultFloat, ctx, true); break;
-                    case AnimatorParameterType::Int: ReadMember(pj, "default", p.defaultInt, ctx, true); break;
-                    case AnimatorParameterType::Trigger: {
-                        FieldScope ds(ctx, "default");
-                        ctx.Error("a trigger has no default: it starts unset");
-                        break;
-                    }
-                    }
-                }
-                if (!p.name.empty() && c->FindParameter(p.name) >= 0) {
-                    FieldScope ns(ctx, "name");
-                    ctx.Error("duplicate parameter \"" + p.name + "\"");
-                }
-                c->parameters.push_back(std::move(p));
+    ReadListMember(j, "parameters", ctx, [&](const Json& pj) {
+        if (!CheckMembers(pj, {"name", "type", "default"}, ctx)) return;
+        AnimatorParameter p;
+        std::string type;
+        ReadMember(pj, "name", p.name, ctx, true);
+        if (ReadMember(pj, "type", type, ctx, true) && !ParseParameterType(type, p.type)) {
+            FieldScope ts(ctx, "type");
+            ctx.Error("unknown parameter type \"" + type + "\" (one of: Bool, Trigger, Float, Int)");
+        }
+        if (pj.contains("default")) {
+            switch (p.type) {
+            case AnimatorParameterType::Bool: ReadMember(pj, "default", p.defaultBool, ctx, true); break;
+            case AnimatorParameterType::Float: ReadMember(pj, "default", p.defaultFloat, ctx, true); break;
+            case AnimatorParameterType::Int: ReadMember(pj, "default", p.defaultInt, ctx, true); break;
+            case AnimatorParameterType::Trigger: {
+                FieldScope ds(ctx, "default");
+                ctx.Error("a trigger has no default: it starts unset");
+                break;
             }
-    }
+            }
+        }
+        if (!p.name.empty() && c->FindParameter(p.name) >= 0) {
+            FieldScope ns(ctx, "name");
+            ctx.Error("duplicate parameter \"" + p.name + "\"");
+        }
+        c->parameters.push_back(std::move(p));
+    });
 
     // Shared clips, by name.
     std::map<std::string, std::shared_ptr<AnimationClip>, std::less<>> clips;
@@ -317,7 +262,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
             for (size_t i = 0; i < ss->size(); ++i) {
                 FieldScope is(ctx, "[" + std::to_string(i) + "]");
                 const Json& sj = (*ss)[i];
-                if (!CheckObject(sj, {"name", "clip", "speed"}, ctx)) continue;
+                if (!CheckMembers(sj, {"name", "clip", "speed"}, ctx)) continue;
                 AnimatorState st;
                 ReadMember(sj, "name", st.name, ctx, true);
                 if (ReadMember(sj, "speed", st.speed, ctx, false) && st.speed < 0) {
@@ -362,107 +307,66 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
     }
 
     // Transitions (any-state ones are tried first, so they are kept first).
-    if (auto ts = j.find("transitions"); ts != j.end()) {
-        FieldScope s(ctx, "transitions");
-        std::vector<AnimatorTransition> fromAny, fromState;
-        if (!ts->is_array()) ctx.Error("expected a list, got " + detail::JsonKind(*ts));
-        else
-            for (size_t i = 0; i < ts->size(); ++i) {
-                FieldScope is(ctx, "[" + std::to_string(i) + "]");
-                const Json& tj = (*ts)[i];
-                if (!CheckObject(tj, {"from", "to", "conditions", "exitTime", "canTransitionToSelf"}, ctx)) continue;
-                AnimatorTransition t;
-                std::string from, to;
-                if (ReadMember(tj, "from", from, ctx, true) && from != "AnyState") {
-                    t.from = c->FindState(from);
-                    if (t.from < 0) {
-                        FieldScope fs(ctx, "from");
-                        ctx.Error("no state called \"" + from + "\"");
-                    }
-                }
-                if (ReadMember(tj, "to", to, ctx, true)) {
-                    t.to = c->FindState(to);
-                    if (t.to < 0) {
-                        FieldScope fs(ctx, "to");
-                        ctx.Error("no state called \"" + to + "\"");
-                        t.to = 0;
-                    }
-                }
-                if (ReadMember(tj, "exitTime", t.exitTime, ctx, false) && t.exitTime < 0) {
-                    FieldScope es(ctx, "exitTime");
-                    ctx.Error("exit time is normalised state time and cannot be negative");
-                }
-                ReadMember(tj, "canTransitionToSelf", t.canTransitionToSelf, ctx, false);
-                if (auto cs = tj.find("conditions"); cs != tj.end()) {
-                    FieldScope ccs(ctx, "conditions");
-                    if (!cs->is_array()) ctx.Error("expected a list, got " + detail::JsonKind(*cs));
-                    else
-                        for (size_t k = 0; k < cs->size(); ++k) {
-                            FieldScope ks(ctx, "[" + std::to_string(k) + "]");
-                            const Json& cj = (*cs)[k];
-                            if (!CheckObject(cj, {"parameter", "mode", "threshold"}, ctx)) continue;
-                            AnimatorCondition cond;
-                            std::string param, mode;
-                            if (ReadMember(cj, "parameter", param, ctx, true)) {
-                                cond.parameter = c->FindParameter(param);
-                                if (cond.parameter < 0) {
-                                    FieldScope ps(ctx, "parameter");
-                                    ctx.Error("no parameter called \"" + param + "\"");
-                                }
-                            }
-                            if (ReadMember(cj, "mode", mode, ctx, true)) {
-                                FieldScope ms(ctx, "mode");
-                                if (!ParseConditionMode(mode, cond.mode))
-                                    ctx.Error("unknown mode \"" + mode +
-                                              "\" (one of: True, False, Trigger, Greater, Less, Equals, NotEqual)");
-                                else if (cond.parameter >= 0 && !ModeFits(cond.mode, c->parameters[cond.parameter].type))
-                                    ctx.Error("mode " + mode + " does not fit parameter \"" + param + "\"");
-                            }
-                            ReadMember(cj, "threshold", cond.threshold, ctx, false);
-                            t.conditions.push_back(cond);
-                        }
-                }
-                if (t.conditions.empty() && !t.HasExitTime())
-                    ctx.Error("a transition needs a condition or an exit time");
-                (t.from == AnimatorTransition::kAnyState ? fromAny : fromState).push_back(std::move(t));
+    std::vector<AnimatorTransition> fromAny, fromState;
+    ReadListMember(j, "transitions", ctx, [&](const Json& tj) {
+        if (!CheckMembers(tj, {"from", "to", "conditions", "exitTime", "canTransitionToSelf"}, ctx)) return;
+        AnimatorTransition t;
+        std::string from, to;
+        if (ReadMember(tj, "from", from, ctx, true) && from != "AnyState") {
+            t.from = c->FindState(from);
+            if (t.from < 0) {
+                FieldScope fs(ctx, "from");
+                ctx.Error("no state called \"" + from + "\"");
             }
-        c->transitions = std::move(fromAny);
-        for (auto& t : fromState) c->transitions.push_back(std::move(t));
-    }
+        }
+        if (ReadMember(tj, "to", to, ctx, true)) {
+            t.to = c->FindState(to);
+            if (t.to < 0) {
+                FieldScope fs(ctx, "to");
+                ctx.Error("no state called \"" + to + "\"");
+                t.to = 0;
+            }
+        }
+        if (ReadMember(tj, "exitTime", t.exitTime, ctx, false) && t.exitTime < 0) {
+            FieldScope es(ctx, "exitTime");
+            ctx.Error("exit time is normalised state time and cannot be negative");
+        }
+        ReadMember(tj, "canTransitionToSelf", t.canTransitionToSelf, ctx, false);
+        ReadListMember(tj, "conditions", ctx, [&](const Json& cj) {
+            if (!CheckMembers(cj, {"parameter", "mode", "threshold"}, ctx)) return;
+            AnimatorCondition cond;
+            std::string param, mode;
+            if (ReadMember(cj, "parameter", param, ctx, true)) {
+                cond.parameter = c->FindParameter(param);
+                if (cond.parameter < 0) {
+                    FieldScope ps(ctx, "parameter");
+                    ctx.Error("no parameter called \"" + param + "\"");
+                }
+            }
+            if (ReadMember(cj, "mode", mode, ctx, true)) {
+                FieldScope ms(ctx, "mode");
+                if (!ParseConditionMode(mode, cond.mode))
+                    ctx.Error("unknown mode \"" + mode +
+                              "\" (one of: True, False, Trigger, Greater, Less, Equals, NotEqual)");
+                else if (cond.parameter >= 0 && !ModeFits(cond.mode, c->parameters[cond.parameter].type))
+                    ctx.Error("mode " + mode + " does not fit parameter \"" + param + "\"");
+            }
+            ReadMember(cj, "threshold", cond.threshold, ctx, false);
+            t.conditions.push_back(cond);
+        });
+        if (t.conditions.empty() && !t.HasExitTime())
+            ctx.Error("a transition needs a condition or an exit time");
+        (t.from == AnimatorTransition::kAnyState ? fromAny : fromState).push_back(std::move(t));
+    });
+    c->transitions = std::move(fromAny);
+    for (auto& t : fromState) c->transitions.push_back(std::move(t));
 
     return ctx.errors.size() == before ? c : nullptr;
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::string& fullPath,
                                                                  const std::string& assetPath, std::string& error) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
-        error = "cannot be opened";
-        return nullptr;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json j;
-    try {
-        j = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        error = std::string("is not valid JSON: ") + e.what();
-        return nullptr;
-    }
-    LoadContext ctx;
-    ctx.file = assetPath;
-    auto c = FromJson(j, ctx);
-    if (!c) {
-        // The cache prefixes the file name; keep each error's own place after it.
-        std::string all;
-        for (const auto& e : ctx.errors) {
-            std::string_view rest = e;
-            if (rest.starts_with(assetPath + ": ")) rest.remove_prefix(assetPath.size() + 2);
-            all += (all.empty() ? "" : "; ") + std::string(rest);
-        }
-        error = all;
-    }
-    return c;
+    return LoadJsonAsset<AnimatorController>(fullPath, assetPath, error, FromJson);
 }
 
 namespace {

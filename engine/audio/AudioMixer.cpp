@@ -2,42 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "engine/audio/AudioGain.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/FieldType.h"
+#include "engine/reflect/Json.h"
 
 namespace engine {
-
-namespace {
-bool CheckMembers(const Json& j, std::initializer_list<std::string_view> allowed, LoadContext& ctx) {
-    if (!j.is_object()) {
-        ctx.Error("expected an object {...}, got " + detail::JsonKind(j));
-        return false;
-    }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (std::find(allowed.begin(), allowed.end(), it.key()) != allowed.end()) continue;
-        FieldScope s(ctx, it.key());
-        ctx.Error("unknown member");
-    }
-    return true;
-}
-
-template <class T>
-bool ReadMember(const Json& j, const char* key, T& out, LoadContext& ctx, bool required) {
-    auto it = j.find(key);
-    FieldScope s(ctx, key);
-    if (it == j.end()) {
-        if (required) ctx.Error("missing");
-        return false;
-    }
-    const size_t before = ctx.errors.size();
-    FieldTraits<T>::Load(*it, out, ctx);
-    return ctx.errors.size() == before;
-}
-}  // namespace
 
 std::shared_ptr<AudioMixer> AudioMixer::FromJson(const Json& j, LoadContext& ctx) {
     const size_t before = ctx.errors.size();
@@ -87,67 +58,34 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(const Json& j, LoadContext& ctx
             }
     }
 
-    if (auto es = j.find("exposed"); es != j.end()) {
-        FieldScope s(ctx, "exposed");
-        if (!es->is_array()) ctx.Error("expected a list, got " + detail::JsonKind(*es));
-        else
-            for (size_t i = 0; i < es->size(); ++i) {
-                FieldScope is(ctx, "[" + std::to_string(i) + "]");
-                const Json& ej = (*es)[i];
-                if (!CheckMembers(ej, {"name", "group"}, ctx)) continue;
-                AudioMixerParameter p;
-                std::string group;
-                ReadMember(ej, "name", p.name, ctx, true);
-                if (ReadMember(ej, "group", group, ctx, true)) {
-                    p.group = m->FindGroup(group);
-                    FieldScope gs2(ctx, "group");
-                    if (p.group < 0) {
-                        ctx.Error("no group called \"" + group + "\"");
-                        p.group = 0;
-                    } else {
-                        for (const auto& other : m->parameters_)
-                            if (other.group == p.group) ctx.Error("group \"" + group + "\" already has a parameter");
-                    }
-                }
-                if (m->FindParameter(p.name) >= 0) {
-                    FieldScope ns(ctx, "name");
-                    ctx.Error("duplicate parameter \"" + p.name + "\"");
-                }
-                m->parameters_.push_back(std::move(p));
+    ReadListMember(j, "exposed", ctx, [&](const Json& ej) {
+        if (!CheckMembers(ej, {"name", "group"}, ctx)) return;
+        AudioMixerParameter p;
+        std::string group;
+        ReadMember(ej, "name", p.name, ctx, true);
+        if (ReadMember(ej, "group", group, ctx, true)) {
+            p.group = m->FindGroup(group);
+            FieldScope gs2(ctx, "group");
+            if (p.group < 0) {
+                ctx.Error("no group called \"" + group + "\"");
+                p.group = 0;
+            } else {
+                for (const auto& other : m->parameters_)
+                    if (other.group == p.group) ctx.Error("group \"" + group + "\" already has a parameter");
             }
-    }
+        }
+        if (m->FindParameter(p.name) >= 0) {
+            FieldScope ns(ctx, "name");
+            ctx.Error("duplicate parameter \"" + p.name + "\"");
+        }
+        m->parameters_.push_back(std::move(p));
+    });
     return ctx.errors.size() == before ? m : nullptr;
 }
 
 std::shared_ptr<AudioMixer> AudioMixer::LoadFile(const std::string& fullPath, const std::string& assetPath,
                                                  std::string& error) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
-        error = "cannot be opened";
-        return nullptr;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json j;
-    try {
-        j = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        error = std::string("is not valid JSON: ") + e.what();
-        return nullptr;
-    }
-    LoadContext ctx;
-    ctx.file = assetPath;
-    auto m = FromJson(j, ctx);
-    if (!m) {
-        std::string all;
-        for (const auto& e : ctx.errors) {
-            std::string_view rest = e;
-            if (rest.starts_with(assetPath + ": ")) rest.remove_prefix(assetPath.size() + 2);
-            all += (all.empty() ? "" : "; ") + std::string(rest);
-        }
-        error = all;
-    }
-    return m;
+    return LoadJsonAsset<AudioMixer>(fullPath, assetPath, error, FromJson);
 }
 
 int AudioMixer::FindGroup(std::string_view name) const {

@@ -258,10 +258,12 @@ struct CopyJob {
     Component* dst;
 };
 
-/// Copies one object and its components (fields come later, once every copy exists).
-SceneObject& CopyObject(World& w, const SceneObject& src, Transform* parent, CopyContext& ctx,
+/// Copies one object and its components (fields come later, once every copy exists). A root
+/// copy (no parent) is a stored template when `asTemplate`; under a parent it is whatever the
+/// parent is.
+SceneObject& CopyObject(World& w, const SceneObject& src, Transform* parent, bool asTemplate, CopyContext& ctx,
                         std::vector<CopyJob>& jobs) {
-    SceneObject& dst = w.CreateObject(src.name(), parent);
+    SceneObject& dst = !parent && asTemplate ? w.CreateTemplate(src.name()) : w.CreateObject(src.name(), parent);
     dst.SetTag(src.tag());
     dst.SetLayer(src.layer());
     const TypeInfo& tt = src.transform().Type();
@@ -289,7 +291,7 @@ SceneObject& CopyObject(World& w, const SceneObject& src, Transform* parent, Cop
 
 struct SourceNode {
     const SceneObject* src;
-    size_t parent;  // index in the list; kNoParent for the root
+    size_t parent;  // index in the list; kNoParent for a source's root
 };
 constexpr size_t kNoParent = static_cast<size_t>(-1);
 
@@ -299,42 +301,43 @@ void GatherTree(const SceneObject& o, size_t parent, std::vector<SourceNode>& ou
     for (Transform* c : o.transform().children()) GatherTree(c->object(), self, out);
 }
 
-/// Copies the subtree of `src` under `parent`. The subtree is listed before anything is made,
-/// so a copy placed inside the original is not copied again.
-SceneObject& CopyTree(World& w, const SceneObject& src, Transform* parent, CopyContext& ctx,
-                      std::vector<CopyJob>& jobs) {
+}  // namespace
+
+std::vector<SceneObject*> World::CopyTrees(const std::vector<const SceneObject*>& sources, Transform* parent,
+                                           bool asTemplates) {
+    // Every subtree is listed before anything is made, so a copy placed inside an original
+    // is not copied again.
     std::vector<SourceNode> nodes;
-    GatherTree(src, kNoParent, nodes);
+    for (const SceneObject* s : sources) GatherTree(*s, kNoParent, nodes);
     size_t mapped = 0;  // each object and each of its components
     for (const SourceNode& n : nodes) mapped += 1 + n.src->components().size();
-    ctx.map.reserve(ctx.map.size() + mapped);
-    jobs.reserve(jobs.size() + mapped);
+    CopyContext ctx;
+    std::vector<CopyJob> jobs;
+    ctx.map.reserve(mapped);
+    jobs.reserve(mapped);
+    BuildScope scope(*this);
     std::vector<SceneObject*> made(nodes.size());
+    std::vector<SceneObject*> roots;
+    roots.reserve(sources.size());
     for (size_t i = 0; i < nodes.size(); ++i) {
-        Transform* p = nodes[i].parent == kNoParent ? parent : &made[nodes[i].parent]->transform();
-        made[i] = &CopyObject(w, *nodes[i].src, p, ctx, jobs);
+        const bool root = nodes[i].parent == kNoParent;
+        Transform* p = root ? parent : &made[nodes[i].parent]->transform();
+        made[i] = &CopyObject(*this, *nodes[i].src, p, asTemplates, ctx, jobs);
+        if (root) roots.push_back(made[i]);
     }
-    return *made[0];
+    for (const CopyJob& j : jobs) CopyComponentFields(*j.src, *j.dst, ctx);
+    return roots;
 }
-}  // namespace
 
 SceneObject& World::Instantiate(const SceneObject& original, Transform* parent) {
     if (parent && parent->object().IsTemplate()) parent = nullptr;
-    BuildScope scope(*this);
-    CopyContext ctx;
-    std::vector<CopyJob> jobs;
-    SceneObject& root = CopyTree(*this, original, parent, ctx, jobs);
-    for (const CopyJob& j : jobs) CopyComponentFields(*j.src, *j.dst, ctx);
-    return root;
+    return *CopyTrees({&original}, parent, false).front();
 }
 
 SceneObject& World::Instantiate(const SceneObject& original, Transform* parent, Vector3 position, Quaternion rotation) {
     if (parent && parent->object().IsTemplate()) parent = nullptr;
     BuildScope scope(*this);
-    CopyContext ctx;
-    std::vector<CopyJob> jobs;
-    SceneObject& root = CopyTree(*this, original, parent, ctx, jobs);
-    for (const CopyJob& j : jobs) CopyComponentFields(*j.src, *j.dst, ctx);
+    SceneObject& root = *CopyTrees({&original}, parent, false).front();
     root.transform().SetPosition(position);
     root.transform().SetRotation(rotation);
     return root;
@@ -672,13 +675,19 @@ void World::RunFixedSteps() {
         time_.fixedAccumulator -= time_.fixedDeltaTime;
         time_.inFixedStep = true;
         for (auto& s : systems_) s->BeforeFixedStep();
-        const size_t n = behaviours_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b && b->started_ && b->enabled_ && b->object_->activeInHierarchy_) b->OnFixedUpdate();
-        }
+        RunHook(&Behaviour::OnFixedUpdate);
         for (auto& s : systems_) s->AfterFixedStep();
         time_.inFixedStep = false;
+    }
+}
+
+/// Runs `hook` on every started, enabled behaviour of an active object. Behaviours made
+/// while it runs get their first call from the next run on.
+void World::RunHook(void (Behaviour::*hook)()) {
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->enabled_ && b->object_->activeInHierarchy_) (b->*hook)();
     }
 }
 
@@ -716,13 +725,7 @@ void World::Frame() {
 
     // 5. Update (behaviours made during this step update from the next frame on)
     step_ = 5;
-    {
-        const size_t n = behaviours_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b && b->started_ && b->enabled_ && b->object_->activeInHierarchy_) b->OnUpdate();
-        }
-    }
+    RunHook(&Behaviour::OnUpdate);
 
     // 6. Routines, then delayed calls, then delayed destructions
     step_ = 6;
@@ -735,13 +738,7 @@ void World::Frame() {
 
     // 8. Late update
     step_ = 8;
-    {
-        const size_t n = behaviours_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b && b->started_ && b->enabled_ && b->object_->activeInHierarchy_) b->OnLateUpdate();
-        }
-    }
+    RunHook(&Behaviour::OnLateUpdate);
 
     // 9. Render
     step_ = 9;

@@ -119,6 +119,11 @@ public:
     void UnloadSceneObjects();
     /// Runs the destruction of step 11 now.
     void ProcessDestruction();
+    /// Copies `sources` (templates or live subtrees) as Instantiate does, under `parent` or as
+    /// roots (stored templates when `asTemplates`), with one reference map so refs between
+    /// the copied trees point at the copies. Returns the copies' roots in order.
+    std::vector<SceneObject*> CopyTrees(const std::vector<const SceneObject*>& sources, Transform* parent,
+                                        bool asTemplates);
 
 private:
     friend class SceneObject;
@@ -146,6 +151,7 @@ private:
     void CompactBehaviours();
     void RunFixedSteps();
     void RunDelayed();
+    void RunHook(void (Behaviour::*hook)());
     template <class T> static void CollectTyped(const SceneObject& o, bool includeInactive, std::vector<T*>& out, bool first);
 
     struct DelayedCall {

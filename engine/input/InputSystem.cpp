@@ -12,6 +12,23 @@ namespace engine {
 namespace {
 bool Contains(const std::vector<int>& v, int id) { return std::find(v.begin(), v.end(), id) != v.end(); }
 
+/// One press or release of a key or button. A doubled down (auto-repeat) or up changes
+/// nothing; false when it must wait a frame, so a tap within one frame is still seen as a
+/// down in one frame and an up in the next.
+bool ApplyPress(bool down, bool& held, bool& pressed, bool& released) {
+    if (down) {
+        if (held) return true;
+        if (released) return false;
+        held = pressed = true;
+    } else {
+        if (!held) return true;
+        if (pressed) return false;
+        held = false;
+        released = true;
+    }
+    return true;
+}
+
 Key FromSdl(SDL_Keycode k) {
     switch (k) {
         case SDLK_ESCAPE: return Key::Escape;
@@ -156,34 +173,14 @@ Touch* InputSystem::FindTouch(int id) {
 
 bool InputSystem::ApplyButton(int button, bool down) {
     const auto b = static_cast<size_t>(button);
-    if (down) {
-        if (mouseHeld_[b]) return true;
-        if (mouseUp_[b]) return false;
-        mouseHeld_[b] = mouseDown_[b] = true;
-    } else {
-        if (!mouseHeld_[b]) return true;
-        if (mouseDown_[b]) return false;
-        mouseHeld_[b] = false;
-        mouseUp_[b] = true;
-    }
-    return true;
+    return ApplyPress(down, mouseHeld_[b], mouseDown_[b], mouseUp_[b]);
 }
 
 bool InputSystem::Apply(const Event& e) {
     switch (e.kind) {
         case Event::Kind::Key: {
             const size_t k = Index(e.key);
-            if (e.down) {
-                if (keyHeld_[k]) return true;  // auto-repeat or a doubled down
-                if (keyUp_[k]) return false;
-                keyHeld_[k] = keyDown_[k] = true;
-            } else {
-                if (!keyHeld_[k]) return true;
-                if (keyDown_[k]) return false;
-                keyHeld_[k] = false;
-                keyUp_[k] = true;
-            }
-            return true;
+            return ApplyPress(e.down, keyHeld_[k], keyDown_[k], keyUp_[k]);
         }
         case Event::Kind::MouseButton:
             if (!ApplyButton(e.id, e.down)) return false;

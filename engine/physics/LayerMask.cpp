@@ -1,26 +1,16 @@
 #include "engine/physics/LayerMask.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <typeindex>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Log.h"
+#include "engine/reflect/Json.h"
 
 namespace engine {
 
 namespace {
-std::shared_ptr<Asset> LoadLayerFile(const std::string& fullPath, const std::string&, std::string& error) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
-        error = "cannot be opened";
-        return nullptr;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return LayerNames::Parse(text.str(), error);
+std::shared_ptr<Asset> LoadLayerFile(const std::string& fullPath, const std::string& assetPath, std::string& error) {
+    return LoadJsonAsset<LayerNames>(fullPath, assetPath, error, LayerNames::FromJson);
 }
 
 const bool g_layerLoaderRegistered = [] {
@@ -37,39 +27,49 @@ std::shared_ptr<LayerNames> LayerNames::Defaults() {
 }
 
 std::shared_ptr<LayerNames> LayerNames::Parse(const std::string& text, std::string& error) {
-    nlohmann::ordered_json j = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        error = "not valid JSON";
-        return nullptr;
-    }
-    if (!j.is_object() || !j.contains("layers") || !j["layers"].is_object()) {
-        error = "field layers: expected an object of layer names to indices, like {\"Default\": 0}";
+    Json j;
+    if (!ParseJson(text, j, error)) return nullptr;
+    LoadContext ctx;
+    ctx.file = kAssetPath;
+    auto out = FromJson(j, ctx);
+    if (!out) error = JoinLoadErrors(ctx, ctx.file);
+    return out;
+}
+
+std::shared_ptr<LayerNames> LayerNames::FromJson(const Json& j, LoadContext& ctx) {
+    // The first fault is reported alone: the rest of a broken layer file says little.
+    const auto layers = j.is_object() ? j.find("layers") : j.end();
+    if (layers == j.end() || !layers->is_object()) {
+        FieldScope f(ctx, "layers");
+        ctx.Error("expected an object of layer names to indices, like {\"Default\": 0}");
         return nullptr;
     }
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "layers") {
-            error = "field " + it.key() + ": unknown field (only \"layers\" is read)";
+            FieldScope f(ctx, it.key());
+            ctx.Error("unknown field (only \"layers\" is read)");
             return nullptr;
         }
+    FieldScope f(ctx, "layers");
     auto out = std::make_shared<LayerNames>();
-    for (auto it = j["layers"].begin(); it != j["layers"].end(); ++it) {
-        const std::string field = "field layers." + it.key() + ": ";
+    for (auto it = layers->begin(); it != layers->end(); ++it) {
         if (it.key().empty()) {
-            error = "field layers: a layer name is empty";
+            ctx.Error("a layer name is empty");
             return nullptr;
         }
+        FieldScope name(ctx, it.key());
         if (!it.value().is_number_integer()) {
-            error = field + "expected a layer index 0..31";
+            ctx.Error("expected a layer index 0..31");
             return nullptr;
         }
         const auto index = it.value().get<int64_t>();
         if (index < 0 || index >= kCount) {
-            error = field + "layer index " + std::to_string(index) + " is outside 0..31";
+            ctx.Error("layer index " + std::to_string(index) + " is outside 0..31");
             return nullptr;
         }
         std::string& slot = out->names[static_cast<size_t>(index)];
         if (!slot.empty()) {
-            error = field + "layer " + std::to_string(index) + " is already called \"" + slot + "\"";
+            ctx.Error("layer " + std::to_string(index) + " is already called \"" + slot + "\"");
             return nullptr;
         }
         slot = it.key();

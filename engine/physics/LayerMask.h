@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/reflect/Context.h"
 #include "engine/scene/Asset.h"
 
 namespace engine {
@@ -25,6 +26,8 @@ public:
     static std::shared_ptr<LayerNames> Defaults();
     /// Reads the layer file's JSON text; returns null and fills `error` when it is malformed.
     static std::shared_ptr<LayerNames> Parse(const std::string& text, std::string& error);
+    /// Reads the layer file's parsed JSON; returns null with the first fault in `ctx`.
+    static std::shared_ptr<LayerNames> FromJson(const Json& j, LoadContext& ctx);
 
     /// Name of each layer; empty where unnamed.
     std::array<std::string, kCount> names;

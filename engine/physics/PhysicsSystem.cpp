@@ -21,6 +21,18 @@ inline Collider2D* ColliderOf(const b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }
 
+/// The broad-phase proxy `proxyId` and its collider when a query with `mask` looks at it;
+/// the collider is null when it is out of the simulation or on a layer outside the mask.
+struct Candidate {
+    const b2FixtureProxy* proxy;
+    Collider2D* collider;
+};
+Candidate CandidateOf(const b2BroadPhase& broadPhase, int32 proxyId, int mask) {
+    const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase.GetUserData(proxyId));
+    Collider2D* c = ColliderOf(proxy->fixture);
+    return {proxy, c->IsInPhysics() && LayerInMask(*c, mask) ? c : nullptr};
+}
+
 /// A ray in Box2D's terms, or false when the ray cannot hit anything.
 bool MakeRay(Vector2 origin, Vector2 direction, float distance, b2RayCastInput& in, Vector2& dir, float& length) {
     if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(direction.x) ||
@@ -56,10 +68,9 @@ struct NearestRay {
     bool inside = false;
 
     float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
-        const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+        const auto [proxy, c] = CandidateOf(*broadPhase, proxyId, mask);
+        if (!c) return -1;
         const b2Fixture* f = proxy->fixture;
-        Collider2D* c = ColliderOf(f);
-        if (!c->IsInPhysics() || !LayerInMask(*c, mask)) return -1;
         b2RayCastOutput out;
         if (f->RayCast(&out, input, proxy->childIndex)) {
             best = c;
@@ -90,10 +101,9 @@ struct AllRay {
     std::vector<Found> found;
 
     float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
-        const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+        const auto [proxy, c] = CandidateOf(*broadPhase, proxyId, mask);
+        if (!c) return -1;
         const b2Fixture* f = proxy->fixture;
-        Collider2D* c = ColliderOf(f);
-        if (!c->IsInPhysics() || !LayerInMask(*c, mask)) return -1;
         b2RayCastOutput out;
         if (f->RayCast(&out, input, proxy->childIndex)) found.push_back({c, out.fraction, out.normal, false});
         else if (f->TestPoint(input.p1)) found.push_back({c, 0, b2Vec2(0, 0), true});
@@ -108,9 +118,8 @@ struct PointQuery {
     Collider2D* best = nullptr;
 
     bool QueryCallback(int32 proxyId) {
-        const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
-        Collider2D* c = ColliderOf(proxy->fixture);
-        if (!c->IsInPhysics() || !LayerInMask(*c, mask)) return true;
+        const auto [proxy, c] = CandidateOf(*broadPhase, proxyId, mask);
+        if (!c) return true;
         if (proxy->fixture->TestPoint(point) && (!best || c->Id() < best->Id())) best = c;
         return true;
     }

@@ -1,5 +1,6 @@
 #include "engine/reflect/FieldType.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace engine {
@@ -22,6 +23,19 @@ std::vector<std::string> SplitEnumNames(const char* text) {
         }
     }
     return out;
+}
+
+bool CheckMembers(const Json& j, std::initializer_list<std::string_view> allowed, LoadContext& ctx) {
+    if (!j.is_object()) {
+        ctx.Error("expected an object {...}, got " + detail::JsonKind(j));
+        return false;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (std::find(allowed.begin(), allowed.end(), it.key()) != allowed.end()) continue;
+        FieldScope s(ctx, it.key());
+        ctx.Error("unknown member");
+    }
+    return true;
 }
 
 namespace detail {

@@ -4,6 +4,7 @@
 // behaviour per type; FieldTypeOf<T>() hands out the one shared FieldType for T.
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <typeindex>
@@ -380,6 +381,41 @@ template <class T>
 const FieldType& FieldTypeOf() {
     static const FieldTypeImpl<T> type;
     return type;
+}
+
+// ---- members of assets read by hand (controllers, mixers) ----------------------------
+
+/// False with an error when `j` is not an object; otherwise true, with an error for each
+/// member not in `allowed` (a member we do not know is a typo, and a typo is an error).
+bool CheckMembers(const Json& j, std::initializer_list<std::string_view> allowed, LoadContext& ctx);
+
+/// Reads member `key` of object `j` into `out` as its field traits read it; true when it
+/// was there and read cleanly. A missing member is an error only when `required`.
+template <class T>
+bool ReadMember(const Json& j, const char* key, T& out, LoadContext& ctx, bool required) {
+    auto it = j.find(key);
+    FieldScope s(ctx, key);
+    if (it == j.end()) {
+        if (required) ctx.Error("missing");
+        return false;
+    }
+    const size_t before = ctx.errors.size();
+    FieldTraits<T>::Load(*it, out, ctx);
+    return ctx.errors.size() == before;
+}
+
+/// When object `j` has member `key`: an error unless it is a list, else `each(item)` for
+/// every item, with errors placed at key[index]. A missing member is no error.
+template <class Each>
+void ReadListMember(const Json& j, const char* key, LoadContext& ctx, Each&& each) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    FieldScope s(ctx, key);
+    if (!it->is_array()) return ctx.Error("expected a list, got " + detail::JsonKind(*it));
+    for (size_t i = 0; i < it->size(); ++i) {
+        FieldScope is(ctx, "[" + std::to_string(i) + "]");
+        each((*it)[i]);
+    }
 }
 
 }  // namespace engine

@@ -176,6 +176,18 @@ bool ReadJsonFile(const std::string& fullPath, Json& out, std::string& error) {
     return ParseJson(text, out, error);
 }
 
+std::string JoinLoadErrors(const LoadContext& ctx, const std::string& assetPath) {
+    const std::string prefix = assetPath + ": ";
+    std::string all;
+    for (const auto& e : ctx.errors) {
+        std::string_view rest = e;
+        if (rest.starts_with(prefix)) rest.remove_prefix(prefix.size());
+        if (!all.empty()) all += "; ";
+        all += rest;
+    }
+    return all;
+}
+
 std::string WriteJson(const Json& j) {
     Json copy = j;
     TidyFloats(copy);

@@ -3,9 +3,11 @@
 // hostile input: malformed text, duplicate keys and nesting deeper than kMaxJsonDepth
 // are errors with a line and column, never a crash.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/reflect/Context.h"
 #include "engine/reflect/TypeInfo.h"
 
 namespace engine {
@@ -24,6 +26,25 @@ bool ReadTextFile(const std::string& fullPath, std::string& out, std::string& er
 
 /// Reads and parses a file; errors as ParseJson and ReadTextFile.
 bool ReadJsonFile(const std::string& fullPath, Json& out, std::string& error);
+
+/// The errors in `ctx` joined by "; ", each without its leading "assetPath: " (the asset
+/// cache puts the file name in front of the whole message).
+std::string JoinLoadErrors(const LoadContext& ctx, const std::string& assetPath);
+
+/// Reads the content file `fullPath` strictly and makes an asset of it with
+/// `build(const Json&, LoadContext&)`, whose context names `assetPath`. Returns null with
+/// `error` set when the file cannot be read or parsed, or when `build` returns null.
+template <class T, class Build>
+std::shared_ptr<T> LoadJsonAsset(const std::string& fullPath, const std::string& assetPath, std::string& error,
+                                 Build&& build) {
+    Json j;
+    if (!ReadJsonFile(fullPath, j, error)) return nullptr;
+    LoadContext ctx;
+    ctx.file = assetPath;
+    std::shared_ptr<T> asset = build(static_cast<const Json&>(j), ctx);
+    if (!asset) error = JoinLoadErrors(ctx, assetPath);
+    return asset;
+}
 
 /// The text content files are written in: two-space indent, numbers that came from
 /// floats in their shortest exact form (0.1, not 0.100000001490116). Never throws.

@@ -39,52 +39,6 @@ std::string Quote(std::string_view s) {
     return "\"" + q + "\"";
 }
 
-// ---- copying trees -------------------------------------------------------------------
-
-struct CopyJob {
-    const Component* src;
-    Component* dst;
-};
-
-SceneObject& CopyTree(World& w, const SceneObject& src, Transform* parent, bool asTemplate, CopyContext& ctx,
-                      std::vector<CopyJob>& jobs) {
-    SceneObject& dst = parent ? w.CreateObject(src.name(), parent)
-                              : (asTemplate ? w.CreateTemplate(src.name()) : w.CreateObject(src.name()));
-    dst.SetTag(src.tag());
-    dst.SetLayer(src.layer());
-    const TypeInfo& tt = src.transform().Type();
-    if (&tt != &Transform::StaticType() && tt.create) {
-        std::unique_ptr<Component> made = tt.create();
-        dst.ReplaceTransform(std::unique_ptr<Transform>(static_cast<Transform*>(made.release())));
-    }
-    ctx.map[&src] = &dst;
-    ctx.map[&src.transform()] = &dst.transform();
-    jobs.push_back({&src.transform(), &dst.transform()});
-    const auto& comps = src.components();
-    for (size_t i = 1; i < comps.size(); ++i) {
-        const TypeInfo& type = comps[i]->Type();
-        if (!type.create) {
-            Log::Error("Copy: component " + type.name + " cannot be copied", &src);
-            continue;
-        }
-        Component* made = dst.AddComponent(type);
-        ctx.map[comps[i].get()] = made;
-        jobs.push_back({comps[i].get(), made});
-    }
-    if (!src.activeSelf()) dst.SetActive(false);
-    for (Transform* c : src.transform().children()) CopyTree(w, c->object(), &dst.transform(), asTemplate, ctx, jobs);
-    return dst;
-}
-
-void CopyComponentFields(const Component& src, Component& dst, const CopyContext& ctx) {
-    for (const TypeInfo* t = &src.Type(); t; t = t->base) {
-        if (t->fields.empty()) continue;
-        const void* s = t->fromComponent(const_cast<Component*>(&src));
-        void* d = t->fromComponent(&dst);
-        for (const auto& f : t->fields) f.type->Copy(f.Address(s), f.Address(d), ctx);
-    }
-}
-
 /// The object or component a reference value names once its object is found.
 Object* PickTarget(SceneObject& obj, const TypeInfo* want, const Json* componentName, LoadContext& ctx) {
     if (componentName) {
@@ -240,7 +194,7 @@ private:
             ctx_.Error(why);
             return nullptr;
         }
-        SceneObject* copy = ContentLibrary::CopyTrees(w_, {source}, parent, true).front();
+        SceneObject* copy = w_.CopyTrees({source}, parent, true).front();
         AddBuilt(*copy, parent);
         if (auto it = j.find("name"); it != j.end() && it->is_string()) copy->SetName(it->get<std::string>());
         ctx_.objectPath = copy->Path();
@@ -610,7 +564,7 @@ bool ContentLibrary::BuildScene(std::string_view assetPath) {
     std::vector<const SceneObject*> sources;
     for (const auto& r : e.roots) sources.push_back(r.get());
     World::BuildScope scope(world());
-    CopyTrees(world(), sources, nullptr, false);
+    world().CopyTrees(sources, nullptr, false);
     return true;
 }
 
@@ -680,13 +634,7 @@ void ContentLibrary::UseContentScenes(World& world) {
 
 std::vector<SceneObject*> ContentLibrary::CopyTrees(World& world, const std::vector<const SceneObject*>& sources,
                                                     Transform* parent, bool asTemplates) {
-    CopyContext ctx;
-    std::vector<CopyJob> jobs;
-    std::vector<SceneObject*> out;
-    World::BuildScope scope(world);
-    for (const SceneObject* s : sources) out.push_back(&CopyTree(world, *s, parent, asTemplates, ctx, jobs));
-    for (const CopyJob& j : jobs) CopyComponentFields(*j.src, *j.dst, ctx);
-    return out;
+    return world.CopyTrees(sources, parent, asTemplates);
 }
 
 SceneObject* LoadTemplate(std::string_view assetPath) {

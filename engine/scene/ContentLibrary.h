@@ -55,9 +55,7 @@ public:
     /// Assets/Scenes/<Name>.scene.json. A broken scene logs its errors and loads nothing.
     static void UseContentScenes(World& world);
 
-    /// Engine use (content loading): copies `sources` (stored templates or live subtrees)
-    /// under `parent`, or as roots (stored templates when `asTemplates`), with one shared
-    /// reference map so refs between the copied trees point at the copies.
+    /// Engine use: the same as world.CopyTrees(sources, parent, asTemplates).
     static std::vector<SceneObject*> CopyTrees(World& world, const std::vector<const SceneObject*>& sources,
                                                Transform* parent, bool asTemplates);
 

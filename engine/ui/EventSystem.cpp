@@ -205,12 +205,17 @@ void EventSystem::Down(PointerState& s, Vector2 pos) {
     else e.pointerPress = FindHandler<IPointerClickHandler>(target);
 }
 
-void EventSystem::Move(PointerState& s, Vector2 pos) {
+PointerEventData& EventSystem::Follow(PointerState& s, Vector2 pos) {
     PointerEventData& e = s.data;
     e.delta = pos - e.position;
     e.position = pos;
     e.pointerCurrentRaycast = FrontHit(pos);
     s.overUI = !lastHits_.empty();
+    return e;
+}
+
+void EventSystem::Move(PointerState& s, Vector2 pos) {
+    PointerEventData& e = Follow(s, pos);
     SceneObject* drag = e.pointerDrag.get();
     if (!drag) return;
     if (!e.dragging) {
@@ -231,11 +236,7 @@ void EventSystem::Move(PointerState& s, Vector2 pos) {
 }
 
 void EventSystem::Up(PointerState& s, Vector2 pos, bool canceled) {
-    PointerEventData& e = s.data;
-    e.delta = pos - e.position;
-    e.position = pos;
-    e.pointerCurrentRaycast = FrontHit(pos);
-    s.overUI = !lastHits_.empty();
+    PointerEventData& e = Follow(s, pos);
     SceneObject* press = e.pointerPress.get();
     if (press) {
         Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });

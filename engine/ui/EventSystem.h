@@ -77,6 +77,8 @@ private:
     void Route(const Pending& p);
     void Down(PointerState& s, Vector2 pos);
     void Move(PointerState& s, Vector2 pos);
+    /// Moves the pointer's event data to `pos` and finds what is under it.
+    PointerEventData& Follow(PointerState& s, Vector2 pos);
     void Up(PointerState& s, Vector2 pos, bool canceled);
     RaycastResult FrontHit(Vector2 pos);
     /// RaycastAll on the layouts as they are.
