@@ -115,6 +115,12 @@ const std::string& SaveManager::SavePath() {
 
 void SaveManager::LogSavePath() { Log::Info("[SaveManager] 저장 파일 경로: " + SavePath()); }
 
+void SaveManager::KeepDamagedCopy(const std::string& path) {
+    std::error_code ec;
+    fs::copy_file(path, path + ".damaged", fs::copy_options::overwrite_existing, ec);
+    if (ec) Log::Error("[SaveManager] 손상된 저장 파일 보관 실패: " + ec.message());
+}
+
 SaveData SaveManager::Load() {
     const std::string& path = SavePath();
 
@@ -165,8 +171,10 @@ SaveData SaveManager::Load() {
         }
     }
 
-    // A damaged file stays where it is until the next save replaces it.
+    // A damaged file stays where it is until the next save replaces it. The game saves
+    // again within moments, so a copy beside it keeps the player's progress recoverable.
     Log::Error("[SaveManager] 로드 실패: " + error);
+    if (!text.empty()) KeepDamagedCopy(path);
     SaveData fresh;
     Normalize(fresh);
     return fresh;

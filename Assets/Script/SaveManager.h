@@ -37,7 +37,8 @@ public:
     SaveManager() = delete;
 
     /// The stored record, normalised. Never fails: a missing, empty or damaged file gives
-    /// the default record (a damaged one is logged as an error). Never writes the file.
+    /// the default record (a damaged one is logged as an error and copied to
+    /// save.json.damaged, so the next save cannot lose it). Never writes save.json.
     static SaveData Load();
     /// Writes `data` over save.json atomically: a crash at any moment leaves either the old
     /// file or the new one. Failures are logged, never returned; `data` is not changed.
@@ -54,4 +55,6 @@ private:
     static bool EnsureDirectory(std::string& error);
     /// Restores what every record must hold after a load.
     static void Normalize(SaveData& data);
+    /// Copies a damaged save.json to save.json.damaged before the next save replaces it.
+    static void KeepDamagedCopy(const std::string& path);
 };

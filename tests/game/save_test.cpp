@@ -178,6 +178,16 @@ TEST(SaveManager, ADamagedFileIsReplacedByTheNextSave) {
     tw.log().Clear();
     EXPECT_EQ(SaveManager::Load().gold, 3);
     EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
+    // What was damaged is kept beside it, byte for byte, for the player to recover.
+    EXPECT_EQ(ReadText(SaveManager::SavePath() + ".damaged"), "{{{");
+}
+
+TEST(SaveManager, AGoodOrMissingFileLeavesNoDamagedCopy) {
+    TestWorld tw;
+    SaveManager::Load();
+    SaveManager::Save(SaveData{});
+    SaveManager::Load();
+    EXPECT_FALSE(fs::exists(SaveManager::SavePath() + ".damaged"));
 }
 
 TEST(SaveData, MarkAndTestClearedLevels) {
