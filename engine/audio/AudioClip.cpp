@@ -26,22 +26,22 @@ uint64_t ReadU64(const unsigned char* p) { return ReadU32(p) | (uint64_t(ReadU32
 
 // WAV: SDL reads every PCM flavour it supports; the length is the data size over the frame size.
 bool ReadWav(const std::string& path, float& length, int& freq, int& channels, std::string& error) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &bytes)) {
+    if (!SDL_LoadWAV(path.c_str(), &wav, &data, &bytes)) {
         error = std::string("is not a WAV file SDL can read: ") + SDL_GetError();
         return false;
     }
     SDL_FreeWAV(data);
-    const int bytesPerSample = SDL_AUDIO_BITSIZE(spec.format) / 8;
-    if (spec.freq <= 0 || spec.channels == 0 || bytesPerSample <= 0) {
+    const int bytesPerSample = SDL_AUDIO_BITSIZE(wav.format) / 8;
+    if (wav.freq <= 0 || wav.channels == 0 || bytesPerSample <= 0) {
         error = "has an unusable WAV format";
         return false;
     }
-    freq = spec.freq;
-    channels = spec.channels;
-    length = static_cast<float>(static_cast<double>(bytes) / (static_cast<double>(spec.freq) * spec.channels * bytesPerSample));
+    freq = wav.freq;
+    channels = wav.channels;
+    length = static_cast<float>(static_cast<double>(bytes) / (static_cast<double>(wav.freq) * wav.channels * bytesPerSample));
     return true;
 }
 
