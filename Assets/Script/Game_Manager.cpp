@@ -102,24 +102,16 @@ void Game_Manager::GameClear() {
 
 Routine Game_Manager::DelayedGameClearWithSlowMotion() {
     // 1. The last shot plays out in slow motion; physics keeps its pace in game time.
-    Time::SetTimeScale(kSlowMotionScale);
-    Time::SetFixedDeltaTime(Time::TimeScale() * kPhysicsStep);
-    resultTimeScale = kSlowMotionScale;
+    SetResultTimeScale(kSlowMotionScale);
 
     // 2. Real seconds: scaled time is crawling.
     co_await WaitRealSeconds(1.0f);
 
     // 3. Freeze the level under the result view.
-    Time::SetTimeScale(0);
-    Time::SetFixedDeltaTime(kPhysicsStep);
-    resultTimeScale = 0;
+    SetResultTimeScale(0);
 
-    // 4. The clear jingle, flat, as the view comes up.
-    if (missionClearSFX && Audio_Manager::Instance()) Audio_Manager::Instance()->PlaySFX(missionClearSFX, 1);
-
-    // 5.
-    Show(black_Image_View, true);
-    Show(missionCompleteView, true);
+    // 4-5. The clear jingle, flat, as the view comes up over the dark layer.
+    ShowResultView(missionClearSFX, missionCompleteView);
 
     // 6. The reward count-up begins half a second after the view appears.
     co_await WaitRealSeconds(0.5f);
@@ -141,24 +133,30 @@ void Game_Manager::GameFailed() {
 
 Routine Game_Manager::DelayedGameFailedWithSlowMotion() {
     // 1.
-    Time::SetTimeScale(kSlowMotionScale);
-    Time::SetFixedDeltaTime(Time::TimeScale() * kPhysicsStep);
-    resultTimeScale = kSlowMotionScale;
+    SetResultTimeScale(kSlowMotionScale);
 
     // 2.
     co_await WaitRealSeconds(1.0f);
 
     // 3.
-    Time::SetTimeScale(0);
-    Time::SetFixedDeltaTime(kPhysicsStep);
-    resultTimeScale = 0;
+    SetResultTimeScale(0);
 
-    // 4.
-    if (missionFailedSFX && Audio_Manager::Instance()) Audio_Manager::Instance()->PlaySFX(missionFailedSFX, 1);
+    // 4-5.
+    ShowResultView(missionFailedSFX, missionFailedView);
+}
 
-    // 5.
+void Game_Manager::SetResultTimeScale(float scale) {
+    // Slow motion keeps physics at its pace in game time; a frozen level gets the normal
+    // step back, ready for when time runs again.
+    Time::SetTimeScale(scale);
+    Time::SetFixedDeltaTime(scale > 0 ? scale * kPhysicsStep : kPhysicsStep);
+    resultTimeScale = scale;
+}
+
+void Game_Manager::ShowResultView(const std::shared_ptr<AudioClip>& sound, const Ref<SceneObject>& view) {
+    if (sound && Audio_Manager::Instance()) Audio_Manager::Instance()->PlaySFX(sound, 1);
     Show(black_Image_View, true);
-    Show(missionFailedView, true);
+    Show(view, true);
 }
 
 // ---- pause and scene changes --------------------------------------------------------------
