@@ -7,8 +7,12 @@
 
 #include "Audio_Manager.h"
 #include "Gold_UI_Manager.h"
+#include "Level_Gold_Reward.h"
+#include "MissionCompleteViewController.h"
 #include "PlayerHUD.h"
+#include "Reward_Gold_Animation.h"
 #include "SaveManager.h"
+#include "ScreenFader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
@@ -25,9 +29,19 @@ constexpr float kPhysicsStep = 0.02f;
 constexpr float kSlowMotionScale = 0.3f;
 // Without a level list at hand the game has this many levels.
 constexpr int kDefaultLevelCount = 40;
+// A level without its own reward pays this much for a clear.
+constexpr int kDefaultLevelReward = 100;
 
 void Show(const Ref<SceneObject>& view, bool visible) {
     if (view) view->SetActive(visible);
+}
+
+// Scene changes fade through black when the fader is there, and cut straight over without it.
+void LoadThroughFader(const std::string& scene) {
+    if (ScreenFader* fader = ScreenFader::Instance())
+        fader->FadeAndLoadScene(scene);
+    else
+        SceneManager::LoadScene(scene);
 }
 }  // namespace
 
@@ -110,11 +124,24 @@ Routine Game_Manager::DelayedGameClearWithSlowMotion() {
     // 3. Freeze the level under the result view.
     SetResultTimeScale(0);
 
-    // 4-5. The clear jingle, flat, as the view comes up over the dark layer.
+    // 4-5. The clear jingle, flat, as the view comes up over the dark layer; after the
+    //      last level the view offers no next level.
     ShowResultView(missionClearSFX, missionCompleteView);
+    if (missionCompleteView) {
+        if (auto* controller = missionCompleteView->GetComponent<MissionCompleteViewController>())
+            controller->Refresh();
+    }
 
     // 6. The reward count-up begins half a second after the view appears.
     co_await WaitRealSeconds(0.5f);
+
+    // 7. The level's reward, counted up on the view and paid when the count is done.
+    if (!missionCompleteView) co_return;
+    auto* reward = missionCompleteView->GetComponentInChildren<Reward_Gold_Animation>();
+    if (!reward) co_return;
+    const Level_Gold_Reward* levelReward = FindFirstObjectByType<Level_Gold_Reward>();
+    reward->reward_GoldAmount = levelReward ? levelReward->rewardGold : kDefaultLevelReward;
+    reward->StartAnimation();
 }
 
 void Game_Manager::GameFailed() {
@@ -197,19 +224,19 @@ void Game_Manager::RestartGame() {
     Log::Info("[GM] Game Restarted. Loading Scene: " + scene);
 
     // 3.
-    SceneManager::LoadScene(scene);
+    LoadThroughFader(scene);
 }
 
 void Game_Manager::GoToMenuScene() {
     Time::SetTimeScale(1);
     Time::SetFixedDeltaTime(kPhysicsStep);
-    SceneManager::LoadScene(menuSceneName);
+    LoadThroughFader(menuSceneName);
 }
 
 void Game_Manager::GoToGameScene() {
     Time::SetTimeScale(1);
     Time::SetFixedDeltaTime(kPhysicsStep);
-    SceneManager::LoadScene(gameSceneName);
+    LoadThroughFader(gameSceneName);
 }
 
 void Game_Manager::GoToNextLevel() {
@@ -235,15 +262,19 @@ void Game_Manager::GoToNextLevel() {
     // 5.
     if (next >= levelCount) {
         Log::Info("[GM] 마지막 레벨 클리어 → MenuScene");
-        SceneManager::LoadScene(menuSceneName);
+        LoadThroughFader(menuSceneName);
         return;
     }
 
+    // 6. TODO(LevelLoader): once the loader holds the level list, a missing template at
+    //    `next` logs "[GM] 다음 레벨 프리팹 없음 → MenuScene" and goes to the menu.
+
     // 7.
     Log::Info("[GM] GoToNextLevel: " + std::to_string(old) + " → " + std::to_string(next));
-    SceneManager::LoadScene(gameSceneName);
+    LoadThroughFader(gameSceneName);
 }
 
+// TODO(LevelLoader): the length of the first active loader's level list, when it has one.
 int Game_Manager::LevelCount() const { return kDefaultLevelCount; }
 
 bool Game_Manager::IsLastLevel() const { return SaveManager::Load().lastSelectedLevelId >= LevelCount() - 1; }

@@ -86,7 +86,9 @@ TEST(GameScene, ViewButtonsCallTheManager) {
     ASSERT_TRUE(gm->missionCompleteView->activeSelf());
     ViewButton(gm->missionCompleteView, "Panel/NextLevelButton").Press();
     EXPECT_EQ(SaveManager::Load().lastSelectedLevelId, 1);
-    tw.Step(1);
+    tw.StepSeconds(0.3f);  // the scene fades out before it changes
+    EXPECT_EQ(Game_Manager::Instance(), gm);
+    tw.StepSeconds(0.3f);
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Game_Scene");
     gm = Game_Manager::Instance();
     ASSERT_NE(gm, nullptr);
@@ -96,7 +98,7 @@ TEST(GameScene, ViewButtonsCallTheManager) {
     gm->GameFailed();
     tw.StepSeconds(1.1f);
     ViewButton(gm->missionFailedView, "Panel/MenuButton").Press();
-    tw.Step(1);
+    tw.StepSeconds(0.6f);
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Main_Scene");
     EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
 }
