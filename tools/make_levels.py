@@ -62,6 +62,38 @@ def concrete_barrier(w=200, h=90):
     return s
 
 
+GLASS = "#a9d8ef"
+FRAME = "#7b8794"
+
+
+def glass(broken, w=120, h=100):
+    """A window pane in its frame; broken, only jagged shards stay in the corners."""
+    s = Sprite(-w / 2 - 3, w / 2 + 3, -3, h + 3)
+    f = 7
+    glass_fill = f' fill-opacity="0.45"'
+    inner = (-w / 2 + f, f, w / 2 - f, h - f)
+    x0, y0, x1, y1 = inner
+    if not broken:
+        s.add(rect(x0, y0, x1 - x0, y1 - y0, GLASS, outline=False, extra=glass_fill))
+        s.add(poly([(x0 + 14, y1), (x0 + 30, y1), (x0 + 6, y0 + 30), (x0, y0 + 30), (x0, y1 - 10)], "#ffffff",
+                   outline=False, extra=' fill-opacity="0.55"'),
+              poly([(x0 + 40, y1), (x0 + 47, y1), (x0 + 17, y0), (x0 + 10, y0)], "#ffffff", outline=False,
+                   extra=' fill-opacity="0.4"'))
+    else:
+        shards = [
+            [(x0, y1), (x0 + 30, y1), (x0 + 12, y1 - 14), (x0 + 6, y1 - 34), (x0, y1 - 40)],
+            [(x1, y1), (x1 - 22, y1), (x1 - 10, y1 - 22), (x1, y1 - 26)],
+            [(x0, y0), (x0, y0 + 26), (x0 + 10, y0 + 12), (x0 + 26, y0 + 8), (x0 + 40, y0)],
+            [(x1, y0), (x1 - 34, y0), (x1 - 20, y0 + 10), (x1 - 8, y0 + 30), (x1, y0 + 34)],
+            [(x0 + 50, y1), (x0 + 66, y1), (x0 + 58, y1 - 12)],
+        ]
+        for pts in shards:
+            s.add(poly(pts, GLASS, outline=False, extra=glass_fill + f' stroke="{shade(GLASS, 0.35)}" stroke-width="1.5"'))
+    s.add(path(f"M{n(-w / 2)} 0 H{n(w / 2)} V{n(h)} H{n(-w / 2)} Z M{n(x0)} {n(y0)} V{n(y1)} H{n(x1)} V{n(y0)} Z",
+               FRAME, extra=' fill-rule="evenodd"'))
+    return s
+
+
 def props():
     return {
         "Crate": crate(100, 100),
@@ -69,6 +101,8 @@ def props():
         "Crate_Tall": crate(90, 150, "#a87040"),
         "Sandbag_Wall": sandbag_wall(),
         "Concrete_Barrier": concrete_barrier(),
+        "Glass_Intact": glass(False),
+        "Glass_Broken": glass(True),
     }
 
 
@@ -117,6 +151,7 @@ def rack(s, side, wall_y, vy, foot=1400, wall_height=300, levels=3):
 
 def warehouse():
     s = background()
+    s.haze = ("#7c838c", 0.35)
     wall_y = 240          # where the floor meets the far wall
     # Far wall: corrugated sheet metal, high windows, a roller door.
     s.add(rect(-540, wall_y, 1080, 960 - wall_y, "#3e4852", outline=False))
