@@ -2,12 +2,17 @@
 // and the view buttons reach the manager.
 #include <gtest/gtest.h>
 
+#include <SDL_ttf.h>
+
 #include "Game_Manager.h"
 #include "Gold_UI_Manager.h"
 #include "PlayerHUD.h"
 #include "SaveManager.h"
 #include "Target_Manager.h"
+#include "engine/render/Font.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -113,4 +118,42 @@ TEST(MainScene, ShowsTheStoredGold) {
     ASSERT_NE(Gold_UI_Manager::Instance(), nullptr);
     EXPECT_EQ(Gold_UI_Manager::Instance()->goldText->text, "1200");
     EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
+}
+
+// ---- readable on a phone ------------------------------------------------------------------
+
+TEST(GameScene, EveryLabelIsAtLeastTheSmallestReadableSize) {
+    // 36 reference pixels: about 18 real pixels on a 540x960 phone.
+    TestWorld tw;
+    ASSERT_TRUE(tw->scenes().LoadNow(tw.world(), "Game_Scene"));
+    int labels = 0;
+    for (const Text* text : tw->FindObjectsByType<Text>(true)) {
+        ++labels;
+        EXPECT_GE(text->fontSize, 36) << text->ContextPath() << " \"" << text->text << "\"";
+    }
+    EXPECT_GT(labels, 10);
+}
+
+TEST(GameScene, ResultTitlesSitInsideTheirPlatesWithAMargin) {
+    // The plate's header bar runs over 10..118 of its 128 pixels with rounded ends of 8, so a
+    // title fits when it is no wider than the bar's straight part, 18..110 of 128.
+    TestWorld tw;
+    ASSERT_TRUE(tw->scenes().LoadNow(tw.world(), "Game_Scene"));
+    Game_Manager* gm = Game_Manager::Instance();
+    ASSERT_NE(gm, nullptr);
+    const std::shared_ptr<Font> font = Font::Default();
+    ASSERT_NE(font, nullptr);
+    for (const Ref<SceneObject>* view : {&gm->pauseView, &gm->missionCompleteView, &gm->missionFailedView}) {
+        const Transform* title = (*view)->transform().Find("Panel/Title");
+        ASSERT_NE(title, nullptr) << (*view)->name();
+        const Text* text = title->object().GetComponent<Text>();
+        const auto* plate = dynamic_cast<const RectTransform*>(title->parent());
+        const auto* box = dynamic_cast<const RectTransform*>(title);
+        ASSERT_TRUE(text && plate && box);
+        int w = 0, h = 0;
+        ASSERT_EQ(TTF_SizeUTF8(font->Face(text->fontSize, text->fontStyle == FontStyle::Bold), text->text.c_str(), &w, &h), 0);
+        const float straight = plate->sizeDelta().x * (110.0f - 18.0f) / 128.0f;
+        EXPECT_LE(static_cast<float>(w), straight) << text->text;
+        EXPECT_LE(static_cast<float>(w), box->sizeDelta().x) << text->text << " would wrap";
+    }
 }
