@@ -10,6 +10,7 @@
 #include "SaveManager.h"
 #include "Target_Manager.h"
 #include "engine/render/Font.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -35,7 +36,7 @@ TEST(GameScene, LoadsWiredAndStarts) {
     SaveData d;
     d.gold = 75;
     SaveManager::Save(d);
-    ASSERT_TRUE(tw->scenes().LoadNow(tw.world(), "Game_Scene"));
+    ASSERT_TRUE(tw->System<SceneManager>().LoadNow(tw.world(), "Game_Scene"));
     tw.Step(2);
     EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
 
@@ -75,7 +76,7 @@ TEST(GameScene, LoadsWiredAndStarts) {
 
 TEST(GameScene, ViewButtonsCallTheManager) {
     TestWorld tw;
-    ASSERT_TRUE(tw->scenes().LoadNow(tw.world(), "Game_Scene"));
+    ASSERT_TRUE(tw->System<SceneManager>().LoadNow(tw.world(), "Game_Scene"));
     tw.Step(1);
     Game_Manager* gm = Game_Manager::Instance();
 
@@ -113,7 +114,7 @@ TEST(MainScene, ShowsTheStoredGold) {
     SaveData d;
     d.gold = 1200;
     SaveManager::Save(d);
-    ASSERT_TRUE(tw->scenes().LoadNow(tw.world(), "Main_Scene"));
+    ASSERT_TRUE(tw->System<SceneManager>().LoadNow(tw.world(), "Main_Scene"));
     tw.Step(1);
     ASSERT_NE(Gold_UI_Manager::Instance(), nullptr);
     EXPECT_EQ(Gold_UI_Manager::Instance()->goldText->text, "1200");
@@ -125,7 +126,7 @@ TEST(MainScene, ShowsTheStoredGold) {
 TEST(GameScene, EveryLabelIsAtLeastTheSmallestReadableSize) {
     // 36 reference pixels: about 18 real pixels on a 540x960 phone.
     TestWorld tw;
-    ASSERT_TRUE(tw->scenes().LoadNow(tw.world(), "Game_Scene"));
+    ASSERT_TRUE(tw->System<SceneManager>().LoadNow(tw.world(), "Game_Scene"));
     int labels = 0;
     for (const Text* text : tw->FindObjectsByType<Text>(true)) {
         ++labels;
@@ -138,7 +139,7 @@ TEST(GameScene, ResultTitlesSitInsideTheirPlatesWithAMargin) {
     // The plate's header bar runs over 10..118 of its 128 pixels with rounded ends of 8, so a
     // title fits when it is no wider than the bar's straight part, 18..110 of 128.
     TestWorld tw;
-    ASSERT_TRUE(tw->scenes().LoadNow(tw.world(), "Game_Scene"));
+    ASSERT_TRUE(tw->System<SceneManager>().LoadNow(tw.world(), "Game_Scene"));
     Game_Manager* gm = Game_Manager::Instance();
     ASSERT_NE(gm, nullptr);
     const std::shared_ptr<Font> font = Font::Default();

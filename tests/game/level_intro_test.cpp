@@ -11,6 +11,7 @@
 #include "SaveManager.h"
 #include "TutorialGate.h"
 #include "engine/core/Time.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "support/TestWorld.h"
@@ -42,8 +43,8 @@ struct Pieces {
 // its label one level down, the tutorial panel, the gate wired to both, and the manager.
 struct Opening {
     Opening(TestWorld& tw, Pieces p) : tw(tw), p(p) {
-        tw->scenes().RegisterBuilder("Game_Scene", [this](World& w) { Build(w); });
-        tw->scenes().LoadNow(tw.world(), "Game_Scene");
+        tw->System<SceneManager>().RegisterBuilder("Game_Scene", [this](World& w) { Build(w); });
+        tw->System<SceneManager>().LoadNow(tw.world(), "Game_Scene");
     }
 
     void Build(World& w) {

@@ -14,6 +14,7 @@
 #include "ScreenFader.h"
 #include "engine/core/Time.h"
 #include "engine/scene/ContentLibrary.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
 #include "support/TestWorld.h"
@@ -41,19 +42,19 @@ struct ClearScene {
         bool fader = false;
     };
     ClearScene(TestWorld& tw, Options o) : tw(tw), o(o) {
-        tw->scenes().RegisterBuilder("Main_Scene", [this](World&) { ++menuLoads; });
-        tw->scenes().RegisterBuilder("Game_Scene", [this](World& w) {
+        tw->System<SceneManager>().RegisterBuilder("Main_Scene", [this](World&) { ++menuLoads; });
+        tw->System<SceneManager>().RegisterBuilder("Game_Scene", [this](World& w) {
             ++gameLoads;
             Build(w);
         });
-        tw->scenes().LoadNow(tw.world(), "Game_Scene");
+        tw->System<SceneManager>().LoadNow(tw.world(), "Game_Scene");
     }
 
     void Build(World& w) {
         if (o.fader) {
             SceneObject* t = w.System<ContentLibrary>().LoadTemplate("Templates/ScreenFader.template.json");
             ASSERT_NE(t, nullptr);
-            w.Instantiate(*t);
+            Instantiate(w, *t);
         }
         SceneObject& viewObject = w.CreateObject("MissionCompleteView");
         viewObject.SetActive(false);

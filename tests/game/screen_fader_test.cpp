@@ -7,6 +7,7 @@
 #include "ScreenFader.h"
 #include "engine/core/Time.h"
 #include "engine/scene/ContentLibrary.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -28,19 +29,19 @@ constexpr Vector2 kCentre{540, 960};
 struct FaderScenes {
     explicit FaderScenes(TestWorld& tw) : tw(tw) {
         for (const char* name : {"A", "B"}) {
-            tw->scenes().RegisterBuilder(name, [this, name](World& w) {
+            tw->System<SceneManager>().RegisterBuilder(name, [this, name](World& w) {
                 ++loads[name[0] - 'A'];
                 timeScaleAtLoad = Time::TimeScale();
                 Build(w);
             });
         }
-        tw->scenes().LoadNow(tw.world(), "A");
+        tw->System<SceneManager>().LoadNow(tw.world(), "A");
     }
 
     void Build(World& w) {
         SceneObject* fader = w.System<ContentLibrary>().LoadTemplate("Templates/ScreenFader.template.json");
         ASSERT_NE(fader, nullptr);
-        w.Instantiate(*fader);
+        Instantiate(w, *fader);
 
         SceneObject& ui = w.CreateObject("Canvas");
         ui.AddComponent<Canvas>();
