@@ -5,8 +5,8 @@
 //       r.Method("TriggerStandUp", &Enemy::TriggerStandUp);
 //   }
 // A component class also puts ENGINE_COMPONENT(Enemy, Behaviour) in its body and
-// ENGINE_REGISTER(Enemy) in its .cpp; a record type uses ENGINE_RECORD(SaveData) in its .cpp
-// when content must find it by name.
+// ENGINE_REGISTER(Enemy) in its .cpp; a record type puts ENGINE_RECORD_NAME(SaveData) in its
+// body, its name in content files and messages.
 #include <memory>
 #include <string>
 #include <type_traits>
