@@ -29,6 +29,7 @@ enum class AnimatorUpdateMode { Scaled, Unscaled };
 class Animator : public Behaviour {
     ENGINE_COMPONENT(Animator, Behaviour)
 public:
+    /// Describes its content fields: controller, updateMode, speed, keepStateOnDisable.
     static void Describe(Reflect<Animator>& r);
 
     // ---- controller ----

@@ -8,6 +8,7 @@ namespace engine {
 class BoxCollider2D final : public Collider2D {
     ENGINE_COMPONENT(BoxCollider2D, Collider2D)
 public:
+    /// Describes its content fields: size.
     static void Describe(Reflect<BoxCollider2D>& r);
 
     /// Width and height in the object's local units (1 x 1 unless set).

@@ -8,6 +8,7 @@ namespace engine {
 class CircleCollider2D final : public Collider2D {
     ENGINE_COMPONENT(CircleCollider2D, Collider2D)
 public:
+    /// Describes its content fields: radius.
     static void Describe(Reflect<CircleCollider2D>& r);
 
     /// Radius in the object's local units (0.5 unless set).

@@ -29,6 +29,7 @@ class Rigidbody2D;
 class Collider2D : public Behaviour {
     ENGINE_COMPONENT(Collider2D, Behaviour)
 public:
+    /// Describes its content fields: offset, isTrigger.
     static void Describe(Reflect<Collider2D>& r);
     ~Collider2D() override;
 

@@ -19,6 +19,7 @@ namespace engine {
 class Rigidbody2D final : public Component {
     ENGINE_COMPONENT(Rigidbody2D, Component)
 public:
+    /// Describes its content fields: bodyType, simulated.
     static void Describe(Reflect<Rigidbody2D>& r);
 
     /// Dynamic, Kinematic or Static. Queries and triggers treat every kind alike.

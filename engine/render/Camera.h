@@ -37,6 +37,8 @@ struct CameraView {
 class Camera : public Behaviour {
     ENGINE_COMPONENT(Camera, Behaviour)
 public:
+    /// Describes its content fields: orthographic, orthographicSize, rect, backgroundColor, depth, clearFlags,
+    /// cullingMask.
     static void Describe(Reflect<Camera>& r);
 
     /// The first active, enabled camera tagged "MainCamera" in the current world, or null.

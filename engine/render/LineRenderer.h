@@ -11,6 +11,7 @@ namespace engine {
 class LineRenderer : public Renderer {
     ENGINE_COMPONENT(LineRenderer, Renderer)
 public:
+    /// Describes its content fields: positions, startWidth, endWidth, color, useWorldSpace, loop.
     static void Describe(Reflect<LineRenderer>& r);
 
     int positionCount() const { return static_cast<int>(positions.size()); }

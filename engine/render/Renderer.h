@@ -17,6 +17,7 @@ struct CameraView;
 class Renderer : public Behaviour {
     ENGINE_COMPONENT(Renderer, Behaviour)
 public:
+    /// Describes its content fields: sortingLayerName, sortingOrder.
     static void Describe(Reflect<Renderer>& r);
 
     /// World-space box around what it draws (zero size when it draws nothing).

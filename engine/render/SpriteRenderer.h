@@ -11,6 +11,7 @@ namespace engine {
 class SpriteRenderer : public Renderer {
     ENGINE_COMPONENT(SpriteRenderer, Renderer)
 public:
+    /// Describes its content fields: sprite, color, flipX, flipY.
     static void Describe(Reflect<SpriteRenderer>& r);
 
     /// World box of the sprite's four corners; centred on the object with zero size without a sprite.

@@ -11,6 +11,7 @@ namespace engine {
 class TrailRenderer : public Renderer {
     ENGINE_COMPONENT(TrailRenderer, Renderer)
 public:
+    /// Describes its content fields: time, startWidth, endWidth, color, endColor, minVertexDistance, emitting.
     static void Describe(Reflect<TrailRenderer>& r);
 
     /// Forgets every point (an object moved by code, a pooled bullet reused).

@@ -12,6 +12,7 @@ namespace engine {
 class Button : public Selectable, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
     ENGINE_COMPONENT(Button, Selectable)
 public:
+    /// Describes its content fields: onClick; methods called by name: Press.
     static void Describe(Reflect<Button>& r);
 
     /// Actions from content, then listeners added from code.

@@ -24,6 +24,7 @@ enum class CanvasRenderMode { ScreenSpaceOverlay, WorldSpace };
 class Canvas : public Behaviour {
     ENGINE_COMPONENT(Canvas, Behaviour)
 public:
+    /// Describes its content fields: renderMode, sortingOrder, referenceResolution, matchWidthOrHeight, worldCamera.
     static void Describe(Reflect<Canvas>& r);
 
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;

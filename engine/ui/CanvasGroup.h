@@ -14,6 +14,7 @@ class SceneObject;
 class CanvasGroup : public Behaviour {
     ENGINE_COMPONENT(CanvasGroup, Behaviour)
 public:
+    /// Describes its content fields: alpha, interactable, blocksRaycasts, ignoreParentGroups.
     static void Describe(Reflect<CanvasGroup>& r);
 
     float alpha = 1;

@@ -15,6 +15,7 @@ struct UiDrawContext;
 class Graphic : public Behaviour {
     ENGINE_COMPONENT(Graphic, Behaviour)
 public:
+    /// Describes its content fields: color, raycastTarget.
     static void Describe(Reflect<Graphic>& r);
 
     Color color = Color::white();

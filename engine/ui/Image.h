@@ -18,6 +18,7 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 class Image : public Graphic {
     ENGINE_COMPONENT(Image, Graphic)
 public:
+    /// Describes its content fields: sprite, imageType, fillMethod, fillAmount, fillOrigin, fillClockwise.
     static void Describe(Reflect<Image>& r);
 
     std::shared_ptr<Sprite> sprite;

@@ -18,6 +18,7 @@ class RectTransform : public Transform {
 public:
     enum class Axis { Horizontal, Vertical };
 
+    /// Describes its content fields: anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition.
     static void Describe(Reflect<RectTransform>& r);
 
     /// The object's RectTransform, swapping one in (keeping local values) when it has a plain Transform.

@@ -16,6 +16,7 @@ class Scrollbar;
 class ScrollRect : public Behaviour, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
     ENGINE_COMPONENT(ScrollRect, Behaviour)
 public:
+    /// Describes its content fields: content, viewport, horizontal, vertical, horizontalScrollbar, verticalScrollbar.
     static void Describe(Reflect<ScrollRect>& r);
 
     Ref<RectTransform> content;

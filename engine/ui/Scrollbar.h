@@ -16,6 +16,7 @@ enum class ScrollbarDirection { LeftToRight, RightToLeft, BottomToTop, TopToBott
 class Scrollbar : public Selectable, public IPointerDownHandler, public IDragHandler {
     ENGINE_COMPONENT(Scrollbar, Selectable)
 public:
+    /// Describes its content fields: handleRect, direction, value, size; methods called by name: SetValue.
     static void Describe(Reflect<Scrollbar>& r);
 
     Ref<RectTransform> handleRect;

@@ -14,6 +14,7 @@ class RectTransform;
 class Selectable : public Behaviour {
     ENGINE_COMPONENT(Selectable, Behaviour)
 public:
+    /// Describes its content fields: interactable, targetGraphic, normalColor, pressedColor, disabledColor.
     static void Describe(Reflect<Selectable>& r);
 
     /// Its own flag; see IsInteractable for the effective one.

@@ -16,6 +16,8 @@ enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom 
 class Slider : public Selectable, public IPointerDownHandler, public IDragHandler {
     ENGINE_COMPONENT(Slider, Selectable)
 public:
+    /// Describes its content fields: fillRect, handleRect, direction, minValue, maxValue, wholeNumbers, value;
+    /// methods by name SetValue.
     static void Describe(Reflect<Slider>& r);
 
     /// Stretched along the slider from its start up to the value (may be null).

@@ -15,6 +15,7 @@ class Font;
 class Text : public Graphic {
     ENGINE_COMPONENT(Text, Graphic)
 public:
+    /// Describes its content fields: text, font, fontSize, fontStyle, alignment.
     static void Describe(Reflect<Text>& r);
 
     std::string text;
