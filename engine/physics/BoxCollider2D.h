@@ -13,9 +13,11 @@ public:
 
     /// Width and height in the object's local units (1 x 1 unless set).
     Vector2 size() const { return size_; }
+    /// Takes effect at the next pose sync; a zero size is never hit.
     void SetSize(Vector2 size);
 
 protected:
+    /// See Collider2D.
     b2Fixture* CreateFixture(b2Body& body, Vector2 scale) const override;
     Vector2 ShapeSize() const override { return size_; }
 

@@ -13,9 +13,11 @@ public:
 
     /// Radius in the object's local units (0.5 unless set).
     float radius() const { return radius_; }
+    /// Takes effect at the next pose sync; a zero radius is never hit.
     void SetRadius(float radius);
 
 protected:
+    /// See Collider2D.
     b2Fixture* CreateFixture(b2Body& body, Vector2 scale) const override;
     Vector2 ShapeSize() const override { return {radius_, 0}; }
 

@@ -25,6 +25,7 @@ public:
     /// Dynamic, Kinematic or Static. Queries and triggers treat every kind alike.
     RigidbodyType2D bodyType() const { return bodyType_; }
     void SetBodyType(RigidbodyType2D type) { bodyType_ = type; }
+    /// True for a Kinematic body.
     bool isKinematic() const { return bodyType_ == RigidbodyType2D::Kinematic; }
 
     /// While false, the attached colliders are neither hit by queries nor part of triggers
@@ -33,6 +34,7 @@ public:
     void SetSimulated(bool value);
 
 protected:
+    /// Its colliders find it (or their next body up) again.
     void OnAttached() override;
     void OnDetaching() override;
 
