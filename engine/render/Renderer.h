@@ -35,6 +35,7 @@ public:
     int sortingOrder = 0;
 
 protected:
+    /// Registers with and leaves the world's RenderSystem.
     void OnAttached() override;
     void OnDetaching() override;
 
