@@ -63,6 +63,8 @@ public:
     std::string outputGroup;   // mixer group ("Music", "SFX"); empty bypasses the mixer
 
 protected:
+    /// Joins and leaves the world's AudioSystem; enabling plays the clip when playOnAwake,
+    /// disabling stops everything it plays.
     void OnAttached() override;
     void OnDetaching() override;
     void OnEnable() override;
