@@ -37,12 +37,14 @@ struct PointerEventData {
     const Camera* pressEventCamera = nullptr;
 };
 
+/// A UI behaviour that wants the pointer going down on it (the nearest handler at or above the hit).
 class IPointerDownHandler {
 public:
     virtual ~IPointerDownHandler() = default;
     virtual void OnPointerDown(PointerEventData& e) = 0;
 };
 
+/// A UI behaviour that wants the up of a pointer whose down it took, wherever the pointer is then.
 class IPointerUpHandler {
 public:
     virtual ~IPointerUpHandler() = default;
@@ -56,6 +58,7 @@ public:
     virtual void OnPointerClick(PointerEventData& e) = 0;
 };
 
+/// A UI behaviour that wants the moves of a pointer whose down it took.
 class IDragHandler {
 public:
     virtual ~IDragHandler() = default;
@@ -65,12 +68,14 @@ public:
     virtual bool UsesDragThreshold() const { return true; }
 };
 
+/// A UI behaviour told when a drag of its pointer begins.
 class IBeginDragHandler {
 public:
     virtual ~IBeginDragHandler() = default;
     virtual void OnBeginDrag(PointerEventData& e) = 0;
 };
 
+/// A UI behaviour told when a drag of its pointer ends (the pointer went up).
 class IEndDragHandler {
 public:
     virtual ~IEndDragHandler() = default;
