@@ -12,7 +12,7 @@ namespace engine {
 
 class Sprite;
 
-/// Drawn whole (nine-sliced when its sprite has a border), or only the part fillAmount shows.
+/// Drawn whole (stretched over the rect), or only the part fillAmount shows.
 enum class ImageType { Simple, Filled };
 /// How a Filled image fills: across, up, or round.
 enum class FillMethod { Horizontal, Vertical, Radial360 };
