@@ -18,7 +18,7 @@ class Slider : public Selectable, public IPointerDownHandler, public IDragHandle
     ENGINE_COMPONENT(Slider, Selectable)
 public:
     /// Describes its content fields: fillRect, handleRect, direction, minValue, maxValue, wholeNumbers, value;
-    /// methods by name SetValue.
+    /// methods called by name: SetValue.
     static void Describe(Reflect<Slider>& r);
 
     /// Stretched along the slider from its start up to the value (may be null).
