@@ -74,6 +74,7 @@ struct AnimatorTransition {
     std::vector<AnimatorCondition> conditions;
     float exitTime = -1;   // normalised; < 0 means none
     bool canTransitionToSelf = false;
+    /// True when the transition waits for an exit time.
     bool HasExitTime() const { return exitTime >= 0; }
 };
 

@@ -25,6 +25,7 @@ struct AudioPlayback {
     bool oneShot = false;
     bool loop = false;
     bool paused = false;
+    /// True while it has not ended.
     bool Playing() const { return endTime < 0; }
 };
 

@@ -98,6 +98,7 @@ public:
         assert(p && "Ref used after its target was destroyed (or never set)");
         return p;
     }
+    /// The target; asserts like operator->.
     T& operator*() const { return *operator->(); }
     /// Compares targets: every missing or destroyed target equals null.
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }

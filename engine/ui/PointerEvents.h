@@ -41,6 +41,7 @@ struct PointerEventData {
 class IPointerDownHandler {
 public:
     virtual ~IPointerDownHandler() = default;
+    /// Step 1: the pointer went down on it.
     virtual void OnPointerDown(PointerEventData& e) = 0;
 };
 
@@ -48,6 +49,7 @@ public:
 class IPointerUpHandler {
 public:
     virtual ~IPointerUpHandler() = default;
+    /// Step 1: that pointer went up, or a drag of another object took it.
     virtual void OnPointerUp(PointerEventData& e) = 0;
 };
 
@@ -55,6 +57,7 @@ public:
 class IPointerClickHandler {
 public:
     virtual ~IPointerClickHandler() = default;
+    /// Step 1: a click, after the up.
     virtual void OnPointerClick(PointerEventData& e) = 0;
 };
 
@@ -62,6 +65,7 @@ public:
 class IDragHandler {
 public:
     virtual ~IDragHandler() = default;
+    /// Step 1: that pointer moved (past the threshold, unless it uses none).
     virtual void OnDrag(PointerEventData& e) = 0;
     /// False for controls that follow the finger at once (sliders); true waits until the
     /// pointer has moved EventSystem::kDragThreshold pixels, so a press can still be a click.
@@ -72,6 +76,7 @@ public:
 class IBeginDragHandler {
 public:
     virtual ~IBeginDragHandler() = default;
+    /// Step 1: the drag began, before its first OnDrag.
     virtual void OnBeginDrag(PointerEventData& e) = 0;
 };
 
@@ -79,6 +84,7 @@ public:
 class IEndDragHandler {
 public:
     virtual ~IEndDragHandler() = default;
+    /// Step 1: the drag ended.
     virtual void OnEndDrag(PointerEventData& e) = 0;
 };
 

@@ -61,6 +61,7 @@ protected:
 private:
     struct Bounds {
         Vector2 min, max;
+        /// Width and height.
         Vector2 size() const { return max - min; }
     };
     RectTransform& ViewRect() const;
