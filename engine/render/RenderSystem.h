@@ -53,9 +53,10 @@ public:
     int screenWidth() const { return display_.width(); }
     int screenHeight() const { return display_.height(); }
     /// Sets the offscreen size (headless --screen, tests). With a window the window decides.
+    /// Not from step 9 code: the target being drawn is resized at once.
     void SetScreenSize(int width, int height);
     /// Draws into the window from now on (and owns it); each frame is presented there and
-    /// paced at the frame end by Time's target frame rate and vertical sync.
+    /// paced at the frame end by Time's target frame rate and vertical sync. Between frames.
     void UseWindow(std::unique_ptr<Window> window);
     /// The window, or null in headless runs.
     Window* window() const { return window_.get(); }
@@ -80,6 +81,8 @@ public:
     using CameraPass = std::function<void(Draw2D&, Camera&)>;
     /// Adds a pass drawn after every camera, before the overlay (screen-space UI); lower
     /// `order` draws first, equal orders in the order added. Returns a handle for RemovePass.
+    /// The pass calls are not for step 9 code (passes, OnBeforeCull, OnOverlay): the list is
+    /// being walked then.
     int AddOverlayPass(int order, ScreenPass pass);
     /// Adds a pass drawn for each camera after its renderers, inside its viewport (world-space UI).
     int AddCameraPass(int order, CameraPass pass);
