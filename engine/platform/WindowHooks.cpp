@@ -1,6 +1,7 @@
 // The window's part of the run: before the first scene loads, a window (or, headless, an
 // offscreen target of the --screen size), the safe area, the input script and the
-// screenshots asked for; after each frame, stop when the window was closed.
+// screenshots asked for; after each frame, stop when the window was closed, or with exit
+// code 1 when the input script named a UI object that was not there.
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
@@ -46,9 +47,15 @@ bool SetUpDisplay(App& app, World& world) {
     return true;
 }
 
-bool AfterFrame(App&, World& world) {
+bool AfterFrame(App& app, World& world) {
     const InputSystem* input = world.FindSystem<InputSystem>();
-    return !(input && input->quitRequested());
+    if (!input) return true;
+    // A script that named an object the screen did not have tests nothing after that line.
+    if (input->scriptFailed()) {
+        app.RequestQuit(1);
+        return false;
+    }
+    return !input->quitRequested();
 }
 
 const bool g_registered = [] {
