@@ -1,5 +1,7 @@
 #include "Sound_UI_Manager.h"
 
+#include "engine/scene/Instantiate.h"
+
 using namespace engine;
 
 ENGINE_REGISTER(Sound_UI_Manager);

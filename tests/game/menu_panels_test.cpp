@@ -200,7 +200,7 @@ TEST(LevelSelect, ANumberOfZeroOrBelowIsTheFirstLevel) {
 TEST(LevelSelect, StartingALevelStoresItAndLoadsTheGameScene) {
     LevelScreen s(3, 3);
     int loads = 0;
-    s.tw->scenes().RegisterBuilder("Game_Scene", [&](World& w) {
+    s.tw->System<SceneManager>().RegisterBuilder("Game_Scene", [&](World& w) {
         ++loads;
         w.CreateObject("Level");
     });

@@ -17,7 +17,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/input/InputSystem.h"
-#include "engine/platform/Screen.h"
+#include "engine/render/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
@@ -34,7 +34,7 @@ std::vector<Button*> AllButtons(World& w) { return w.FindObjectsByType<Button>(t
 TEST(MenuScene, PanelsShopsAndLevelsAreWired) {
     TestWorld tw;
     tw->System<RenderSystem>().SetDrawMode(RenderSystem::DrawMode::WhenCaptured);
-    ASSERT_TRUE(tw->scenes().LoadNow(tw.world(), "Main_Scene"));
+    ASSERT_TRUE(tw->System<SceneManager>().LoadNow(tw.world(), "Main_Scene"));
     tw.Step(2);
     EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
 
@@ -77,7 +77,7 @@ TEST(MenuScene, PanelsShopsAndLevelsAreWired) {
 
 TEST(MenuScene, EveryGameSceneButtonClicksToo) {
     TestWorld tw;
-    ASSERT_TRUE(tw->scenes().LoadNow(tw.world(), "Game_Scene"));
+    ASSERT_TRUE(tw->System<SceneManager>().LoadNow(tw.world(), "Game_Scene"));
     tw.Step(1);
     const auto buttons = AllButtons(tw.world());
     ASSERT_FALSE(buttons.empty());
@@ -91,7 +91,7 @@ TEST(MenuScene, AScriptedPlayerBuysSelectsAndStartsLevelOne) {
     SaveData d;
     d.gold = 300;
     SaveManager::Save(d);
-    ASSERT_TRUE(tw->scenes().LoadNow(tw.world(), "Main_Scene"));
+    ASSERT_TRUE(tw->System<SceneManager>().LoadNow(tw.world(), "Main_Scene"));
 
     std::vector<std::string> errors;
     auto script = InputScript::Load(std::string(PEEKSHOT_SOURCE_DIR) + "/tests/content/menu/buy_and_play.input", errors);

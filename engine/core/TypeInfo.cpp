@@ -1,4 +1,4 @@
-#include "engine/reflect/TypeInfo.h"
+#include "engine/core/TypeInfo.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/platform/AppOptions.h"
+#include "engine/app/AppOptions.h"
 
 namespace engine {
 

@@ -1,11 +1,13 @@
-// The window's part of the run: before the first scene loads, a window (or, headless, an
-// offscreen target of the --screen size), the safe area, the input script and the
-// screenshots asked for; after each frame, stop when the window was closed, or with exit
-// code 1 when the input script named a UI object that was not there.
+// The window's and the sound's part of the run: before the first scene loads, a window
+// (or, headless, an offscreen target of the --screen size), the safe area, the input script,
+// the screenshots asked for and the sound back end (recorded when headless); after each
+// frame, stop when the window was closed, or with exit code 1 when the input script named a
+// UI object that was not there.
+#include "engine/app/App.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
-#include "engine/platform/App.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 
@@ -58,7 +60,13 @@ bool AfterFrame(App& app, World& world) {
     return !input->quitRequested();
 }
 
+bool SetUpSound(App& app, World&) {
+    AudioSystem::UseRecordingBackend(app.options().headless);
+    return true;
+}
+
 const bool g_registered = [] {
+    App::AddSetupHook(SetUpSound);
     App::AddSetupHook(SetUpDisplay);
     App::AddFrameHook(AfterFrame);
     return true;

@@ -1,8 +1,9 @@
 #pragma once
 // Screen: the size of what the player sees, the part of it safe from notches and rounded
-// corners, and screenshots. Pixels, origin at the bottom left (as Input reports). The
-// size is the window's drawable size, or `--screen WxH` in headless runs (540x960 unless
-// told); the safe area is `--safe-area x,y,w,h`, else the whole screen.
+// corners, and screenshots, for the current world. Pixels, origin at the bottom left (as
+// Input reports). The size is the window's drawable size, or `--screen WxH` in headless
+// runs (540x960 unless told); the safe area is `--safe-area x,y,w,h`, else the whole
+// screen. Both are kept by the world's Display (engine/platform/Display.h).
 #include <optional>
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/Screen.h"
+#include "engine/render/Screen.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

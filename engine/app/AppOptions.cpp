@@ -1,4 +1,4 @@
-#include "engine/platform/AppOptions.h"
+#include "engine/app/AppOptions.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/platform/App.h"
+#include "engine/app/App.h"
 
 #include <cstdio>
 #include <random>
@@ -14,6 +14,7 @@
 #include "engine/scene/ContentCheck.h"
 #include "engine/scene/ContentLibrary.h"
 #include "engine/scene/ContentWriter.h"
+#include "engine/scene/SceneManager.h"
 
 namespace engine {
 
@@ -76,7 +77,7 @@ int App::Run() {
 
     const bool sceneAsked = !options_.scene.empty();
     const std::string first = sceneAsked ? options_.scene : kDefaultScene;
-    if (!world.scenes().LoadNow(world, first)) {
+    if (!world.System<SceneManager>().LoadNow(world, first)) {
         if (sceneAsked) return 1;
         Log::Warning("Starting with an empty world: the default scene \"" + first + "\" is not available");
     }
