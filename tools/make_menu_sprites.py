@@ -21,7 +21,8 @@ GREY = "#3a3f46"
 RED = "#d63a2c"
 WHITE = "#ffffff"
 DIM = "#4a5568"
-STAGE = "#56657c"        # behind the guns and faces: light enough for dark steel to read
+STAGE = "#56657c"
+LOCK = "#9aa3b2"         # the padlock: it must read through the dimming of a locked button        # behind the guns and faces: light enough for dark steel to read
 
 
 def sprite(w, h):
@@ -87,8 +88,8 @@ def write_all():
                .write("Menu/Level_Open"))
     out.append(sprite(130, 130).add(*plate(130, 130, GREY, 26, band=False),
                                     path("M-16 22 L-16 34 Q-16 52 0 52 Q16 52 16 34 L16 22", "none", outline=False,
-                                         extra=f' stroke="{DIM}" stroke-width="7"'),
-                                    rect(-24, -2, 48, 30, DIM, r=6),
+                                         extra=f' stroke="{LOCK}" stroke-width="7"'),
+                                    rect(-24, -2, 48, 30, LOCK, r=6),
                                     circle(0, 14, 5, GREY, outline=False))
                .write("Menu/Level_Lock"))
     out.append(sprite(44, 44).add(circle(0, 0, 20, GREEN), check(0, 0, 24)).write("Menu/Level_Check"))
