@@ -245,11 +245,21 @@ void SdlDraw2D::SplitLargeTriangles(SDL_Texture* tex, size_t firstIndex) {
     std::vector<int> pending;
     for (size_t t = 0; t + 2 < mesh.size(); t += 3) {
         pending.assign({mesh[t], mesh[t + 1], mesh[t + 2]});
+        const size_t before = vertices_.size();
         while (!pending.empty()) {
             const int c = pending.back(), b = pending[pending.size() - 2], a = pending[pending.size() - 3];
             pending.resize(pending.size() - 3);
             if (!tooLarge(a, b, c)) {
-                indices_.insert(indices_.end(), {a, b, c});
+                if (pending.empty() && vertices_.size() == before) {
+                    indices_.insert(indices_.end(), {a, b, c});
+                } else {
+                    // A piece gets corners of its own: SDL pairs neighbouring triangles that share
+                    // two corners into one rectangle copy, which two pieces of a cut are not.
+                    const int k = static_cast<int>(vertices_.size());
+                    const SDL_Vertex pa = vertices_[a], pb = vertices_[b], pc = vertices_[c];
+                    vertices_.insert(vertices_.end(), {pa, pb, pc});
+                    indices_.insert(indices_.end(), {k, k + 1, k + 2});
+                }
                 continue;
             }
             // Cut it in four at the middles of its edges: the pieces keep its shape.

@@ -12,6 +12,32 @@
 namespace engine {
 namespace {
 
+// The pieces of a cut triangle share corners. SDL pairs neighbouring triangles that share
+// two corners into one rectangle copy, so pieces that did would be dropped or misplaced.
+TEST(SoftwareTarget, AQuadOnSharedCornersIsWholeAfterCutting) {
+    testing::TestWorld t;
+    std::string error;
+    const int w = 1080, h = 1920;
+    auto target = SdlDraw2D::CreateOffscreen(w, h, error);
+    ASSERT_NE(target, nullptr) << error;
+    auto sprite = Sprite::CreateSolid(1350, 1860, Color(1, 0, 0, 1));
+    const float x0 = 90, x1 = 990, y0 = 340, y1 = 1580;
+    const Color white = Color::white();
+    const Vertex2D v[4] = {{{x0, y0}, white, {0, 0}}, {{x1, y0}, white, {1, 0}}, {{x1, y1}, white, {1, 1}},
+                           {{x0, y1}, white, {0, 1}}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    target->Clear(Color(0, 0, 1, 1));
+    target->DrawTriangles(v, 4, idx, 6, sprite.get());
+    target->Flush();
+    int missing = 0;
+    for (int i = 1; i < 20; ++i)
+        for (int j = 1; j < 20; ++j) {
+            const Color p = target->PixelAt(static_cast<int>(x0 + (x1 - x0) * i / 20), static_cast<int>(y0 + (y1 - y0) * j / 20));
+            if (p.r < 0.98f || p.b > 0.02f) ++missing;
+        }
+    EXPECT_EQ(missing, 0) << "of 361 points inside the quad";
+}
+
 TEST(SoftwareTarget, BigTexturedTrianglesDrawWhole) {
     testing::TestWorld t;
     struct Case {
