@@ -105,7 +105,6 @@ public:
     /// bullet damage, animator controller. Null does nothing. The player keeps the entry.
     void ApplyWeaponData(std::shared_ptr<const Weapon_Item> weapon);
 
-    void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;
     void OnDestroy() override;
