@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AutoDisable.h"
+#include "Bullet_Enemy.h"
 #include "Bullet_Player.h"
 #include "Game_Manager.h"
 #include "IPlayerHUD.h"
@@ -60,10 +61,11 @@ struct GunmanFixture : ::testing::Test {
     }
 
     /// A bullet template: a small kinematic trigger with a trail, like the shipped ones.
+    template <class B = Bullet_Player>
     engine::SceneObject& BulletTemplate(const std::string& name, engine::LayerMask mask) {
         engine::SceneObject& t = tw->CreateTemplate(name);
         t.SetLayer(10);
-        auto& b = t.AddComponent<Bullet_Player>();
+        auto& b = t.AddComponent<B>();
         b.hitMask = mask;
         b.effectHitHumanTag = "HitHuman";
         b.effectHitObjectTag = "HitObject";
@@ -94,6 +96,10 @@ struct GunmanFixture : ::testing::Test {
             {"HitHuman", engine::Ref<engine::SceneObject>(EffectTemplate("HitHuman")), 3},
             {"HitObject", engine::Ref<engine::SceneObject>(EffectTemplate("HitObject")), 3},
             {"Die", engine::Ref<engine::SceneObject>(EffectTemplate("Die")), 1},
+            {"EnemyBullet",
+             engine::Ref<engine::SceneObject>(BulletTemplate<Bullet_Enemy>(
+                 "EnemyBullet", engine::LayerMask::Bit(kPlayerLayer) | engine::LayerMask::Bit(kHitBoxLayer))),
+             5},
         };
         pool = engine::Instantiate(o).GetComponent<ObjectPool>();
     }
