@@ -86,6 +86,7 @@ class Sprite:
         self.ppu = ppu
         self.defs = []
         self.shapes = []
+        self.haze = None          # (colour, amount): every colour pulled toward it, for backgrounds
 
     def add(self, *shapes):
         self.shapes.extend(s for s in shapes if s)
@@ -105,6 +106,9 @@ class Sprite:
         text = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{n(w)}" height="{n(h)}" '
                 f'viewBox="0 0 {n(w)} {n(h)}">\n{defs}'
                 f'  <g transform="translate({n(-self.xmin)} {n(self.ymax)}) scale(1 -1)">\n    {body}\n  </g>\n</svg>\n')
+        if self.haze:
+            # Distance: a background sits back in the air of its theme, behind the outlined actors.
+            text = re.sub(r"#[0-9a-fA-F]{6}", lambda m: mix(m.group(0), *self.haze), text)
         if white:
             # The hit flash: the same silhouette, every fill and line white.
             text = re.sub(r"#[0-9a-fA-F]{6}", WHITE, text)

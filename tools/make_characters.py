@@ -4,7 +4,8 @@ parts an animator moves (body, head, arm0_L, arm1_L, hand_L, arm0_R, arm1_R, han
 all-white twin for the hit flash (<part>_White.svg), and the sidecars that put each pivot where the
 part turns. The gunman's four looks follow their shop pictures (tools/make_shop_sprites.py).
 
-Run with --rig to print the rig and the two poses (docs/art.md holds them).
+Run with --rig to print the poses (docs/art.md holds them), with --catalogue to print the part
+sprites and hit flash pairs of each catalogue character.
 The SVGs are committed; run this only to change them."""
 import math
 import sys
@@ -30,6 +31,22 @@ GUNMEN = [
     ("Scout", "#4d8b5a", "#c99a6e", "#6b5a3a", "bandana", "#2a1d14", False),
     ("Heavy", "#8a5a3b", "#e2b48c", "#3f4a55", "helmet", "#7a5432", True),
     ("Elite", "#5b3b8a", "#a8744f", "#33333c", "beret", "#17120e", True),
+]
+
+
+# Squad members fight beside the gunman and are seen from behind like him, in clear friendly
+# blue with a bright cyan band. name, accent, skin, outfit, headgear, hair, gloves
+SQUAD = [
+    ("Squad", "#7fd3ff", "#d8a67c", "#2f6fb3", "helmet", "#3a2616", False),
+]
+
+# Enemies face the gunman, so they are seen from the front; every one wears the hostile red.
+ENEMY_RED = "#d63a2c"
+# name, skin, shirt, trousers, gloves (None: bare hands), kit
+ENEMIES = [
+    ("Rifleman", "#e0b08a", "#b39a68", "#6e5e40", None, "cap"),
+    ("Heavy", "#b98560", "#4d5340", "#3a3e33", "#2a2b30", "armour"),
+    ("Marksman", "#8d5a3c", "#5b3a3a", "#3e2a2a", "#2a2b30", "hood"),
 ]
 
 
@@ -102,6 +119,70 @@ def hand(fill):
     return s
 
 
+def body_front(shirt, trousers, kit):
+    s = Sprite(-44, 44, -HIP_Y - 6, 62)
+    wide = 5 if kit == "armour" else 0
+    for side in (-1, 1):
+        x0 = 4 if side > 0 else -25 - wide
+        s.add(rect(x0, -HIP_Y + 12, 21 + wide, HIP_Y - 10, trousers, r=5))
+        s.add(rect(x0 - 1, -HIP_Y - 1, 23 + wide, 17, BOOT, r=5))
+    s.add(path("M-22 -8 L22 -8 L29 40 Q30 54 16 55 L-16 55 Q-30 54 -29 40 Z", shirt))
+    s.add(path("M-6 -6 L-21 -6 L-27 40 Q-28 51 -16 52 L-8 52 Z", shade(shirt, 0.18), outline=False))
+    if kit == "cap":           # chest rig with a red scarf at the neck
+        s.add(rect(-18, 10, 12, 14, shade(shirt, 0.3), r=3), rect(6, 10, 12, 14, shade(shirt, 0.3), r=3),
+              path("M-16 56 Q0 44 16 56 L12 40 Q0 34 -12 40 Z", ENEMY_RED))
+    elif kit == "armour":      # a heavy plate vest and shoulder guards, red plates
+        s.add(path("M-27 -4 L27 -4 L31 48 L-31 48 Z", shade(shirt, 0.25)),
+              rect(-20, 8, 40, 30, ENEMY_RED, r=5), rect(-3, 8, 6, 30, shade(ENEMY_RED, 0.3), outline=False),
+              ellipse(-34, 46, 11, 9, shade(shirt, 0.1)), ellipse(34, 46, 11, 9, shade(shirt, 0.1)))
+    else:                      # a ragged cloak over the shoulders, a red sash
+        s.add(path("M-30 50 L-36 -10 L-28 -2 L-24 -14 L-18 -4 L-12 -12 L-8 4 L8 4 L12 -12 L18 -4 L24 -14 "
+                   "L28 -2 L36 -10 L30 50 Q0 60 -30 50 Z", shade(shirt, 0.12)),
+              path("M-8 4 L8 4 L12 50 L-12 50 Z", shirt, outline=False),
+              poly([(-24, 46), (-14, 50), (22, 0), (12, -4)], ENEMY_RED))
+    s.add(rect(-24, -13, 48, 9, BELT, r=3))
+    return s
+
+
+def head_front(skin, kit):
+    s = Sprite(-25, 25, -5, 50)
+    s.add(rect(-8, -3, 16, 14, shade(skin, 0.15), r=3))
+    if kit == "hood":          # the hood frames the face from behind
+        s.add(path("M-23 8 Q-26 46 0 48 Q26 46 23 8 Q12 2 0 2 Q-12 2 -23 8 Z", "#4a2f30"))
+    s.add(ellipse(-16, 22, 4.5, 6, skin), ellipse(16, 22, 4.5, 6, skin))
+    s.add(ellipse(0, 22, 16, 18, skin))
+    s.add(path("M8 8 Q14 14 15 24 Q16 36 6 39 Q14 30 12 18 Z", shade(skin, 0.12), outline=False))
+    eye = "#1c1f26"
+    if kit == "cap":
+        s.add(ellipse(-6, 22, 2.4, 3, eye, outline=False), ellipse(6, 22, 2.4, 3, eye, outline=False),
+              poly([(-11, 29), (-2, 26), (-2, 28), (-11, 31)], eye, outline=False),
+              poly([(11, 29), (2, 26), (2, 28), (11, 31)], eye, outline=False),
+              rect(-5, 11, 10, 2.5, shade(skin, 0.45), r=1, outline=False),
+              path("M-17 28 Q-17 42 0 42 Q17 42 17 28 Z", "#6e5e40"),
+              rect(-18, 27, 36, 5, ENEMY_RED, r=2),
+              rect(-14, 24, 28, 6, shade("#6e5e40", 0.3), r=3))          # the brim, towards us
+    elif kit == "armour":
+        s.add(path("M-21 14 Q-23 46 0 46 Q23 46 21 14 Z", "#4d5340"),
+              rect(-17, 17, 34, 11, ENEMY_RED, r=5),                          # the visor
+              rect(-13, 21, 12, 3, light(ENEMY_RED, 0.4), r=1.5, outline=False),
+              rect(-5, 9, 10, 2.5, shade(skin, 0.45), r=1, outline=False))
+    else:
+        s.add(rect(-15, 18, 30, 9, "#1c1f26", r=4),                          # goggles
+              circle(-6, 22.5, 3.5, "#ff4a3a", outline=False), circle(6, 22.5, 3.5, "#ff4a3a", outline=False),
+              path("M-15 15 L15 15 L12 6 Q0 2 -12 6 Z", "#4a2f30"))          # a face cloth
+    return s
+
+
+def enemy_parts(skin, shirt, trousers, gloves, kit):
+    parts = {"body": body_front(shirt, trousers, kit), "head": head_front(skin, kit)}
+    for side in ("L", "R"):
+        parts[f"arm0_{side}"] = arm_segment(UPPER, UPPER_R, shirt)
+        parts[f"arm1_{side}"] = arm_segment(FORE, FORE_R, shirt if gloves or kit == "hood" else skin,
+                                            cuff=shade(shirt, 0.35))
+        parts[f"hand_{side}"] = hand(gloves or skin)
+    return parts
+
+
 def write_character(name, parts):
     out = {}
     for part, sprite in parts.items():
@@ -163,24 +244,69 @@ POSES = {
 }
 
 
+# An enemy is drawn upright from the front; Enemy_Body is turned 180° in the enemy's object, whose
+# up points at its target (down the screen). The gun therefore points down in the drawing
+# (gun 180°), which is along the enemy's up. The character's right arm is on the screen's left.
+ENEMY_POSES = {
+    "standing": {"body_y": HIP_Y, "head_deg": 0, "gun_deg": 180,
+                 "grip_R": (-4, 16), "grip_L": (-4, -4)},
+    "crouched": {"body_y": HIP_Y - 40, "head_deg": 0, "gun_deg": 180,
+                 "grip_R": (-4, 16), "grip_L": (-4, -4)},
+}
+
+
+def arm_angles(pose, front):
+    """(left arm, right arm) local rotations for a pose; the front view swaps the shoulders."""
+    right_shoulder = (-SHOULDER[0] if front else SHOULDER[0], SHOULDER[1])
+    left_shoulder = (-right_shoulder[0], SHOULDER[1])
+    bend = -1          # elbows bend outwards (the front view mirrors the shoulders and the turn)
+    return (solve_arm(left_shoulder, pose["grip_L"], pose["gun_deg"], bend),
+            solve_arm(right_shoulder, pose["grip_R"], pose["gun_deg"], -bend))
+
+
 def rig_text():
     u = lambda v: n(v / 100)
     d = lambda v: f"{v:.1f}"
     lines = []
-    for pose, p in POSES.items():
-        r = solve_arm(SHOULDER, p["grip_R"], p["gun_deg"], +1)
-        l = solve_arm((-SHOULDER[0], SHOULDER[1]), p["grip_L"], p["gun_deg"], -1)
-        lines.append(f"| {pose} | (0, {u(p['body_y'])}) | {d(p['head_deg'])} | {d(l[0])} | {d(l[1])} | {d(l[2])} "
-                     f"| {d(r[0])} | {d(r[1])} | {d(r[2])} | 0 |")
+    for who, poses, front in (("gunman, squad", POSES, False), ("enemy", ENEMY_POSES, True)):
+        for pose, p in poses.items():
+            l, r = arm_angles(p, front)
+            # An enemy's body hangs in its turned object: (0, -y) at 180° puts the hips y above the feet.
+            body = f"(0, -{u(p['body_y'])}) rot 180" if front else f"(0, {u(p['body_y'])})"
+            lines.append(f"| {who} {pose} | {body} | {d(p['head_deg'])} | {d(l[0])} | {d(l[1])} "
+                         f"| {d(l[2])} | {d(r[0])} | {d(r[1])} | {d(r[2])} | 0 |")
     return "\n".join(lines)
+
+
+PART_ORDER = ["body", "head", "arm0_L", "arm1_L", "hand_L", "arm0_R", "arm1_R", "hand_R"]
+
+
+def catalogue_text():
+    """The part fields of each catalogue character (ids in GUNMEN order), hitFlashParts in the
+    hierarchy order of the player's renderers: ready to merge into Assets/Data/Main.characters.json."""
+    import json
+    entries = []
+    for i, (name, *_rest) in enumerate(GUNMEN):
+        e = {"id": i}
+        for part in PART_ORDER:
+            e[part] = f"Sprites/Characters/{name}/{part}.svg"
+        e["hitFlashParts"] = [{"normalSprite": f"Sprites/Characters/{name}/{part}.svg",
+                               "whiteSprite": f"Sprites/Characters/{name}/{part}_White.svg"} for part in PART_ORDER]
+        entries.append(e)
+    return json.dumps(entries, indent=2)
 
 
 def main():
     if "--rig" in sys.argv:
         print(rig_text())
         return
-    for name, accent, skin, outfit, gear, hair, gloves in GUNMEN:
+    if "--catalogue" in sys.argv:
+        print(catalogue_text())
+        return
+    for name, accent, skin, outfit, gear, hair, gloves in GUNMEN + SQUAD:
         write_character(name, gunman_parts(accent, skin, outfit, gear, hair, gloves))
+    for name, skin, shirt, trousers, gloves, kit in ENEMIES:
+        write_character(f"Enemy_{name}", enemy_parts(skin, shirt, trousers, gloves, kit))
     print("wrote the character parts to Assets/Sprites/Characters")
 
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the bullets, effects and aiming marks in Assets/Sprites/Effects: the gunman's and the
+"""Writes the bullets, effects and aiming marks in Assets/Sprites/Effects, and the world-space
+health bar in Assets/Sprites/UI: the gunman's and the
 enemies' bullets (warm gold against hot red, so a player always knows whose shot is whose), the
 muzzle flash, bullet hit and death frames, the crosshair and the laser dot.
 Bullets and flashes point up (+y), the way they fly. Every effect frame of one animation has the
@@ -139,6 +140,16 @@ def laser_dot():
     return s
 
 
+def health_bar():
+    """The world-space health bar: a dark back with a line, and a plain white fill that the code
+    tints green, yellow or red. Both 1.0 x 0.14 units, the fill inset so the back frames it."""
+    back = Sprite(-50, 50, -7, 7, raster_scale=3)
+    back.add(rect(-48.25, -5.25, 96.5, 10.5, "#2a2e36", r=4))
+    fill = Sprite(-50, 50, -7, 7, raster_scale=3)
+    fill.add(rect(-46, -3, 92, 6, "#ffffff", r=2.5, outline=False))
+    return back, fill
+
+
 def main():
     bullet_player().write("Effects/Bullet_Player")
     bullet_enemy().write("Effects/Bullet_Enemy")
@@ -149,6 +160,9 @@ def main():
         death(i).write(f"Effects/Death_{i}")
     crosshair().write("Effects/Crosshair")
     laser_dot().write("Effects/Laser_Dot")
+    back, fill = health_bar()
+    back.write("UI/HealthBar_Back")
+    fill.write("UI/HealthBar_Fill")
     print("wrote the effects to Assets/Sprites/Effects")
 
 

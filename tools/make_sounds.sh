@@ -74,4 +74,23 @@ sox "${fmt[@]}" -n "$tmp/fall.wav" synth 0.3 sine 90-40 fade q 0.002 0.3 0.26 pa
 sox "${fmt[@]}" -n "$tmp/fall_n.wav" synth 0.25 noise lowpass 700 fade q 0.002 0.25 0.22 pad 0.38
 sox "${fmt[@]}" -m "$tmp/cry.wav" "$tmp/fall.wav" "$tmp/fall_n.wav" "$out/Player_Die.wav" gain -n -3 rate 22050
 
+# The enemies' shot: darker and duller than any of the gunman's, so the ear tells them apart.
+shot Enemy_Fire         0.26 250 2600 0.24 110 45 0.18
+
+# An enemy going down: a lower grunt, then the fall.
+sox "${fmt[@]}" -n "$tmp/grunt.wav" synth 0.3 sawtooth 180-90 gain -6 sinc 200-1600 tremolo 24 50 fade q 0.01 0.3 0.16
+sox "${fmt[@]}" -m "$tmp/grunt.wav" "$tmp/fall.wav" "$tmp/fall_n.wav" "$out/Enemy_Die.wav" gain -n -3 rate 22050
+
+# A pane giving way: a bright crash, then shards ringing as they fall (fixed pitches and times,
+# so the file is the same on every run).
+sox "${fmt[@]}" -n "$tmp/crash.wav" synth 0.5 noise gain -6 sinc 2500-9000 fade q 0.001 0.5 0.45
+shards=("$tmp/crash.wav")
+i=0
+for ping in 3100:0.03 4700:0.07 3900:0.12 5600:0.16 2800:0.21 5100:0.27 4300:0.33 6200:0.4 3500:0.47 4900:0.55; do
+    sox "${fmt[@]}" -n "$tmp/shard$i.wav" synth 0.12 sine "${ping%%:*}" fade q 0.001 0.12 0.11 gain -9 pad "${ping##*:}"
+    shards+=("$tmp/shard$i.wav")
+    i=$((i + 1))
+done
+sox "${fmt[@]}" -m "${shards[@]}" "$out/Glass_Break.wav" gain -n -3 rate 22050
+
 echo "made: $(ls "$out"/*.wav | tr '\n' ' ')"

@@ -64,10 +64,20 @@ def gun(shape, colour):
     return s
 
 
+# The enemies' guns: the same shapes in their own, browner metal. enemy, shape, colour
+ENEMY_GUNS = [
+    ("Rifleman", "Assault_Rifle", "#4a3b30"),
+    ("Heavy", "Machine_Gun", "#3a3a3a"),
+    ("Marksman", "Sniper", "#3b2e2a"),
+]
+
+
 def main():
     for name, colour in GUNS:
         gun(name, colour).write(f"Weapons/Gun_{name}")
-    print("wrote", len(GUNS), "guns to Assets/Sprites/Weapons")
+    for enemy, shape, colour in ENEMY_GUNS:
+        gun(shape, colour).write(f"Weapons/Enemy_Gun_{enemy}")
+    print("wrote", len(GUNS) + len(ENEMY_GUNS), "guns to Assets/Sprites/Weapons")
 
 
 if __name__ == "__main__":

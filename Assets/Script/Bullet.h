@@ -10,7 +10,7 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/physics/LayerMask.h"
+#include "engine/scene/LayerMask.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/TrailRenderer.h"
 

@@ -20,7 +20,7 @@
 #include "engine/core/World.h"
 #include "engine/math/Color.h"
 #include "engine/physics/BoxCollider2D.h"
-#include "engine/physics/LayerMask.h"
+#include "engine/scene/LayerMask.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"

@@ -2,7 +2,7 @@
 
 #include "Player.h"
 #include "engine/math/Mathf.h"
-#include "engine/platform/Screen.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/RectTransformUtility.h"
 
 using namespace engine;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/TypeInfo.h"
 #include "engine/math/Math.h"
-#include "engine/reflect/TypeInfo.h"
 
 namespace engine {
 
@@ -41,6 +41,7 @@ struct ClipEvent {
     std::string method;
 };
 
+/// A clip: tracks sampled over its length, events fired as playback passes them.
 class AnimationClip {
 public:
     std::string name;

@@ -1,12 +1,15 @@
 #pragma once
 // World: owns every scene object and runs the frame. One world is current at a time;
-// game code reaches it through the free functions at the bottom (Instantiate, Destroy,
-// FindFirstObjectByType, ...).
+// game code reaches it through the free functions at the bottom (Destroy,
+// FindFirstObjectByType, ...). Copying templates (Instantiate) is in engine/scene/Instantiate.h,
+// loading scenes in engine/scene/SceneManager.h.
 //
 // World::Frame(), always in this order:
 //   1 input  2 time  3 OnStart  4 physics steps (sync, OnFixedUpdate, triggers)
 //   5 OnUpdate  6 routines, delayed calls, delayed destructions  7 animation
 //   8 OnLateUpdate  9 render  10 end-of-frame waits  11 destruction  12 scene load
+// Other headers refer to these step numbers. Unless a contract names steps, a call is safe
+// at any step, from any hook, routine or delayed call.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,48 +23,45 @@
 #include "engine/core/Subsystem.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/routine/DelayedCalls.h"
 #include "engine/routine/Scheduler.h"
-#include "engine/scene/SceneManager.h"
 
 namespace engine {
-
-struct MethodInfo;
 
 class World {
 public:
     /// Scene name reported by objects kept across scene loads.
     static constexpr const char* kKeptSceneName = "KeptAcrossScenes";
 
+    /// A new, empty world, which makes itself current.
     World();
+    /// Tears everything down without hooks: no game code runs any more.
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
     /// The current world (asserts there is one).
     static World& Current();
+    /// The current world, or null when there is none.
     static World* CurrentOrNull();
     /// Makes this world the current one (a new world makes itself current).
     void MakeCurrent();
 
     // ---- objects ----
     /// A new live, active object (a root, or a child of `parent`), in the active scene.
+    /// Behaviours added to it get OnCreate and OnEnable at once (when no BuildScope is open),
+    /// OnStart at the next step 3, and the later steps' hooks from then on.
     SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
     /// A new stored template root: never live, never found by queries.
     SceneObject& CreateTemplate(std::string name);
-    /// Copies `original` (a template or a live subtree) with every component field; refs
-    /// inside it point at the copies, refs outside are kept. Keeps the local values under
-    /// `parent`. Hooks of the copy run before this returns.
-    SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr);
-    /// Same, placing the copy's root at a world position and rotation.
-    SceneObject& Instantiate(const SceneObject& original, Transform* parent, Vector3 position, Quaternion rotation);
-    /// Same, from a reference: when the template is missing (never set, or destroyed) logs an
-    /// error, makes nothing and returns null.
-    SceneObject* Instantiate(const Ref<SceneObject>& original, Transform* parent = nullptr);
-    SceneObject* Instantiate(const Ref<SceneObject>& original, Transform* parent, Vector3 position, Quaternion rotation);
-    /// Destroys the object (and its subtree) at step 11 of this frame, or after `delay` scaled seconds.
+    /// Destroys the object (and its subtree) at step 11 of this frame, or after `delay` scaled
+    /// seconds (marked at the step 6 when they have passed, gone at that frame's step 11).
+    /// Until then it stays usable and its refs stay true. Safe from the object's own hooks.
     void Destroy(SceneObject& object, float delay = 0);
+    /// The same for one component; a Transform cannot be destroyed on its own (logged).
     void Destroy(Component& component, float delay = 0);
-    /// Keeps a root object (and its subtree) alive across scene loads.
+    /// Keeps a root object (and its subtree) alive across scene loads; on a child it warns and
+    /// does nothing.
     void KeepAcrossScenes(SceneObject& object);
     /// Roots of live objects, in order.
     const std::vector<SceneObject*>& roots() const { return roots_; }
@@ -69,7 +69,11 @@ public:
     size_t ObjectCount() const;
 
     // ---- queries (hierarchy order: roots in order, depth first, parents first) ----
+    // Objects destroyed this frame are still found until step 11.
+    /// The first component of type T on an active object (on any object when
+    /// `includeInactive`), enabled or not; null when there is none.
     template <class T> T* FindFirstObjectByType(bool includeInactive = false) const;
+    /// Every such component, in hierarchy order.
     template <class T> std::vector<T*> FindObjectsByType(bool includeInactive = false) const;
     /// First active object with the tag, or null.
     SceneObject* FindWithTag(std::string_view tag) const;
@@ -79,14 +83,22 @@ public:
     SceneObject* Find(std::string_view nameOrPath) const;
 
     // ---- the frame ----
-    /// Runs one frame (see the order above).
+    /// Runs one frame (see the order above) and makes this world current. Never from inside a
+    /// frame (a hook, routine or delayed call): frames do not nest.
     void Frame();
-    /// Fixed frame length (headless runs and tests); 0 measures real time.
+    /// Fixed frame length (headless runs and tests); 0 measures real time. Read at step 2.
     void SetFixedFrameTime(float seconds) { fixedFrameTime_ = seconds; }
+    /// This world's clock (see Time.h); the frame's times are set at step 2.
     TimeState& time() { return time_; }
     const TimeState& time() const { return time_; }
+    /// Engine use: the routines of this world's behaviours (resumed at steps 6 and 10).
     RoutineScheduler& routines() { return routines_; }
-    SceneManager& scenes() { return scenes_; }
+    /// Engine use: the delayed calls of this world's behaviours (run at step 6).
+    DelayedCalls& delayedCalls() { return delayedCalls_; }
+    /// The scene new root objects belong to: the one loaded last (see SceneManager).
+    const std::string& activeScene() const { return activeScene_; }
+    /// Engine use (the scene manager): names the scene that new root objects belong to.
+    void SetActiveScene(std::string name) { activeScene_ = std::move(name); }
     /// The step of the frame running now (1..12), 0 between frames.
     int CurrentStep() const { return step_; }
     /// Engine use (physics): bumped by every move of a transform with a live collider at or
@@ -106,7 +118,8 @@ public:
     }
 
     // ---- subsystems ----
-    /// The subsystem of type S, made on first use as S(World&).
+    /// The subsystem of type S, made on first use as S(World&). One made during a step joins
+    /// the frame's hooks from the next step on at the latest.
     template <class S> S& System();
     /// The subsystem of type S if made, else null.
     template <class S> S* FindSystem() const;
@@ -115,7 +128,9 @@ public:
     /// closes, everything built in it is woken in hierarchy order (OnCreate, OnEnable).
     class BuildScope {
     public:
+        /// Opens a scope (scopes nest).
         explicit BuildScope(World& w);
+        /// Closes it; the outermost one wakes what was built.
         ~BuildScope();
         BuildScope(const BuildScope&) = delete;
         BuildScope& operator=(const BuildScope&) = delete;
@@ -124,18 +139,11 @@ public:
     };
 
     // ---- engine use ----
-    void ScheduleInvoke(Behaviour& b, const MethodInfo& m, const std::string& name, float seconds);
-    void CancelInvokes(const Behaviour& b);
-    bool HasInvoke(const Behaviour& b, std::string_view method) const;
-    /// Unloads every object of the old scene (not kept ones) right now, with hooks.
+    /// Unloads every object of the old scene (not kept ones) right now, with hooks. Meant for
+    /// step 12 and between frames; from inside a hook it destroys objects under running code.
     void UnloadSceneObjects();
-    /// Runs the destruction of step 11 now.
+    /// Runs the destruction of step 11 now (step 11, scene loads and between frames).
     void ProcessDestruction();
-    /// Copies `sources` (templates or live subtrees) as Instantiate does, under `parent` or as
-    /// roots (stored templates when `asTemplates`), with one reference map so refs between
-    /// the copied trees point at the copies. Returns the copies' roots in order.
-    std::vector<SceneObject*> CopyTrees(const std::vector<const SceneObject*>& sources, Transform* parent,
-                                        bool asTemplates);
 
 private:
     friend class SceneObject;
@@ -162,18 +170,10 @@ private:
     void CompactPendingStart();
     void CompactBehaviours();
     void RunFixedSteps();
-    void RunDelayed();
+    void RunDelayedDestroys();
     void RunHook(void (Behaviour::*hook)());
     template <class T> static void CollectTyped(const SceneObject& o, bool includeInactive, std::vector<T*>& out, bool first);
 
-    struct DelayedCall {
-        Behaviour* behaviour;
-        const MethodInfo* method;
-        std::string name;
-        double due;
-        int64_t frame;
-        uint64_t seq;
-    };
     struct DelayedDestroy {
         RefBase target;
         double due;
@@ -182,7 +182,8 @@ private:
 
     TimeState time_;
     RoutineScheduler routines_;
-    SceneManager scenes_;
+    DelayedCalls delayedCalls_;
+    std::string activeScene_;
     float fixedFrameTime_ = 0;
     int step_ = 0;
     double lastClock_ = -1;
@@ -200,9 +201,7 @@ private:
     std::vector<Component*> pendingDestroyComponents_;
     std::vector<SceneObject*> building_;                   // made inside a BuildScope
     int buildDepth_ = 0;
-    std::vector<DelayedCall> delayedCalls_;
     std::vector<DelayedDestroy> delayedDestroys_;
-    uint64_t invokeSeq_ = 0;
     std::vector<std::unique_ptr<Subsystem>> systems_;      // ascending Order()
     std::unordered_map<std::type_index, Subsystem*> systemsByType_;
 };
@@ -261,32 +260,12 @@ S* World::FindSystem() const {
 
 // ---- free functions on the current world ------------------------------------------------
 
-inline SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr) {
-    return World::Current().Instantiate(original, parent);
-}
-inline SceneObject& Instantiate(const SceneObject& original, Transform* parent, Vector3 position, Quaternion rotation) {
-    return World::Current().Instantiate(original, parent, position, rotation);
-}
-/// From a reference: null (and an error in the log) when the template is missing.
-inline SceneObject* Instantiate(const Ref<SceneObject>& original, Transform* parent = nullptr) {
-    return World::Current().Instantiate(original, parent);
-}
-inline SceneObject* Instantiate(const Ref<SceneObject>& original, Transform* parent, Vector3 position, Quaternion rotation) {
-    return World::Current().Instantiate(original, parent, position, rotation);
-}
-/// Copies the object holding `original` and returns the copy's matching component.
-template <class T>
-    requires std::is_base_of_v<Component, T>
-T& Instantiate(const T& original, Transform* parent = nullptr) {
-    const auto& comps = original.object().components();
-    size_t index = 0;
-    while (comps[index].get() != &original) ++index;
-    SceneObject& copy = World::Current().Instantiate(original.object(), parent);
-    return static_cast<T&>(*copy.components()[index]);
-}
+/// World::Destroy on the current world.
 inline void Destroy(SceneObject& o, float delay = 0) { World::Current().Destroy(o, delay); }
 inline void Destroy(Component& c, float delay = 0) { World::Current().Destroy(c, delay); }
+/// World::KeepAcrossScenes on the current world.
 inline void KeepAcrossScenes(SceneObject& o) { World::Current().KeepAcrossScenes(o); }
+/// The queries of World on the current world.
 template <class T> T* FindFirstObjectByType(bool includeInactive = false) {
     return World::Current().FindFirstObjectByType<T>(includeInactive);
 }

@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/Context.h"
-#include "engine/reflect/TypeInfo.h"
-#include "engine/scene/Asset.h"
 
 namespace engine {
 
@@ -37,10 +36,13 @@ public:
 };
 
 /// Per-type behaviour; specialise for new value types. The primary template covers
-/// types with no special meaning only when they are records (see below).
+/// types with no special meaning only when they are records (see below). Every
+/// specialisation has static Name, Copy, Save and Load with the contracts of FieldType's
+/// methods of the same names; the comment above each one gives its form in content files.
 template <class T, class Enable = void>
 struct FieldTraits;
 
+/// The one shared FieldType of C++ type T (which must have FieldTraits).
 template <class T>
 const FieldType& FieldTypeOf();
 
@@ -52,6 +54,7 @@ struct EnumNames {
     static constexpr bool known = false;
 };
 
+/// One named enum value.
 struct EnumEntry {
     int value;
     std::string name;
@@ -82,14 +85,18 @@ std::vector<std::string> SplitEnumNames(const char* text);
 // ---- helpers shared by the traits ----------------------------------------------------
 
 namespace detail {
+/// "a number", "a string", ... for error messages.
 std::string JsonKind(const Json& j);
+/// Reads a finite number into `out`; false (with an error in `ctx`) otherwise.
 bool ReadFloat(const Json& j, float& out, LoadContext& ctx);
+/// Reads a list of minCount..maxCount finite numbers, described as `what` in errors.
 bool ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, LoadContext& ctx,
                 const char* what);
 }  // namespace detail
 
 // ---- scalars -------------------------------------------------------------------------
 
+/// bool: true or false.
 template <>
 struct FieldTraits<bool> {
     static std::string Name() { return "bool"; }
@@ -101,6 +108,7 @@ struct FieldTraits<bool> {
     }
 };
 
+/// int: a whole number in int range.
 template <>
 struct FieldTraits<int> {
     static std::string Name() { return "int"; }
@@ -109,6 +117,7 @@ struct FieldTraits<int> {
     static void Load(const Json& j, int& v, LoadContext& ctx);
 };
 
+/// float: a finite number (saved as null when not finite).
 template <>
 struct FieldTraits<float> {
     static std::string Name() { return "float"; }
@@ -123,6 +132,7 @@ struct FieldTraits<float> {
     }
 };
 
+/// string: a JSON string.
 template <>
 struct FieldTraits<std::string> {
     static std::string Name() { return "string"; }
@@ -134,6 +144,7 @@ struct FieldTraits<std::string> {
     }
 };
 
+/// An enum: a value name from ENGINE_ENUM, or a number.
 template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static std::string Name() {
@@ -172,6 +183,7 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 // ---- maths ---------------------------------------------------------------------------
 
+/// Vector2: [x, y].
 template <>
 struct FieldTraits<Vector2> {
     static std::string Name() { return "Vector2"; }
@@ -183,6 +195,7 @@ struct FieldTraits<Vector2> {
     }
 };
 
+/// Vector3: [x, y] or [x, y, z].
 template <>
 struct FieldTraits<Vector3> {
     static std::string Name() { return "Vector3"; }
@@ -206,6 +219,7 @@ struct FieldTraits<Quaternion> {
     }
 };
 
+/// Color: [r, g, b] or [r, g, b, a], channels 0..1.
 template <>
 struct FieldTraits<Color> {
     static std::string Name() { return "Color"; }
@@ -217,6 +231,7 @@ struct FieldTraits<Color> {
     }
 };
 
+/// Rect: [x, y, width, height].
 template <>
 struct FieldTraits<Rect> {
     static std::string Name() { return "Rect"; }
@@ -228,6 +243,7 @@ struct FieldTraits<Rect> {
     }
 };
 
+/// Curve: a list of keys [time, value] or [time, value, inTangent, outTangent], in time order.
 template <>
 struct FieldTraits<AnimationCurve> {
     static std::string Name() { return "Curve"; }
@@ -238,6 +254,8 @@ struct FieldTraits<AnimationCurve> {
 
 // ---- references ----------------------------------------------------------------------
 
+/// Ref<T>: a reference as docs/content-format.md describes it; null for none. Copies point
+/// at the copy of a target inside the copied hierarchy.
 template <class T>
 struct FieldTraits<Ref<T>> {
     static std::string Name();
@@ -254,33 +272,9 @@ struct FieldTraits<Ref<T>> {
     static void Load(const Json& j, Ref<T>& r, LoadContext& ctx);
 };
 
-// ---- asset handles -------------------------------------------------------------------
-
-/// An asset field is written as its path under Assets/ ("Sprites/Gun.svg") and read
-/// through the asset cache, so every field naming one file shares one asset.
-template <class T>
-struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
-    static std::string Name() { return "Asset<" + AssetLoaders::TypeNameOf(std::type_index(typeid(T))) + ">"; }
-    static void Copy(const std::shared_ptr<T>& s, std::shared_ptr<T>& d, const CopyContext&) { d = s; }
-    static Json Save(const std::shared_ptr<T>& v, SaveContext&) {
-        if (!v) return nullptr;
-        if (v->assetPath().empty()) return "<made in code>";
-        return v->assetPath();
-    }
-    static void Load(const Json& j, std::shared_ptr<T>& v, LoadContext& ctx) {
-        if (j.is_null()) { v.reset(); return; }
-        if (!j.is_string()) return ctx.Error("expected an asset path under Assets/, got " + detail::JsonKind(j));
-        std::string error;
-        std::shared_ptr<Asset> a = AssetCache::LoadAny(std::type_index(typeid(T)), j.get<std::string>(), &error);
-        if (!a) return ctx.Error(error.substr(0, error.find('\n')));
-        std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(a);
-        if (!typed) return ctx.Error(j.get<std::string>() + ": is not a " + Name().substr(6, Name().size() - 7));
-        v = std::move(typed);
-    }
-};
-
 // ---- containers ----------------------------------------------------------------------
 
+/// List<T>: a JSON list; one bad item leaves the whole list unchanged.
 template <class T>
 struct FieldTraits<std::vector<T>> {
     static std::string Name() { return "List<" + FieldTraits<T>::Name() + ">"; }
@@ -305,6 +299,7 @@ struct FieldTraits<std::vector<T>> {
     }
 };
 
+/// Array<T, N>: a list of exactly N; one bad item leaves the whole array unchanged.
 template <class T, size_t N>
 struct FieldTraits<std::array<T, N>> {
     static std::string Name() { return "Array<" + FieldTraits<T>::Name() + "," + std::to_string(N) + ">"; }
@@ -335,6 +330,7 @@ struct FieldTraits<std::array<T, N>> {
 template <class T>
 class Reflect;
 
+/// A plain struct with a static Describe: not a scene object or component.
 template <class T>
 concept Record = requires(Reflect<T>& r) { T::Describe(r); } && !std::is_base_of_v<Object, T>;
 
@@ -350,6 +346,7 @@ Json SaveFields(const TypeInfo& type, const void* self, SaveContext& ctx);
 void LoadFields(const TypeInfo& type, const Json& j, void* self, LoadContext& ctx,
                 std::initializer_list<std::string_view> skip = {});
 
+/// A record: an object of its fields; missing fields keep their values, unknown ones are errors.
 template <Record T>
 struct FieldTraits<T> {
     static std::string Name() { return RecordType<T>().name; }
@@ -366,6 +363,7 @@ struct FieldTraits<T> {
 
 // ---- the shared FieldType per T ------------------------------------------------------
 
+/// FieldType over FieldTraits<T>; made once per T by FieldTypeOf.
 template <class T>
 class FieldTypeImpl final : public FieldType {
 public:

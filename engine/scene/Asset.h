@@ -12,13 +12,17 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/reflect/FieldType.h"
+
 namespace engine {
 
+/// The base of every asset type. Assets are shared (std::shared_ptr) and read-only once loaded.
 class Asset {
 public:
     virtual ~Asset() = default;
     /// Path under Assets/ it was loaded from (empty for assets made in code).
     const std::string& assetPath() const { return assetPath_; }
+    /// Engine use (the cache and loaders): records where it came from.
     void SetAssetPath(std::string p) { assetPath_ = std::move(p); }
 
 private:
@@ -30,6 +34,7 @@ private:
 using AssetLoader = std::function<std::shared_ptr<Asset>(const std::string& fullPath, const std::string& assetPath,
                                                          std::string& error)>;
 
+/// How each asset type is read, by file suffix; filled while the program starts.
 struct AssetLoaders {
     /// Registers how assets of C++ type `type` are read, for file names ending in one of
     /// `suffixes` (".svg", ".png", ".controller.json", ...).
@@ -41,6 +46,7 @@ struct AssetLoaders {
     static bool CanLoad(std::string_view assetPath);
 };
 
+/// Every asset loaded so far, by path, shared by every field and caller that names it.
 class AssetCache {
 public:
     /// The asset at `assetPath` (relative to Assets/) as T, loading it on first use.
@@ -64,6 +70,31 @@ public:
     static void SetRoot(std::string dir);
     /// True when `assetPath` is a safe relative path: not empty, no "..", no leading "/" or "\\".
     static bool IsSafePath(std::string_view assetPath);
+};
+
+// ---- asset handles -------------------------------------------------------------------
+
+/// An asset field is written as its path under Assets/ ("Sprites/Gun.svg") and read
+/// through the asset cache, so every field naming one file shares one asset.
+template <class T>
+struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
+    static std::string Name() { return "Asset<" + AssetLoaders::TypeNameOf(std::type_index(typeid(T))) + ">"; }
+    static void Copy(const std::shared_ptr<T>& s, std::shared_ptr<T>& d, const CopyContext&) { d = s; }
+    static Json Save(const std::shared_ptr<T>& v, SaveContext&) {
+        if (!v) return nullptr;
+        if (v->assetPath().empty()) return "<made in code>";
+        return v->assetPath();
+    }
+    static void Load(const Json& j, std::shared_ptr<T>& v, LoadContext& ctx) {
+        if (j.is_null()) { v.reset(); return; }
+        if (!j.is_string()) return ctx.Error("expected an asset path under Assets/, got " + detail::JsonKind(j));
+        std::string error;
+        std::shared_ptr<Asset> a = AssetCache::LoadAny(std::type_index(typeid(T)), j.get<std::string>(), &error);
+        if (!a) return ctx.Error(error.substr(0, error.find('\n')));
+        std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(a);
+        if (!typed) return ctx.Error(j.get<std::string>() + ": is not a " + Name().substr(6, Name().size() - 7));
+        v = std::move(typed);
+    }
 };
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Asset.h"
-#include "engine/physics/LayerMask.h"
+#include "engine/scene/LayerMask.h"
 #include "engine/ui/ClickBinding.h"
 
 namespace contenttest {

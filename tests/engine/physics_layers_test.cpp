@@ -4,9 +4,9 @@
 #include <fstream>
 #include <string>
 
-#include "engine/physics/LayerMask.h"
 #include "engine/reflect/Json.h"
 #include "engine/scene/Asset.h"
+#include "engine/scene/LayerMask.h"
 #include "support/TestWorld.h"
 
 namespace engine {
