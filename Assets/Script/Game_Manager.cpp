@@ -9,6 +9,7 @@
 #include "Gold_UI_Manager.h"
 #include "Level_Gold_Reward.h"
 #include "MissionCompleteViewController.h"
+#include "Player.h"
 #include "PlayerHUD.h"
 #include "Reward_Gold_Animation.h"
 #include "SaveManager.h"
@@ -43,6 +44,10 @@ void LoadThroughFader(const std::string& scene) {
     else
         SceneManager::LoadScene(scene);
 }
+
+void SetFireInput(const Ref<FireInputBlocker>& blocker, bool enable) {
+    if (blocker) blocker->SetFireInput(enable);
+}
 }  // namespace
 
 Game_Manager* Game_Manager::Instance() { return instance.get(); }
@@ -72,6 +77,13 @@ Routine Game_Manager::StartSequence() {
 
     // 4. Let every object of the level start first.
     co_await NextFrame();
+
+    // 5. Which players the level holds, for reading the log.
+    const std::vector<Player*> players = FindObjectsByType<Player>(true);
+    Log::Info("[GM] Player count (include inactive) = " + std::to_string(players.size()));
+    for (const Player* player : players)
+        Log::Info(fmt::format("[GM] Player id={} active={} scene={}", player->object().Id(),
+                              player->object().activeInHierarchy() ? "True" : "False", player->object().SceneName()));
 }
 
 // ---- gold ---------------------------------------------------------------------------------
@@ -102,6 +114,7 @@ void Game_Manager::GameClear() {
     // 2.
     currentState = GameState::Cleared;
     runEndedAs = GameState::Cleared;
+    SetFireInput(fireInputBlocker, false);
 
     // 3. The clear is on disk before the slow motion starts, so closing the game during
     //    the sequence keeps it.
@@ -153,6 +166,7 @@ void Game_Manager::GameFailed() {
     // 2.
     currentState = GameState::Failed;
     runEndedAs = GameState::Failed;
+    SetFireInput(fireInputBlocker, false);
 
     // 3. Nothing is saved: gold from kills was saved at each kill.
     StartRoutine(DelayedGameFailedWithSlowMotion());
@@ -191,6 +205,7 @@ void Game_Manager::ShowResultView(const std::shared_ptr<AudioClip>& sound, const
 void Game_Manager::PauseGame() {
     if (currentState == GameState::Paused) return;
     currentState = GameState::Paused;
+    SetFireInput(fireInputBlocker, false);
     Show(black_Image_View, true);
     Show(pauseView, true);
     // The physics step is left alone: with time scale 0 no step runs anyway.
@@ -200,8 +215,8 @@ void Game_Manager::PauseGame() {
 void Game_Manager::ResumeGame() {
     if (currentState != GameState::Paused) return;
     if (runEndedAs != GameState::Playing) {
-        // Paused during the result sequence: the run stays over, at the pace the sequence
-        // has reached, and the dark layer stays once the result view is up.
+        // Paused during the result sequence: the run stays over (fire input stays off), at
+        // the pace the sequence has reached, and the dark layer stays once the result view is up.
         currentState = runEndedAs;
         Show(pauseView, false);
         if (resultTimeScale > 0) Show(black_Image_View, false);
@@ -209,6 +224,7 @@ void Game_Manager::ResumeGame() {
         return;
     }
     currentState = GameState::Playing;
+    SetFireInput(fireInputBlocker, true);
     Show(black_Image_View, false);
     Show(pauseView, false);
     Time::SetTimeScale(1);
@@ -387,6 +403,7 @@ void Game_Manager::StopReloadUI() {
 // ---- reflection ---------------------------------------------------------------------------
 
 void Game_Manager::Describe(Reflect<Game_Manager>& r) {
+    r.Field("fireInputBlocker", &Game_Manager::fireInputBlocker);
     r.Field("menuSceneName", &Game_Manager::menuSceneName);
     r.Field("gameSceneName", &Game_Manager::gameSceneName);
     r.Field("missionCompleteView", &Game_Manager::missionCompleteView);

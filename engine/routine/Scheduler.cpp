@@ -4,6 +4,41 @@ namespace engine {
 
 // ---- Routine and its waits -------------------------------------------------------------
 
+namespace {
+// Frames are grouped by size in steps of kFrameStep bytes; bigger ones use the heap as is.
+// A freed frame goes on the list of its size and is handed out again before any new one.
+// Routines run on the main thread only, so the lists need no lock.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kFrameClasses = 32;  // frames up to 2 KiB are kept
+struct FreeFrame {
+    FreeFrame* next;
+};
+FreeFrame* g_freeFrames[kFrameClasses] = {};
+
+std::size_t FrameClass(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep; }
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses) return ::operator new(size);
+    if (FreeFrame* f = g_freeFrames[c]) {
+        g_freeFrames[c] = f->next;
+        return f;
+    }
+    return ::operator new(c * kFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = g_freeFrames[c];
+    g_freeFrames[c] = f;
+}
+
 void Routine::promise_type::unhandled_exception() noexcept {
     // Game code does not throw; if something below it does, end this routine, not the game.
     if (slot && slot->scheduler->reportException) slot->scheduler->reportException(slot->owner);
