@@ -43,9 +43,17 @@ bool HoldsCharacter(const SceneObject& o) {
 
 // Standing in the open: some box collider in the target's subtree (inactive parts included)
 // is enabled and belongs to a hittable body.
+// Walked by hand, as this runs at every stand-up and target check and should not allocate.
 bool IsExposed(const Transform& target) {
-    for (BoxCollider2D* box : target.object().GetComponentsInChildren<BoxCollider2D>(true))
-        if (box->enabled() && box->object().CompareTag("Player")) return true;
+    const SceneObject& o = target.object();
+    if (o.CompareTag("Player")) {
+        for (const auto& c : o.components()) {
+            const auto* box = dynamic_cast<const BoxCollider2D*>(c.get());
+            if (box && box->enabled()) return true;
+        }
+    }
+    for (const Transform* child : target.children())
+        if (IsExposed(*child)) return true;
     return false;
 }
 }  // namespace
@@ -142,6 +150,12 @@ void Enemy::OnStart() {
 
     // The facing every walk back turns back to.
     initialRotation = transform().rotation();
+
+    // Room for the longest path, so choosing one at a stand-up never allocates mid-fight.
+    size_t longest = pathPoints.size();
+    for (const PathSet& set : pathSets) longest = std::max(longest, set.points.size());
+    currentPath.reserve(longest);
+    walkedPath_.reserve(longest);
 
     SetupHealthBar();
 

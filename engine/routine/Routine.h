@@ -6,6 +6,7 @@
 // WaitUntil(condition), `co_await handle` (until that routine ends) and
 // `co_await SomeRoutine()` (start it on the same behaviour and wait until it ends).
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -25,6 +26,10 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() noexcept;
+        /// Routine frames come from per-size free lists, so starting routines in a warm game
+        /// (a walk, a shot's flash return) does not touch the heap.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* p, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 
