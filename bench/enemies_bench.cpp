@@ -15,6 +15,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/scene/Instantiate.h"
 
 using namespace engine;
 

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/ui/RectTransform.h"
 
 using namespace engine;

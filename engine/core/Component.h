@@ -6,6 +6,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
+#include "engine/routine/RoutineOwner.h"
 
 namespace engine {
 
@@ -58,7 +59,7 @@ private:
     bool pendingDestroy_ = false;
 };
 
-class Behaviour : public Component {
+class Behaviour : public Component, public RoutineOwner {
 public:
     using Super = Component;
     static const TypeInfo& StaticType();
@@ -111,7 +112,9 @@ public:
 private:
     friend class World;
     friend class SceneObject;
-    friend class RoutineScheduler;
+    RoutineHandle StartNestedRoutine(Routine routine) final;
+    void RunDelayedCall(const std::string& method) final;
+
     bool enabled_ = true;
     bool created_ = false;   // OnCreate ran
     bool live_ = false;      // OnEnable ran without a matching OnDisable
@@ -120,7 +123,6 @@ private:
     size_t listIndex_ = 0;   // place in the world's update list
     static constexpr size_t kNotPending = static_cast<size_t>(-1);
     size_t startIndex_ = kNotPending;  // place in the world's list waiting for OnStart
-    int routineCount_ = 0;   // its routines not yet finished (kept by the scheduler)
 };
 
 }  // namespace engine

@@ -13,7 +13,6 @@
 
 namespace engine {
 
-class Behaviour;
 class RoutineScheduler;
 struct RoutineSlot;
 

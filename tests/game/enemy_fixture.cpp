@@ -1,6 +1,7 @@
 #include "enemy_fixture.h"
 
 #include "Poolable.h"
+#include "engine/scene/Instantiate.h"
 
 using namespace engine;
 
