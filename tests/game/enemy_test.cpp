@@ -14,6 +14,8 @@
 #include "SaveManager.h"
 #include "Target_Manager.h"
 #include "enemy_fixture.h"
+#include "engine/scene/ContentLibrary.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "support/TestWorld.h"
@@ -580,4 +582,46 @@ TEST(Enemy, RecoverFromStunOutsideTheSitDownPauseDoesNothing) {
     e.RecoverFromStun();
     EXPECT_FALSE(e.isStunned);
     EXPECT_TRUE(e.isMoving);
+}
+
+// ---- the shipped enemies ----------------------------------------------------------------------
+
+TEST(Enemy, TheShippedKindsAreRiggedToBeHitFlashedAndToFireWhereTheyFace) {
+    for (const char* kind : {"Rifleman", "Heavy", "Marksman"}) {
+        SCOPED_TRACE(kind);
+        TestWorld tw;
+        SceneObject* t = tw->System<ContentLibrary>().LoadTemplate(std::string("Templates/Characters/Enemy_") + kind +
+                                                                   ".template.json");
+        ASSERT_NE(t, nullptr);
+        Enemy& e = *Instantiate(*t).GetComponent<Enemy>();
+        tw.Step(2);
+        ASSERT_TRUE(e.enemyBody);
+        EXPECT_TRUE(e.enemyBody->object().CompareTag("Enemy"));
+        EXPECT_TRUE(e.object().CompareTag("Untagged")) << "one target per enemy: only its body";
+        ASSERT_TRUE(e.bodyCollider);
+        EXPECT_FALSE(e.bodyCollider->enabled()) << "behind cover until it stands up";
+        ASSERT_TRUE(e.healthBarInstance && e.healthSlider && e.fillImage);
+        EXPECT_FALSE(e.healthBarInstance->activeSelf());
+        EXPECT_EQ(e.fillImage->color, (Color{0, 1, 0, 1}));
+        ASSERT_EQ(e.spriteParts.size(), 8u);
+        for (const SpriteSwap& s : e.spriteParts) {
+            EXPECT_TRUE(s.renderer && s.normalSprite && s.whiteSprite);
+            if (s.renderer) {
+                EXPECT_EQ(s.renderer->sprite, s.normalSprite);
+            }
+        }
+        ASSERT_TRUE(e.firePoint && e.effect_Die_Point && e.animator);
+        EXPECT_LE(Vector3::Angle(e.firePoint->up(), e.transform().up()), 1.0f) << "the gun points where the enemy faces";
+        EXPECT_TRUE(e.fireSFX_Pistol && e.dieSFX);
+
+        // The clips switch the body: on after standing up, off when sitting down.
+        e.animator->SetTrigger("StandUp");
+        tw.StepSeconds(0.4f);
+        EXPECT_TRUE(e.bodyCollider->enabled());
+        EXPECT_TRUE(e.healthBarInstance->activeSelf());
+        e.animator->SetTrigger("SitDown");
+        tw.Step(2);
+        EXPECT_FALSE(e.bodyCollider->enabled());
+        EXPECT_FALSE(e.healthBarInstance->activeSelf());
+    }
 }
