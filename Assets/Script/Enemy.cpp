@@ -351,6 +351,10 @@ void Enemy::OnDisable() {
     if (useAttackCoordinator && Enemy_Attack_Manager::Instance()) Enemy_Attack_Manager::Instance()->SafeRelease(this);
 }
 
+void Enemy::OnDestroy() {
+    if (healthBarInstance) Destroy(*healthBarInstance);
+}
+
 // ==== firing and targeting ==================================================================
 
 void Enemy::CacheValidTargets() {

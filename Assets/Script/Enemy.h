@@ -84,6 +84,8 @@ public:
     void OnStart() override;
     void OnUpdate() override;
     void OnDisable() override;
+    /// The health bar goes with its enemy, however the enemy is removed.
+    void OnDestroy() override;
 
     static void Describe(engine::Reflect<Enemy>& r);
 

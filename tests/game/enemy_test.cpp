@@ -370,6 +370,12 @@ TEST(Enemy, TheHealthBarFollowsTheBodyUprightAndHidesWithTheCollider) {
     e.EnableBodyCollider();
     EXPECT_TRUE(rig.collider->enabled());
     EXPECT_TRUE(e.healthBarInstance->activeSelf());
+
+    // Removed any other way than by dying, the enemy takes its bar with it.
+    Ref<SceneObject> barObject = e.healthBarInstance;
+    Destroy(e.object());
+    tw.Step(2);
+    EXPECT_FALSE(barObject);
 }
 
 TEST(Enemy, AHitFlashesWhiteForItsDurationEvenAtZeroDamage) {
