@@ -33,10 +33,10 @@ public:
         void return_void() {}
         /// An exception leaving the body ends this routine (reported, see RoutineScheduler), not the game.
         void unhandled_exception() noexcept;
-        /// Coroutine frames come from per-size free lists, so a routine started again and
-        /// again (a pooled bullet's, each time it is fired) allocates only the first time.
+        /// Routine frames come from per-size free lists, so starting routines in a warm game
+        /// (a walk, a shot's flash return) does not touch the heap.
         static void* operator new(std::size_t size);
-        static void operator delete(void* frame, std::size_t size) noexcept;
+        static void operator delete(void* p, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 
