@@ -12,6 +12,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
 #include "support/TestWorld.h"
 
@@ -29,7 +30,7 @@ TEST(GunmanLevel, TheScriptPlaysTheWholeLoop) {
     tw->System<engine::InputSystem>().SetScript(std::move(script));
     // Nothing here looks at the pictures: draw only what a screenshot would ask for.
     tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
-    ASSERT_TRUE(tw->scenes().LoadNow(tw.world(), "Game_Scene"));
+    ASSERT_TRUE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "Game_Scene"));
 
     // Frames run while counting the human hit effects that come out (hits on the target).
     int targetHits = 0;
