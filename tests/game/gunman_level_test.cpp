@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "Bullet_Enemy.h"
 #include "Game_Manager.h"
 #include "ObjectPool.h"
 #include "Player.h"
 #include "PlayerHUD.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -95,6 +97,62 @@ TEST(GunmanLevel, TheScriptPlaysTheWholeLoop) {
     run(120);
     EXPECT_TRUE(player->isTouchingSlider);
     EXPECT_LT(player->currentAmmo, 12);
+    EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GunmanLevel, EnemyShotsFlashHimAndKillHimIntoTheFailView) {
+    TestWorld tw;
+    tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
+    ASSERT_TRUE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "Game_Scene"));
+    tw.Step(2);
+    Player* player = tw->FindFirstObjectByType<Player>();
+    ASSERT_NE(player, nullptr);
+    Game_Manager* gm = Game_Manager::Instance();
+    const engine::Ref<PlayerHUD> hud = player->hudInstance;
+
+    // Out at the shooting position, where his body can be hit.
+    player->OnSliderTouchStart();
+    tw.StepSeconds(1);
+    ASSERT_FALSE(player->isMoving);
+    ASSERT_TRUE(player->bodyCollider->enabled());
+
+    // Shots from up the field at his chest, from the level's own pool.
+    auto shoot = [&](int damage) {
+        const engine::Vector3 chest = player->effect_Die_Point->position();
+        engine::SceneObject* shot = ObjectPool::SpawnFromPool("Bullet_Enemy", chest + engine::Vector3(0, 4, 0), {});
+        ASSERT_NE(shot, nullptr);
+        auto* bullet = shot->GetComponent<Bullet_Enemy>();
+        bullet->damage = damage;
+        bullet->Init({0, -1, 0});
+    };
+    const int health = player->currentHealth;
+    shoot(10);
+    for (int f = 0; f < 60 && player->currentHealth == health; ++f) tw.Step();
+    EXPECT_EQ(player->currentHealth, health - 10);
+    // The hit turns him white for a moment (his own look; the gun keeps its sprite).
+    ASSERT_EQ(player->spriteParts.size(), 8u);
+    EXPECT_EQ(player->bodyRenderer->sprite->assetPath(), "Sprites/Characters/Rookie/body_White.svg");
+    tw.StepSeconds(0.15f);
+    EXPECT_EQ(player->bodyRenderer->sprite->assetPath(), "Sprites/Characters/Rookie/body.svg");
+    EXPECT_EQ(gm->CurrentState(), GameState::Playing);
+
+    shoot(1000);
+    tw.StepSeconds(0.3f);
+    EXPECT_LE(player->currentHealth, 0);
+    EXPECT_EQ(gm->CurrentState(), GameState::Failed);
+    EXPECT_TRUE(player->animator->IsInState("Die"));
+    tw.StepSeconds(1.2f);
+    EXPECT_TRUE(gm->missionFailedView->activeSelf()) << "slow motion, then the fail view";
+    EXPECT_EQ(engine::Time::TimeScale(), 0);
+
+    // The restart puts time back, and the dead gunman and his HUD are gone with the scene.
+    gm->RestartGame();
+    tw.Step(2);
+    EXPECT_FALSE(hud);
     EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
 }
 
