@@ -19,6 +19,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/scene/Instantiate.h"
 
 using namespace engine;
 

@@ -1,5 +1,6 @@
 #include "Bullet_Player.h"
 
+#include "Enemy.h"
 #include "ObjectPool.h"
 
 using namespace engine;
@@ -22,8 +23,9 @@ void Bullet_Player::HandleHit(Collider2D& hit, Vector3 hitPosition) {
     const SceneObject& target = hit.object();
     std::string effectTag;
     if (target.CompareTag("Enemy")) {
-        // The Enemy found on the collider's object or its parents takes `damage` here once
-        // enemies exist; the hit shows the human effect either way.
+        // The Enemy found on the collider's object or its parents takes the damage; the hit
+        // shows the human effect either way.
+        if (Enemy* enemy = target.GetComponentInParent<Enemy>()) enemy->TakeDamage(damage);
         effectTag = effectHitHumanTag;
     } else if (target.CompareTag("HitBox")) {
         effectTag = effectHitObjectTag;

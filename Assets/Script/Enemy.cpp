@@ -5,9 +5,11 @@
 #include <cmath>
 
 #include "Audio_Manager.h"
+#include "Bullet_Enemy.h"
 #include "Enemy_Attack_Manager.h"
 #include "Game_Manager.h"
 #include "ObjectPool.h"
+#include "Player.h"
 #include "Target_Manager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -34,12 +36,11 @@ const Color kHurtColor{1, 0.92156863f, 0.015686275f, 1};
 const Color kCriticalColor{1, 0, 0, 1};
 
 // The characters the enemies shoot at: the gunman, and the squad members who fight beside
-// him. They are known by their registered names, so a level without squad members (or a
-// build without their class) simply has none.
+// him. The squad members' class is looked up by its registered name, so a build or a level
+// without squad members simply has none.
 bool HoldsCharacter(const SceneObject& o) {
-    static const TypeInfo* const kPlayer = TypeRegistry::Find("Player");
     static const TypeInfo* const kSquadMember = TypeRegistry::Find("Player_Sub");
-    return (kPlayer && o.GetComponent(*kPlayer)) || (kSquadMember && o.GetComponent(*kSquadMember));
+    return o.GetComponent<Player>() || (kSquadMember && o.GetComponent(*kSquadMember));
 }
 
 // Standing in the open: some box collider in the target's subtree (inactive parts included)
@@ -425,7 +426,12 @@ void Enemy::FireBullet() {
         const float spread = Random::Range(fire_Angle_Min, fire_Angle_Max);
         firePoint->SetLocalRotation(aim * Quaternion::FromZAngle(spread));
         if (SceneObject* bullet = ObjectPool::SpawnFromPool(bulletTag, firePoint->position(), firePoint->rotation())) {
-            (void)bullet;  // the enemy bullet's damage and direction are set once it exists
+            // Without a target the bullet keeps its spawn turn and the damage it had.
+            Bullet_Enemy* shot = bullet->GetComponent<Bullet_Enemy>();
+            if (shot && targetPlayer) {
+                shot->damage = attackDamage;
+                shot->Init(firePoint->up());
+            }
         }
         firePoint->SetLocalRotation(aim);
     }

@@ -16,6 +16,7 @@ void LevelIntroUI::Describe(Reflect<LevelIntroUI>& r) {
     r.Field("levelText", &LevelIntroUI::levelText);
     r.Field("holdTime", &LevelIntroUI::holdTime);
     r.Field("fadeDuration", &LevelIntroUI::fadeDuration);
+    r.Field("fireInputBlocker", &LevelIntroUI::fireInputBlocker);
     r.Method("Begin", &LevelIntroUI::Begin);
 }
 
@@ -102,7 +103,5 @@ void LevelIntroUI::Hide() {
 }
 
 void LevelIntroUI::SetFireInput(bool enable) {
-    // TODO(FireInputBlocker): switch the touch strip through the scene's blocker. Until the
-    // blocker is in the game there is no strip to switch.
-    (void)enable;
+    if (fireInputBlocker) fireInputBlocker->SetFireInput(enable);
 }

@@ -2,6 +2,7 @@
 // LevelIntroUI: every level run opens frozen under its title, "LEVEL n", held a moment and
 // faded away on real time; then time runs and the player may fire. The title lets touches
 // through, so the pause button stays usable under it.
+#include "FireInputBlocker.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/CanvasGroup.h"
@@ -27,6 +28,8 @@ public:
     float holdTime = 1;
     /// Length of its fade-out, in real seconds.
     float fadeDuration = 1;
+    /// Switches the player's fire input; may be absent.
+    engine::Ref<FireInputBlocker> fireInputBlocker;
 
 private:
     void SetLevelText();

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "LevelButtonUI.h"
+#include "ScreenFader.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
@@ -96,8 +97,9 @@ void LevelSelectManager::OnClickLevel(int levelId) {
     SaveManager::Save(data);
     Log::Info(fmt::format("[LevelSelect] 레벨 {} 선택 → {} 로드", levelId, gameSceneName));
 
-    // Straight in: the game has no screen fader yet.
-    SceneManager::LoadScene(gameSceneName);
+    // A fade to black and back when the fader is there; otherwise straight in.
+    if (ScreenFader* fader = ScreenFader::Instance()) fader->FadeAndLoadScene(gameSceneName);
+    else SceneManager::LoadScene(gameSceneName);
 }
 
 void LevelSelectManager::NormalizeClearedLevels(SaveData& data) {

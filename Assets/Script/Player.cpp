@@ -18,6 +18,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/ui/Canvas.h"
 
 using namespace engine;

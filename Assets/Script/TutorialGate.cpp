@@ -12,6 +12,7 @@ ENGINE_REGISTER(TutorialGate);
 void TutorialGate::Describe(Reflect<TutorialGate>& r) {
     r.Field("tutCanvasGroup", &TutorialGate::tutCanvasGroup);
     r.Field("levelIntroUI", &TutorialGate::levelIntroUI);
+    r.Field("fireInputBlocker", &TutorialGate::fireInputBlocker);
     r.Method("CloseTutorialAndStartIntro", &TutorialGate::CloseTutorialAndStartIntro);
 }
 
@@ -70,7 +71,5 @@ void TutorialGate::StartIntro() {
 }
 
 void TutorialGate::SetFireInput(bool enable) {
-    // TODO(FireInputBlocker): switch the touch strip through the scene's blocker. Until the
-    // blocker is in the game there is no strip to switch.
-    (void)enable;
+    if (fireInputBlocker) fireInputBlocker->SetFireInput(enable);
 }

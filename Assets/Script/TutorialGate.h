@@ -3,6 +3,7 @@
 // with the game frozen, until the player closes it; then (or at once on every other level)
 // the title of LevelIntroUI. The tutorial shows at every start of the first level, also
 // after a restart: nothing records that it was seen.
+#include "FireInputBlocker.h"
 #include "LevelIntroUI.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
@@ -23,6 +24,8 @@ public:
     engine::Ref<engine::CanvasGroup> tutCanvasGroup;
     /// The title to start after the tutorial; may be absent.
     engine::Ref<LevelIntroUI> levelIntroUI;
+    /// Switches the player's fire input; may be absent.
+    engine::Ref<FireInputBlocker> fireInputBlocker;
 
 private:
     void ShowTutorial(bool on);

@@ -21,6 +21,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/Asset.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/ui/Image.h"
 #include "support/TestWorld.h"
 

@@ -5,13 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "Bullet_Enemy.h"
 #include "Game_Manager.h"
 #include "ObjectPool.h"
 #include "Player.h"
 #include "PlayerHUD.h"
+#include "TutorialGate.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
 #include "support/TestWorld.h"
 
@@ -29,7 +33,7 @@ TEST(GunmanLevel, TheScriptPlaysTheWholeLoop) {
     tw->System<engine::InputSystem>().SetScript(std::move(script));
     // Nothing here looks at the pictures: draw only what a screenshot would ask for.
     tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
-    ASSERT_TRUE(tw->scenes().LoadNow(tw.world(), "Game_Scene"));
+    ASSERT_TRUE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "Game_Scene"));
 
     // Frames run while counting the human hit effects that come out (hits on the target).
     int targetHits = 0;
@@ -65,6 +69,11 @@ TEST(GunmanLevel, TheScriptPlaysTheWholeLoop) {
     EXPECT_EQ(ammoText->text, "12");
     const int startRoute = player->currentRouteIndex;
 
+    // The tutorial closed, the title held and faded: the level runs.
+    run(170);
+    EXPECT_EQ(Game_Manager::Instance()->CurrentState(), GameState::Playing);
+    EXPECT_EQ(engine::Time::TimeScale(), 1);
+
     // Out and firing: the target takes bullets, the count runs down on the HUD.
     run(200);
     EXPECT_TRUE(player->isTouchingSlider);
@@ -94,6 +103,70 @@ TEST(GunmanLevel, TheScriptPlaysTheWholeLoop) {
     run(120);
     EXPECT_TRUE(player->isTouchingSlider);
     EXPECT_LT(player->currentAmmo, 12);
+    EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GunmanLevel, EnemyShotsFlashHimAndKillHimIntoTheFailView) {
+    TestWorld tw;
+    tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
+    ASSERT_TRUE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "Game_Scene"));
+    tw.Step(2);
+    Player* player = tw->FindFirstObjectByType<Player>();
+    ASSERT_NE(player, nullptr);
+    Game_Manager* gm = Game_Manager::Instance();
+    const engine::Ref<PlayerHUD> hud = player->hudInstance;
+
+    // Past the first level's tutorial and its title: the level runs.
+    TutorialGate* gate = tw->FindFirstObjectByType<TutorialGate>();
+    ASSERT_NE(gate, nullptr);
+    gate->CloseTutorialAndStartIntro();
+    tw.StepSeconds(2.1f);
+    ASSERT_EQ(engine::Time::TimeScale(), 1);
+
+    // Out at the shooting position, where his body can be hit.
+    player->OnSliderTouchStart();
+    tw.StepSeconds(1);
+    ASSERT_FALSE(player->isMoving);
+    ASSERT_TRUE(player->bodyCollider->enabled());
+
+    // Shots from up the field at his chest, from the level's own pool.
+    auto shoot = [&](int damage) {
+        const engine::Vector3 chest = player->effect_Die_Point->position();
+        engine::SceneObject* shot = ObjectPool::SpawnFromPool("Bullet_Enemy", chest + engine::Vector3(0, 4, 0), {});
+        ASSERT_NE(shot, nullptr);
+        auto* bullet = shot->GetComponent<Bullet_Enemy>();
+        bullet->damage = damage;
+        bullet->Init({0, -1, 0});
+    };
+    const int health = player->currentHealth;
+    shoot(10);
+    for (int f = 0; f < 60 && player->currentHealth == health; ++f) tw.Step();
+    EXPECT_EQ(player->currentHealth, health - 10);
+    // The hit turns him white for a moment (his own look; the gun keeps its sprite).
+    ASSERT_EQ(player->spriteParts.size(), 8u);
+    EXPECT_EQ(player->bodyRenderer->sprite->assetPath(), "Sprites/Characters/Rookie/body_White.svg");
+    tw.StepSeconds(0.15f);
+    EXPECT_EQ(player->bodyRenderer->sprite->assetPath(), "Sprites/Characters/Rookie/body.svg");
+    EXPECT_EQ(gm->CurrentState(), GameState::Playing);
+
+    shoot(1000);
+    tw.StepSeconds(0.3f);
+    EXPECT_LE(player->currentHealth, 0);
+    EXPECT_EQ(gm->CurrentState(), GameState::Failed);
+    EXPECT_TRUE(player->animator->IsInState("Die"));
+    tw.StepSeconds(1.2f);
+    EXPECT_TRUE(gm->missionFailedView->activeSelf()) << "slow motion, then the fail view";
+    EXPECT_EQ(engine::Time::TimeScale(), 0);
+
+    // The restart puts time back, and, once the fade to black has loaded the scene again, the
+    // dead gunman and his HUD are gone with the old one.
+    gm->RestartGame();
+    tw.Step(40);
+    EXPECT_FALSE(hud);
     EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
 }
 

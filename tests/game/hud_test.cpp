@@ -15,8 +15,8 @@ using engine::testing::TestWorld;
 namespace {
 
 // Records every call the relay makes, in order.
-class RecordingHUD : public Behaviour, public IPlayerHUD {
-    ENGINE_COMPONENT(RecordingHUD, Behaviour)
+class RelayRecordingHUD : public Behaviour, public IPlayerHUD {
+    ENGINE_COMPONENT(RelayRecordingHUD, Behaviour)
 public:
     void SetHP(int current, int max, Color healthy, Color mid, Color low) override {
         calls.push_back("SetHP " + std::to_string(current) + "/" + std::to_string(max));
@@ -42,7 +42,7 @@ struct Relay {
         gm->reload_Image->fillAmount = 0.5f;
         reload.SetActive(false);
     }
-    RecordingHUD& AddHUD(TestWorld& tw) { return tw->CreateObject("HUD").AddComponent<RecordingHUD>(); }
+    RelayRecordingHUD& AddHUD(TestWorld& tw) { return tw->CreateObject("HUD").AddComponent<RelayRecordingHUD>(); }
     bool IndicatorShown() const { return gm->reloadUI->object().activeSelf(); }
     float Fill() const { return gm->reload_Image->fillAmount; }
 
@@ -51,14 +51,14 @@ struct Relay {
 
 }  // namespace
 
-ENGINE_REGISTER(RecordingHUD);
+ENGINE_REGISTER(RelayRecordingHUD);
 
 TEST(HudRelay, ALateHUDGetsTheCachedValuesAndTheAmmoDisplay) {
     TestWorld tw;
     Relay r(tw);
     r.gm->SetPlayerHP(30, 100);
     r.gm->SetAmmo(7);
-    RecordingHUD& hud = r.AddHUD(tw);
+    RelayRecordingHUD& hud = r.AddHUD(tw);
     r.gm->RegisterPlayerHUD(&hud);
     EXPECT_EQ(hud.calls, (Calls{"SetHP 30/100", "SetAmmo 7", "Visible"}));
     EXPECT_EQ(hud.colours, (std::vector<Color>{{0, 1, 0, 1}, {1, 0.92156863f, 0.015686275f, 1}, {1, 0, 0, 1}}));
@@ -73,8 +73,8 @@ TEST(HudRelay, ALateHUDGetsTheCachedValuesAndTheAmmoDisplay) {
 TEST(HudRelay, UnregisteringAnotherHUDChangesNothing) {
     TestWorld tw;
     Relay r(tw);
-    RecordingHUD& hud = r.AddHUD(tw);
-    RecordingHUD& other = r.AddHUD(tw);
+    RelayRecordingHUD& hud = r.AddHUD(tw);
+    RelayRecordingHUD& other = r.AddHUD(tw);
     r.gm->RegisterPlayerHUD(&hud);
     r.gm->UnregisterPlayerHUD(&other);
     hud.calls.clear();
@@ -89,7 +89,7 @@ TEST(HudRelay, UnregisteringAnotherHUDChangesNothing) {
 TEST(ReloadIndicator, AnEmptyMagazineShowsItOutsideAReload) {
     TestWorld tw;
     Relay r(tw);
-    RecordingHUD& hud = r.AddHUD(tw);
+    RelayRecordingHUD& hud = r.AddHUD(tw);
     r.gm->RegisterPlayerHUD(&hud);
     hud.calls.clear();
 
@@ -112,7 +112,7 @@ TEST(ReloadIndicator, AnEmptyMagazineShowsItOutsideAReload) {
 TEST(ReloadIndicator, FillsInRealTimeAndHidesAtTheEnd) {
     TestWorld tw;
     Relay r(tw);
-    RecordingHUD& hud = r.AddHUD(tw);
+    RelayRecordingHUD& hud = r.AddHUD(tw);
     r.gm->RegisterPlayerHUD(&hud);
     hud.calls.clear();
     tw.Step(1);
@@ -142,7 +142,7 @@ TEST(ReloadIndicator, FillsInRealTimeAndHidesAtTheEnd) {
 TEST(ReloadIndicator, RestartsAndStops) {
     TestWorld tw;
     Relay r(tw);
-    RecordingHUD& hud = r.AddHUD(tw);
+    RelayRecordingHUD& hud = r.AddHUD(tw);
     r.gm->RegisterPlayerHUD(&hud);
     tw.Step(1);
 
@@ -175,7 +175,7 @@ TEST(ReloadIndicator, RestartsAndStops) {
 TEST(ReloadIndicator, WithoutOneTheCallsOnlyWarn) {
     TestWorld tw;
     Game_Manager& gm = tw->CreateObject("GameManager").AddComponent<Game_Manager>();
-    RecordingHUD& hud = tw->CreateObject("HUD").AddComponent<RecordingHUD>();
+    RelayRecordingHUD& hud = tw->CreateObject("HUD").AddComponent<RelayRecordingHUD>();
     gm.RegisterPlayerHUD(&hud);
     hud.calls.clear();
     gm.StartReloadUI();

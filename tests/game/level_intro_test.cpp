@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "FireInputBlocker.h"
 #include "Game_Manager.h"
 #include "LevelIntroUI.h"
 #include "SaveManager.h"
@@ -40,7 +41,8 @@ struct Pieces {
 };
 
 // A game scene with the opening's pieces as a designer lays them out: the title panel with
-// its label one level down, the tutorial panel, the gate wired to both, and the manager.
+// its label one level down, the tutorial panel, the gate wired to both, the manager, and the
+// fire input switch over a stand-in touch strip that all three use.
 struct Opening {
     Opening(TestWorld& tw, Pieces p) : tw(tw), p(p) {
         tw->System<SceneManager>().RegisterBuilder("Game_Scene", [this](World& w) { Build(w); });
@@ -51,6 +53,10 @@ struct Opening {
         ++loads;
         gm = nullptr;
         if (p.manager) gm = &w.CreateObject("GameManager").AddComponent<Game_Manager>();
+        strip = &w.CreateObject("TouchStrip");
+        blocker = &w.CreateObject("FireInput").AddComponent<FireInputBlocker>();
+        blocker->sliderTouchRoot = strip;
+        if (gm) gm->fireInputBlocker = blocker;
         SceneObject& gateObject = w.CreateObject("Gate");
         if (p.gateFirst) gate = &gateObject.AddComponent<TutorialGate>();
         intro = nullptr;
@@ -61,6 +67,7 @@ struct Opening {
             title->alpha = 0;
             label = &w.CreateObject("Label", &panel.transform()).AddComponent<Text>();
             intro = &panel.AddComponent<LevelIntroUI>();
+            intro->fireInputBlocker = blocker;
         }
         tutorial = nullptr;
         if (p.tutorialPanel) {
@@ -70,12 +77,17 @@ struct Opening {
         if (!p.gateFirst) gate = &gateObject.AddComponent<TutorialGate>();
         gate->tutCanvasGroup = tutorial;
         gate->levelIntroUI = intro;
+        gate->fireInputBlocker = blocker;
     }
+
+    bool FireOn() const { return strip->activeSelf(); }
 
     TestWorld& tw;
     Pieces p;
     int loads = 0;
     Game_Manager* gm = nullptr;
+    SceneObject* strip = nullptr;
+    FireInputBlocker* blocker = nullptr;
     TutorialGate* gate = nullptr;
     LevelIntroUI* intro = nullptr;
     CanvasGroup* title = nullptr;
@@ -99,15 +111,18 @@ TEST(LevelIntroUI, HoldsTheTitleThenFadesItOnRealTimeAndLetsTheLevelRun) {
         struct Sample {
             int frame;  // 1/60 s frames since the start
             float alphaMin, alphaMax, timeScale;
+            bool fire;
         };
         int at = 1;
-        for (const Sample& c : {Sample{1, 1, 1, 0}, Sample{30, 1, 1, 0}, Sample{60, 1, 1, 0},
-                                Sample{90, 0.45f, 0.55f, 0}, Sample{118, 0, 0.1f, 0}, Sample{125, 0, 0, 1}}) {
+        for (const Sample& c : {Sample{1, 1, 1, 0, false}, Sample{30, 1, 1, 0, false}, Sample{60, 1, 1, 0, false},
+                                Sample{90, 0.45f, 0.55f, 0, false}, Sample{118, 0, 0.1f, 0, false},
+                                Sample{125, 0, 0, 1, true}}) {
             tw.Step(c.frame - at);
             at = c.frame;
             EXPECT_GE(s.title->alpha, c.alphaMin) << "frame " << c.frame;
             EXPECT_LE(s.title->alpha, c.alphaMax) << "frame " << c.frame;
             EXPECT_FLOAT_EQ(Time::TimeScale(), c.timeScale) << "frame " << c.frame;
+            EXPECT_EQ(s.FireOn(), c.fire) << "frame " << c.frame;
         }
         EXPECT_EQ(s.gm->CurrentState(), GameState::Playing);
     }
@@ -146,10 +161,12 @@ TEST(TutorialGate, TheTutorialOpensOnlyTheFirstLevelAlsoAfterARestart) {
             EXPECT_EQ(s.tutorial->blocksRaycasts, c.tutorial);
             EXPECT_EQ(s.tutorial->interactable, c.tutorial);
             EXPECT_FLOAT_EQ(Time::TimeScale(), 0);
+            EXPECT_FALSE(s.FireOn());
             if (c.tutorial) {
                 // Frozen under the panel for as long as it takes; the title waits for the close button.
                 tw.StepSeconds(5);
                 EXPECT_FLOAT_EQ(Time::TimeScale(), 0);
+                EXPECT_FALSE(s.FireOn());
                 EXPECT_FLOAT_EQ(s.title->alpha, 0);
                 s.gate->CloseTutorialAndStartIntro();
                 EXPECT_FLOAT_EQ(s.tutorial->alpha, 0);
@@ -157,8 +174,10 @@ TEST(TutorialGate, TheTutorialOpensOnlyTheFirstLevelAlsoAfterARestart) {
             }
             EXPECT_FLOAT_EQ(s.title->alpha, 1);
             EXPECT_EQ(s.label->text, c.title);
+            EXPECT_FALSE(s.FireOn());
             tw.StepSeconds(2.1f);
             EXPECT_FLOAT_EQ(Time::TimeScale(), 1);
+            EXPECT_TRUE(s.FireOn());
             EXPECT_EQ(s.gm->CurrentState(), GameState::Playing);
 
             s.gm->RestartGame();  // the same level again: nothing records the tutorial as seen
@@ -181,8 +200,10 @@ TEST(LevelIntroUI, APauseUnderTheTitleKeepsTheGameFrozenUntilResume) {
         EXPECT_FLOAT_EQ(s.title->alpha, 0) << "the title has ended";
         EXPECT_EQ(s.gm->CurrentState(), GameState::Paused);
         EXPECT_FLOAT_EQ(Time::TimeScale(), 0);
+        EXPECT_FALSE(s.FireOn());
         s.gm->ResumeGame();
         EXPECT_FLOAT_EQ(Time::TimeScale(), 1);
+        EXPECT_TRUE(s.FireOn());
     }
     // A run that ended under the title keeps the pace of its result sequence.
     {
@@ -195,6 +216,7 @@ TEST(LevelIntroUI, APauseUnderTheTitleKeepsTheGameFrozenUntilResume) {
         EXPECT_FLOAT_EQ(Time::TimeScale(), 0.3f);
         tw.StepSeconds(1.5f);
         EXPECT_FLOAT_EQ(Time::TimeScale(), 0) << "frozen under the fail view, not running again";
+        EXPECT_FALSE(s.FireOn());
     }
 }
 
@@ -233,5 +255,6 @@ TEST(TutorialGate, AMissingPanelOrTitleNeverLeavesTheLevelFrozen) {
         }
         tw.StepSeconds(2.1f);
         EXPECT_FLOAT_EQ(Time::TimeScale(), 1);
+        EXPECT_TRUE(s.FireOn()) << "the player may shoot";
     }
 }

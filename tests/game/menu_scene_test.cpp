@@ -99,14 +99,14 @@ TEST(MenuScene, AScriptedPlayerBuysSelectsAndStartsLevelOne) {
     auto& input = tw->System<InputSystem>();
     input.SetScript(std::move(script));
 
-    tw.Step(115);  // through the purchase and the pistol's selection
+    tw.Step(145);  // through the opening fade, the purchase and the pistol's selection
     SaveData mid = SaveManager::Load();
     EXPECT_EQ(mid.gold, 0);
     EXPECT_EQ(mid.unlockedWeaponIds, (std::vector<int>{0, 1}));
     EXPECT_EQ(mid.selectedWeaponId, 0);
     EXPECT_EQ(Gold_UI_Manager::Instance()->goldText->text, "0");
 
-    tw.Step(110);
+    tw.Step(140);  // the level's tap, and the fade to black into the game scene
     EXPECT_FALSE(input.scriptFailed());
     const SaveData end = SaveManager::Load();
     EXPECT_EQ(end.selectedWeaponId, 1);
