@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Audio_Slider.h"
 #include "engine/core/Time.h"
 
 using namespace engine;
@@ -50,6 +51,10 @@ void Audio_Manager::OnCreate() {
     // 4. Steady frame pacing on every phone: no vertical sync, 60 frames a second.
     Time::SetVSyncCount(0);
     Time::SetTargetFrameRate(60);
+
+    // The player's volume levels hold from the first sound of the run, not only once the
+    // settings panel has been opened. Levels never stored leave the mixer's own defaults.
+    Audio_Slider::ApplyStoredLevels(*this);
 }
 
 // ---- music --------------------------------------------------------------------------------

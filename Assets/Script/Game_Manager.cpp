@@ -7,8 +7,13 @@
 
 #include "Audio_Manager.h"
 #include "Gold_UI_Manager.h"
+#include "Level_Gold_Reward.h"
+#include "MissionCompleteViewController.h"
+#include "Player.h"
 #include "PlayerHUD.h"
+#include "Reward_Gold_Animation.h"
 #include "SaveManager.h"
+#include "ScreenFader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
@@ -25,9 +30,23 @@ constexpr float kPhysicsStep = 0.02f;
 constexpr float kSlowMotionScale = 0.3f;
 // Without a level list at hand the game has this many levels.
 constexpr int kDefaultLevelCount = 40;
+// A level without its own reward pays this much for a clear.
+constexpr int kDefaultLevelReward = 100;
 
 void Show(const Ref<SceneObject>& view, bool visible) {
     if (view) view->SetActive(visible);
+}
+
+// Scene changes fade through black when the fader is there, and cut straight over without it.
+void LoadThroughFader(const std::string& scene) {
+    if (ScreenFader* fader = ScreenFader::Instance())
+        fader->FadeAndLoadScene(scene);
+    else
+        SceneManager::LoadScene(scene);
+}
+
+void SetFireInput(const Ref<FireInputBlocker>& blocker, bool enable) {
+    if (blocker) blocker->SetFireInput(enable);
 }
 }  // namespace
 
@@ -58,6 +77,13 @@ Routine Game_Manager::StartSequence() {
 
     // 4. Let every object of the level start first.
     co_await NextFrame();
+
+    // 5. Which players the level holds, for reading the log.
+    const std::vector<Player*> players = FindObjectsByType<Player>(true);
+    Log::Info("[GM] Player count (include inactive) = " + std::to_string(players.size()));
+    for (const Player* player : players)
+        Log::Info(fmt::format("[GM] Player id={} active={} scene={}", player->object().Id(),
+                              player->object().activeInHierarchy() ? "True" : "False", player->object().SceneName()));
 }
 
 // ---- gold ---------------------------------------------------------------------------------
@@ -88,6 +114,7 @@ void Game_Manager::GameClear() {
     // 2.
     currentState = GameState::Cleared;
     runEndedAs = GameState::Cleared;
+    SetFireInput(fireInputBlocker, false);
 
     // 3. The clear is on disk before the slow motion starts, so closing the game during
     //    the sequence keeps it.
@@ -110,11 +137,24 @@ Routine Game_Manager::DelayedGameClearWithSlowMotion() {
     // 3. Freeze the level under the result view.
     SetResultTimeScale(0);
 
-    // 4-5. The clear jingle, flat, as the view comes up over the dark layer.
+    // 4-5. The clear jingle, flat, as the view comes up over the dark layer; after the
+    //      last level the view offers no next level.
     ShowResultView(missionClearSFX, missionCompleteView);
+    if (missionCompleteView) {
+        if (auto* controller = missionCompleteView->GetComponent<MissionCompleteViewController>())
+            controller->Refresh();
+    }
 
     // 6. The reward count-up begins half a second after the view appears.
     co_await WaitRealSeconds(0.5f);
+
+    // 7. The level's reward, counted up on the view and paid when the count is done.
+    if (!missionCompleteView) co_return;
+    auto* reward = missionCompleteView->GetComponentInChildren<Reward_Gold_Animation>();
+    if (!reward) co_return;
+    const Level_Gold_Reward* levelReward = FindFirstObjectByType<Level_Gold_Reward>();
+    reward->reward_GoldAmount = levelReward ? levelReward->rewardGold : kDefaultLevelReward;
+    reward->StartAnimation();
 }
 
 void Game_Manager::GameFailed() {
@@ -126,6 +166,7 @@ void Game_Manager::GameFailed() {
     // 2.
     currentState = GameState::Failed;
     runEndedAs = GameState::Failed;
+    SetFireInput(fireInputBlocker, false);
 
     // 3. Nothing is saved: gold from kills was saved at each kill.
     StartRoutine(DelayedGameFailedWithSlowMotion());
@@ -164,6 +205,7 @@ void Game_Manager::ShowResultView(const std::shared_ptr<AudioClip>& sound, const
 void Game_Manager::PauseGame() {
     if (currentState == GameState::Paused) return;
     currentState = GameState::Paused;
+    SetFireInput(fireInputBlocker, false);
     Show(black_Image_View, true);
     Show(pauseView, true);
     // The physics step is left alone: with time scale 0 no step runs anyway.
@@ -173,8 +215,8 @@ void Game_Manager::PauseGame() {
 void Game_Manager::ResumeGame() {
     if (currentState != GameState::Paused) return;
     if (runEndedAs != GameState::Playing) {
-        // Paused during the result sequence: the run stays over, at the pace the sequence
-        // has reached, and the dark layer stays once the result view is up.
+        // Paused during the result sequence: the run stays over (fire input stays off), at
+        // the pace the sequence has reached, and the dark layer stays once the result view is up.
         currentState = runEndedAs;
         Show(pauseView, false);
         if (resultTimeScale > 0) Show(black_Image_View, false);
@@ -182,6 +224,7 @@ void Game_Manager::ResumeGame() {
         return;
     }
     currentState = GameState::Playing;
+    SetFireInput(fireInputBlocker, true);
     Show(black_Image_View, false);
     Show(pauseView, false);
     Time::SetTimeScale(1);
@@ -197,19 +240,19 @@ void Game_Manager::RestartGame() {
     Log::Info("[GM] Game Restarted. Loading Scene: " + scene);
 
     // 3.
-    SceneManager::LoadScene(scene);
+    LoadThroughFader(scene);
 }
 
 void Game_Manager::GoToMenuScene() {
     Time::SetTimeScale(1);
     Time::SetFixedDeltaTime(kPhysicsStep);
-    SceneManager::LoadScene(menuSceneName);
+    LoadThroughFader(menuSceneName);
 }
 
 void Game_Manager::GoToGameScene() {
     Time::SetTimeScale(1);
     Time::SetFixedDeltaTime(kPhysicsStep);
-    SceneManager::LoadScene(gameSceneName);
+    LoadThroughFader(gameSceneName);
 }
 
 void Game_Manager::GoToNextLevel() {
@@ -235,15 +278,19 @@ void Game_Manager::GoToNextLevel() {
     // 5.
     if (next >= levelCount) {
         Log::Info("[GM] 마지막 레벨 클리어 → MenuScene");
-        SceneManager::LoadScene(menuSceneName);
+        LoadThroughFader(menuSceneName);
         return;
     }
 
+    // 6. TODO(LevelLoader): once the loader holds the level list, a missing template at
+    //    `next` logs "[GM] 다음 레벨 프리팹 없음 → MenuScene" and goes to the menu.
+
     // 7.
     Log::Info("[GM] GoToNextLevel: " + std::to_string(old) + " → " + std::to_string(next));
-    SceneManager::LoadScene(gameSceneName);
+    LoadThroughFader(gameSceneName);
 }
 
+// TODO(LevelLoader): the length of the first active loader's level list, when it has one.
 int Game_Manager::LevelCount() const { return kDefaultLevelCount; }
 
 bool Game_Manager::IsLastLevel() const { return SaveManager::Load().lastSelectedLevelId >= LevelCount() - 1; }
@@ -356,6 +403,7 @@ void Game_Manager::StopReloadUI() {
 // ---- reflection ---------------------------------------------------------------------------
 
 void Game_Manager::Describe(Reflect<Game_Manager>& r) {
+    r.Field("fireInputBlocker", &Game_Manager::fireInputBlocker);
     r.Field("menuSceneName", &Game_Manager::menuSceneName);
     r.Field("gameSceneName", &Game_Manager::gameSceneName);
     r.Field("missionCompleteView", &Game_Manager::missionCompleteView);

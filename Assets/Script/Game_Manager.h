@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "FireInputBlocker.h"
 #include "IPlayerHUD.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/World.h"
@@ -76,6 +77,8 @@ public:
     static void Describe(engine::Reflect<Game_Manager>& r);
 
     // ---- settings ----
+    /// Switches the player's fire input; may be absent.
+    engine::Ref<FireInputBlocker> fireInputBlocker;
     std::string menuSceneName = "Main_Scene";
     std::string gameSceneName = "Game_Scene";
     engine::Ref<engine::SceneObject> missionCompleteView;
@@ -97,9 +100,10 @@ public:
     /// Sound of the fail view.
     std::shared_ptr<engine::AudioClip> missionFailedSFX;
 
-private:
     /// The registered HUD, if it still exists.
     IPlayerHUD* RegisteredHUD() const;
+
+private:
     /// Levels in the game.
     int LevelCount() const;
     void ToggleReloadUI(bool on);

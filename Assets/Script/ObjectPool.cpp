@@ -191,3 +191,14 @@ void ObjectPool::Return(SceneObject& obj) {
     Log::Warning("[ObjectPool] 반환 실패: '" + poolable->poolTag + "' 태그 없음", &obj);
     Destroy(obj);
 }
+
+int ObjectPool::ChangeEveryCopy(const std::string& tag, const std::function<void(SceneObject&)>& change) {
+    int changed = 0;
+    for (Transform* child : transform().children()) {
+        const Poolable* poolable = PoolableOf(child->object());
+        if (!poolable || poolable->poolTag != tag) continue;
+        change(child->object());
+        ++changed;
+    }
+    return changed;
+}

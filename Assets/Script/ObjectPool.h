@@ -3,6 +3,7 @@
 // Bullets, muzzle flashes, hit and death effects are made when the level starts and then
 // lent out and taken back, so the busiest moment of a fight instantiates nothing.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -54,6 +55,11 @@ public:
     /// Switches `obj` off and queues it again under its tag. An object the pool cannot take
     /// back (no Poolable, or a tag it does not hold) is destroyed with a warning.
     static void ReturnToPool(engine::SceneObject& obj);
+
+    /// Calls `change` on every copy of `tag` the pool has made, free or lent (copies stay
+    /// children of the pool), so a setting changed on a tag's template reaches the copies
+    /// made before it too. Returns the number of copies changed.
+    int ChangeEveryCopy(const std::string& tag, const std::function<void(engine::SceneObject&)>& change);
 
     /// The configuration, read once on creation.
     std::vector<Pool> pools;

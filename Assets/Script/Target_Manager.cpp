@@ -1,7 +1,9 @@
 #include "Target_Manager.h"
 
 #include <string>
+#include <vector>
 
+#include "Enemy.h"
 #include "Game_Manager.h"
 #include "engine/core/Log.h"
 
@@ -18,10 +20,12 @@ void Target_Manager::OnCreate() { InitializeEnemies(); }
 void Target_Manager::OnStart() { InitializeEnemies(); }
 
 void Target_Manager::InitializeEnemies() {
-    // 1-2. Enemies join the count once they are part of the game; until then a level has none.
-    totalTargets_ = 0;
-    // 3.
+    // Only the enemies standing in the level now: switched-off ones are not found.
+    const std::vector<Enemy*> enemies = FindObjectsByType<Enemy>();
+    totalTargets_ = static_cast<int>(enemies.size());
     UpdateTargetUI();
+    // Each of them reports its death here.
+    for (Enemy* enemy : enemies) enemy->targetManager = Ref<Target_Manager>(this);
 }
 
 void Target_Manager::UpdateTargetUI() {

@@ -96,8 +96,8 @@ int App::Run() {
         for (auto& hook : FrameHooks())
             if (!hook(*this, world)) quit_ = true;
     }
-    int code = 0;
-    if (!options_.dumpPath.empty()) code = DumpObject(world, options_.dumpPath);
+    int code = exitCode_;
+    if (!options_.dumpPath.empty() && DumpObject(world, options_.dumpPath) != 0) code = 1;
     // Preferences changed during the run are kept, as the player expects.
     if (Prefs* prefs = world.FindSystem<Prefs>()) prefs->SaveIfChanged();
     return code;

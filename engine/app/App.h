@@ -31,8 +31,12 @@ public:
 
     /// The command line it runs with.
     const AppOptions& options() const { return options_; }
-    /// Asks the loop to stop after the current frame (window closed, quit key).
-    void RequestQuit() { quit_ = true; }
+    /// Asks the loop to stop after the current frame (window closed, quit key); a non-zero
+    /// `exitCode` becomes the program's (a scripted run that went wrong).
+    void RequestQuit(int exitCode = 0) {
+        quit_ = true;
+        if (exitCode != 0) exitCode_ = exitCode;
+    }
 
     /// Scene the app starts in when --scene is not given.
     static constexpr const char* kDefaultScene = "Main_Scene";
@@ -40,6 +44,7 @@ public:
 private:
     AppOptions options_;
     bool quit_ = false;
+    int exitCode_ = 0;
 };
 
 }  // namespace engine

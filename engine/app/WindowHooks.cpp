@@ -1,7 +1,8 @@
 // The window's and the sound's part of the run: before the first scene loads, a window
 // (or, headless, an offscreen target of the --screen size), the safe area, the input script,
 // the screenshots asked for and the sound back end (recorded when headless); after each
-// frame, stop when the window was closed.
+// frame, stop when the window was closed, or with exit code 1 when the input script named a
+// UI object that was not there.
 #include "engine/app/App.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -49,9 +50,15 @@ bool SetUpDisplay(App& app, World& world) {
     return true;
 }
 
-bool AfterFrame(App&, World& world) {
+bool AfterFrame(App& app, World& world) {
     const InputSystem* input = world.FindSystem<InputSystem>();
-    return !(input && input->quitRequested());
+    if (!input) return true;
+    // A script that named an object the screen did not have tests nothing after that line.
+    if (input->scriptFailed()) {
+        app.RequestQuit(1);
+        return false;
+    }
+    return !input->quitRequested();
 }
 
 bool SetUpSound(App& app, World&) {

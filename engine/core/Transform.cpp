@@ -32,7 +32,11 @@ void Transform::AdjustPoseWatchers(int delta) {
 
 void Transform::PoseChanged() {
     // Only moves that can carry a collider along count; bullets and sprites move freely.
-    if (poseWatchers_ > 0) ++object().world().poseEpoch_;
+    if (poseWatchers_ > 0) {
+        World& w = object().world();
+        ++w.poseEpoch_;
+        w.movedPoses_.push_back(this);
+    }
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {

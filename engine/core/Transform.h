@@ -92,6 +92,8 @@ public:
     /// with a live collider at or below it bumps World::poseEpoch() and nothing else does.
     void AddPoseWatcher() { AdjustPoseWatchers(1); }
     void RemovePoseWatcher() { AdjustPoseWatchers(-1); }
+    /// Live colliders at or below this transform.
+    int poseWatcherCount() const { return poseWatchers_; }
 protected:
     /// Called after code set the local or world position (not by field copies or loads);
     /// RectTransform turns the new position back into its anchored position.

@@ -307,6 +307,8 @@ void World::DestroyComponentNow(Component& c) {
 }
 
 void World::DestroyNow(std::vector<SceneObject*>& marked) {
+    // The moved list may name transforms that are about to go.
+    ClearMovedPoses(false);
     // Only the top of each doomed subtree matters; its descendants go with it.
     std::vector<SceneObject*> tops;
     for (SceneObject* o : marked) {

@@ -104,6 +104,18 @@ public:
     /// Engine use (physics): bumped by every move of a transform with a live collider at or
     /// below it, so cached collider poses are re-checked only when something could have moved.
     uint64_t poseEpoch() const { return poseEpoch_; }
+    /// Engine use (physics): the transforms behind those bumps since the list was last
+    /// cleared, in order, possibly repeated. Valid only while movedPosesComplete().
+    const std::vector<Transform*>& movedPoses() const { return movedPoses_; }
+    /// Engine use (physics): false once entries may have been lost (the list was cleared
+    /// at the end of a frame or by a destruction); then only a full comparison is sound.
+    bool movedPosesComplete() const { return movedPosesComplete_; }
+    /// Engine use (physics): empties the list; `complete` says whether the caller has seen
+    /// every entry (true) or lets them go unseen (false).
+    void ClearMovedPoses(bool complete) {
+        movedPoses_.clear();
+        movedPosesComplete_ = complete;
+    }
 
     // ---- subsystems ----
     /// The subsystem of type S, made on first use as S(World&). One made during a step joins
@@ -176,6 +188,8 @@ private:
     int step_ = 0;
     double lastClock_ = -1;
     uint64_t poseEpoch_ = 0;
+    std::vector<Transform*> movedPoses_;
+    bool movedPosesComplete_ = false;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;    // every object, live or template, any order (slot_)
     std::vector<SceneObject*> templateRoots_;

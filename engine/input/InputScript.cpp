@@ -42,6 +42,7 @@ bool ParseCoord(std::string_view s, float& out, bool& percent) {
 
 InputScript InputScript::Parse(std::string_view text, const std::string& source, std::vector<std::string>& errors) {
     InputScript script;
+    script.source_ = source;
     int lineNo = 0;
     size_t start = 0;
     while (start <= text.size()) {
@@ -99,17 +100,31 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source,
             fail("unknown event \"" + std::string(verb) + "\" (expected down, move, up, cancel, tap or key)");
             continue;
         }
-        if (w.size() != 6) {
-            fail("expected \"frame N " + std::string(verb) + " FINGER X Y\"");
+        // A UI object instead of a position: "@" and its path, to the end of the line (names may
+        // hold spaces). The finger before it may be left out; it is then finger 0.
+        const size_t at = line.find('@');
+        const bool targeted = at != std::string_view::npos;
+        const size_t head = targeted ? Words(line.substr(0, at)).size() : w.size();
+        if (targeted ? (head != 3 && head != 4) : w.size() != 6) {
+            fail("expected \"frame N " + std::string(verb) + (targeted ? " [FINGER] @PATH\"" : " FINGER X Y\""));
             continue;
         }
         long long finger = 0;
-        if (!ParseInt(w[3], finger) || finger < 0 || finger > 31) {
+        const bool hasFinger = !targeted || head == 4;
+        if (hasFinger && (!ParseInt(w[3], finger) || finger < 0 || finger > 31)) {
             fail("finger \"" + std::string(w[3]) + "\" is not a number from 0 to 31");
             continue;
         }
         e.finger = static_cast<int>(finger);
-        if (!ParseCoord(w[4], e.x, e.xPercent) || !ParseCoord(w[5], e.y, e.yPercent)) {
+        if (targeted) {
+            std::string_view path = line.substr(at + 1);
+            while (!path.empty() && (path.back() == ' ' || path.back() == '\t' || path.back() == '\r')) path.remove_suffix(1);
+            if (path.empty()) {
+                fail("\"@\" is not followed by the path of a UI object");
+                continue;
+            }
+            e.target = std::string(path);
+        } else if (!ParseCoord(w[4], e.x, e.xPercent) || !ParseCoord(w[5], e.y, e.yPercent)) {
             fail("position \"" + std::string(w[4]) + " " + std::string(w[5]) +
                  "\" is not two numbers (pixels, or 0..100 followed by %)");
             continue;

@@ -6,6 +6,8 @@
 //   frame 14 up 0 50% 60%
 //   frame 20 tap 0 100 200      down at frame 20, up at frame 21
 //   frame 30 key down space     (key up NAME, key press NAME = down now, up next frame)
+//   frame 40 tap @Canvas/Play   at the centre of a UI object, found when the frame comes
+//   frame 50 down 1 @Canvas/Shop/Row 2/Buy Button   (a path runs to the end of the line)
 // Blank lines and text after '#' are ignored. Frames count from 0, the first frame.
 #include <string>
 #include <string_view>
@@ -27,6 +29,9 @@ struct ScriptedEvent {
     Key key = Key::Unknown;
     bool down = false;
     int line = 0;
+    /// When not empty, the path of the UI object at whose centre a pointer event acts; the
+    /// position is found at the event's frame, not when the script is read.
+    std::string target;
 
     /// Position in screen pixels for a screen of w x h.
     Vector2 Position(int w, int h) const {
@@ -48,9 +53,12 @@ public:
     bool empty() const { return events_.empty(); }
     /// Last frame with an event, or -1.
     long long lastFrame() const { return events_.empty() ? -1 : events_.back().frame; }
+    /// The name given to Parse (a file's path), for errors found while playing.
+    const std::string& source() const { return source_; }
 
 private:
     std::vector<ScriptedEvent> events_;
+    std::string source_;
 };
 
 }  // namespace engine

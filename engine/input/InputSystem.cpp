@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Display.h"
 
@@ -239,8 +240,18 @@ void InputSystem::Input() {
         const int W = display.width(), H = display.height();
         while (nextScripted_ < script_.events().size() && script_.events()[nextScripted_].frame <= frame) {
             const ScriptedEvent& s = script_.events()[nextScripted_++];
-            if (s.kind == ScriptedEvent::Kind::Key) QueueKey(s.key, s.down);
-            else QueuePointer(s.finger, s.phase, s.Position(W, H));
+            if (s.kind == ScriptedEvent::Kind::Key) {
+                QueueKey(s.key, s.down);
+            } else if (s.target.empty()) {
+                QueuePointer(s.finger, s.phase, s.Position(W, H));
+            } else if (Vector2 p; locator_ && locator_(s.target, p)) {
+                QueuePointer(s.finger, s.phase, p);
+            } else {
+                // The layout the script was written for has changed: say where, and stop trusting it.
+                Log::Error(script_.source() + ":" + std::to_string(s.line) + ": \"@" + s.target +
+                           "\" names no active UI object at frame " + std::to_string(frame));
+                scriptFailed_ = true;
+            }
         }
     }
 

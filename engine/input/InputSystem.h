@@ -9,7 +9,10 @@
 // frame after. A down and an up of the same finger (or key) in one frame are split over
 // two frames, so a quick tap is always seen. Finger 0 is also mouse button 0.
 #include <array>
+#include <functional>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Subsystem.h"
@@ -42,7 +45,18 @@ public:
     /// Queues a mouse move without a button held (hover).
     void QueueMouseMove(Vector2 pos);
     /// Plays `script` from now on: its events go in at the input step of their frame number.
-    void SetScript(InputScript script) { script_ = std::move(script); nextScripted_ = 0; }
+    void SetScript(InputScript script) {
+        script_ = std::move(script);
+        nextScripted_ = 0;
+        scriptFailed_ = false;
+    }
+    /// Finds where a scripted `@PATH` event acts: the screen point of the object at `path`,
+    /// false when no such object is active. The UI installs one; without it every path fails.
+    using TargetLocator = std::function<bool(std::string_view path, Vector2& screenPoint)>;
+    void SetTargetLocator(TargetLocator locator) { locator_ = std::move(locator); }
+    /// True once a scripted event named an object that was not there at its frame (the
+    /// error, with the script's line, is in the log; the event was dropped).
+    bool scriptFailed() const { return scriptFailed_; }
     /// Reads the window's SDL events at each input step (windowed runs).
     void SetPollPlatformEvents(bool poll) { pollPlatform_ = poll; }
     /// True once the window asked to close.
@@ -88,6 +102,8 @@ private:
     std::array<bool, kKeyCount> keyHeld_{}, keyDown_{}, keyUp_{};
     InputScript script_;
     size_t nextScripted_ = 0;
+    TargetLocator locator_;
+    bool scriptFailed_ = false;
     bool pollPlatform_ = false;
     bool quitRequested_ = false;
     std::map<long long, int> fingerIds_;  // SDL finger id -> our finger id

@@ -272,12 +272,32 @@ void PhysicsSystem::SyncAll() {
     syncedEpoch_ = world().poseEpoch();
     syncedFrame_ = world().time().frameCount;
     dirty_ = false;
+    world().ClearMovedPoses(true);
+}
+
+void PhysicsSystem::SyncSubtree(const Transform& t) {
+    const TypeInfo& colliderType = Collider2D::StaticType();
+    for (const auto& comp : t.object().components())
+        if (comp->Type().IsA(colliderType))
+            if (auto* c = static_cast<Collider2D*>(comp.get()); c->inWorld_) SyncOne(*c);
+    for (const Transform* child : t.children())
+        if (child->poseWatcherCount() > 0) SyncSubtree(*child);
 }
 
 void PhysicsSystem::SyncIfNeeded() {
-    const World& w = world();
+    World& w = world();
     if (!dirty_ && syncedEpoch_ == w.poseEpoch() && syncedFrame_ == w.time().frameCount) return;
-    SyncAll();
+    // Within a frame, only what moved since the last sync is compared (a bullet's ray must
+    // not cost a look at every collider of the level); the first query of a frame, a
+    // changed shape and a lost list compare everything.
+    const size_t moved = w.movedPoses().size();
+    if (dirty_ || syncedFrame_ != w.time().frameCount || !w.movedPosesComplete() || moved > colliders_.size()) {
+        SyncAll();
+        return;
+    }
+    for (const Transform* t : w.movedPoses()) SyncSubtree(*t);
+    syncedEpoch_ = w.poseEpoch();
+    w.ClearMovedPoses(true);
 }
 
 // ---- queries -----------------------------------------------------------------------------
@@ -344,7 +364,7 @@ void PhysicsSystem::FindTriggerPairs(std::vector<Contact>& out) {
             return true;
         }
     };
-    std::vector<Collider2D*> near;
+    std::vector<Collider2D*>& near = nearScratch_;
     for (Collider2D* t : colliders_) {
         if (!t->isTrigger_ || !t->fixture_ || !Present(t)) continue;
         near.clear();
@@ -371,11 +391,14 @@ void PhysicsSystem::FindTriggerPairs(std::vector<Contact>& out) {
 void PhysicsSystem::AfterFixedStep() {
     // OnFixedUpdate may have moved things.
     SyncAll();
-    std::vector<Contact> now;
+    // The lists are kept from step to step: a fight's contacts allocate nothing once warm.
+    std::vector<Contact>& now = nowScratch_;
+    now.clear();
     FindTriggerPairs(now);
 
     auto less = [](const Contact& x, const Contact& y) { return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB; };
-    std::vector<Event> events;
+    std::vector<Event> events = std::move(eventsScratch_);
+    events.clear();
     // Exits first: a collider that jumps from one zone into another leaves before it enters.
     for (const Contact& old : contacts_) {
         if (std::binary_search(now.begin(), now.end(), old, less)) continue;
@@ -384,9 +407,11 @@ void PhysicsSystem::AfterFixedStep() {
     }
     for (const Contact& k : now)
         if (!std::binary_search(contacts_.begin(), contacts_.end(), k, less)) events.push_back({k.a, k.b, true});
-    contacts_ = std::move(now);
+    contacts_.swap(now);
 
     for (const Event& e : events) Deliver(e);
+    events.clear();
+    eventsScratch_ = std::move(events);
 }
 
 void PhysicsSystem::Deliver(const Event& e) {
@@ -409,6 +434,8 @@ void PhysicsSystem::Deliver(const Event& e) {
 }
 
 void PhysicsSystem::FrameEnd() {
+    // Next frame starts with a full comparison; the list need not grow meanwhile.
+    world().ClearMovedPoses(false);
     // Box2D remembers every proxy that moved until its next step looks for new contacts.
     // Nothing here is dynamic, so a zero-length step finds none and only clears that list.
     if (!moved_) return;

@@ -6,9 +6,10 @@
 // Poses: each collider is one Box2D body placed from its transform. Poses are brought up
 // to date before every query and before and after each fixed step's OnFixedUpdate. The
 // check is cheap when nothing moved: only moves of transforms that carry a live collider
-// (at or below them) count (World::poseEpoch), plus one full comparison per frame for
-// values written without the setters; a collider whose cached pose still matches is left
-// alone in Box2D.
+// (at or below them) count (World::poseEpoch), and within a frame only the colliders under
+// the transforms that moved are compared (World::movedPoses), plus one full comparison per
+// frame for values written without the setters; a collider whose cached pose still
+// matches is left alone in Box2D.
 //
 // Step 4 of the frame, per fixed step: BeforeFixedStep syncs poses; the behaviours'
 // OnFixedUpdate runs; AfterFixedStep syncs again, finds every trigger overlap and
@@ -26,6 +27,7 @@ namespace engine {
 
 class Collider2D;
 class Rigidbody2D;
+class Transform;
 
 class PhysicsSystem final : public Subsystem {
 public:
@@ -82,6 +84,8 @@ private:
     void SetLive(Collider2D& c, bool live);
     void UpdateInWorld(Collider2D& c);
     void SyncOne(Collider2D& c);
+    /// SyncOne for every live collider at or below `t`.
+    void SyncSubtree(const Transform& t);
     void RebuildFixture(Collider2D& c, Vector2 scale);
     void RefreshBodies(const Rigidbody2D& rb, bool leaving);
     void FindTriggerPairs(std::vector<Contact>& out);
@@ -92,6 +96,9 @@ private:
     b2World b2world_;
     std::vector<Collider2D*> colliders_;   // registered (not template) colliders
     std::vector<Contact> contacts_;        // touching trigger pairs, sorted by ids
+    std::vector<Contact> nowScratch_;      // AfterFixedStep's lists, kept for their storage
+    std::vector<Event> eventsScratch_;
+    std::vector<Collider2D*> nearScratch_;
     uint64_t syncedEpoch_ = ~uint64_t(0);
     int64_t syncedFrame_ = -1;
     bool dirty_ = true;                    // a shape changed, or a collider joined

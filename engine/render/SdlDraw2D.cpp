@@ -223,9 +223,10 @@ bool SdlDraw2D::IsSoftware() {
 void SdlDraw2D::SplitLargeTriangles(SDL_Texture* tex, size_t firstIndex) {
     // SDL's software rasteriser (2.26) works out texture coordinates in 32-bit fixed point:
     // once a triangle's pixel area times the texture's larger side passes about 2^28 they
-    // overflow and it reads outside the texture. Cut such triangles in halves, along the
-    // longest edge, until each is well under that (the mapping is affine, so the picture
-    // does not change).
+    // overflow and it reads outside the texture. Cut such triangles in four at the middles
+    // of their edges until each is well under that (the mapping is affine, so the picture
+    // does not change). The pieces keep the triangle's shape: halving along the longest edge
+    // made slivers that SDL's software path drew as wrong rectangles of the texture.
     constexpr double kLimit = static_cast<double>(1 << 26);
     int tw = 0, th = 0;
     if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return;
@@ -234,11 +235,6 @@ void SdlDraw2D::SplitLargeTriangles(SDL_Texture* tex, size_t firstIndex) {
         const SDL_FPoint &p = vertices_[a].position, &q = vertices_[b].position, &r = vertices_[c].position;
         const double area = std::abs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) * 0.5;
         return area * texSide > kLimit;
-    };
-    auto len2 = [&](int i, int j) {
-        const float dx = vertices_[i].position.x - vertices_[j].position.x;
-        const float dy = vertices_[i].position.y - vertices_[j].position.y;
-        return dx * dx + dy * dy;
     };
     auto mid8 = [](Uint8 m, Uint8 n) { return static_cast<Uint8>((m + n + 1) / 2); };
 
@@ -249,24 +245,34 @@ void SdlDraw2D::SplitLargeTriangles(SDL_Texture* tex, size_t firstIndex) {
     std::vector<int> pending;
     for (size_t t = 0; t + 2 < mesh.size(); t += 3) {
         pending.assign({mesh[t], mesh[t + 1], mesh[t + 2]});
+        const size_t before = vertices_.size();
         while (!pending.empty()) {
             const int c = pending.back(), b = pending[pending.size() - 2], a = pending[pending.size() - 3];
             pending.resize(pending.size() - 3);
             if (!tooLarge(a, b, c)) {
-                indices_.insert(indices_.end(), {a, b, c});
+                if (pending.empty() && vertices_.size() == before) {
+                    indices_.insert(indices_.end(), {a, b, c});
+                } else {
+                    // A piece gets corners of its own: SDL pairs neighbouring triangles that share
+                    // two corners into one rectangle copy, which two pieces of a cut are not.
+                    const int k = static_cast<int>(vertices_.size());
+                    const SDL_Vertex pa = vertices_[a], pb = vertices_[b], pc = vertices_[c];
+                    vertices_.insert(vertices_.end(), {pa, pb, pc});
+                    indices_.insert(indices_.end(), {k, k + 1, k + 2});
+                }
                 continue;
             }
-            // Halve the longest edge (x, y); z is the opposite corner.
-            int x = a, y = b, z = c;
-            if (len2(b, c) >= len2(x, y) && len2(b, c) >= len2(c, a)) x = b, y = c, z = a;
-            else if (len2(c, a) >= len2(x, y)) x = c, y = a, z = b;
-            const SDL_Vertex u = vertices_[x], v = vertices_[y];
-            vertices_.push_back({{(u.position.x + v.position.x) * 0.5f, (u.position.y + v.position.y) * 0.5f},
-                                 {mid8(u.color.r, v.color.r), mid8(u.color.g, v.color.g), mid8(u.color.b, v.color.b),
-                                  mid8(u.color.a, v.color.a)},
-                                 {(u.tex_coord.x + v.tex_coord.x) * 0.5f, (u.tex_coord.y + v.tex_coord.y) * 0.5f}});
-            const int m = static_cast<int>(vertices_.size()) - 1;
-            pending.insert(pending.end(), {x, m, z, m, y, z});
+            // Cut it in four at the middles of its edges: the pieces keep its shape.
+            auto mid = [&](int i, int j) {
+                const SDL_Vertex u = vertices_[i], v = vertices_[j];
+                vertices_.push_back({{(u.position.x + v.position.x) * 0.5f, (u.position.y + v.position.y) * 0.5f},
+                                     {mid8(u.color.r, v.color.r), mid8(u.color.g, v.color.g), mid8(u.color.b, v.color.b),
+                                      mid8(u.color.a, v.color.a)},
+                                     {(u.tex_coord.x + v.tex_coord.x) * 0.5f, (u.tex_coord.y + v.tex_coord.y) * 0.5f}});
+                return static_cast<int>(vertices_.size()) - 1;
+            };
+            const int ab = mid(a, b), bc = mid(b, c), ca = mid(c, a);
+            pending.insert(pending.end(), {a, ab, ca, ab, b, bc, ca, bc, c, ab, bc, ca});
         }
     }
 }

@@ -23,6 +23,18 @@ void TrailRenderer::Describe(Reflect<TrailRenderer>& r) {
 
 void TrailRenderer::OnEnable() { sampledFrame_ = -1; }
 
+void TrailRenderer::PointRing::push_back(const Point& p) {
+    if (count_ == ring_.size()) {
+        // Full: unroll into a ring twice the size, oldest first.
+        std::vector<Point> bigger(ring_.empty() ? 16 : ring_.size() * 2);
+        for (size_t i = 0; i < count_; ++i) bigger[i] = (*this)[i];
+        ring_ = std::move(bigger);
+        head_ = 0;
+    }
+    ring_[(head_ + count_) % ring_.size()] = p;
+    ++count_;
+}
+
 Vector3 TrailRenderer::GetPosition(int index) const {
     if (index < 0 || index >= positionCount()) return {};
     return points_[static_cast<size_t>(index)].position;
@@ -44,7 +56,8 @@ void TrailRenderer::BeforeRender() {
 Bounds TrailRenderer::bounds() const {
     if (points_.empty()) return {transform().position(), {}};
     Vector3 lo = points_.front().position, hi = lo;
-    for (const Point& q : points_) {
+    for (size_t i = 0; i < points_.size(); ++i) {
+        const Point& q = points_[i];
         lo = {std::min(lo.x, q.position.x), std::min(lo.y, q.position.y), std::min(lo.z, q.position.z)};
         hi = {std::max(hi.x, q.position.x), std::max(hi.y, q.position.y), std::max(hi.z, q.position.z)};
     }

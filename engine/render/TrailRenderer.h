@@ -2,7 +2,7 @@
 // TrailRenderer: a ribbon behind a moving object. While emitting it drops a point each
 // time the object has moved minVertexDistance; every point lives `time` scaled seconds.
 // Width and colour run from the head (startWidth, color) to the tail (endWidth, endColor).
-#include <deque>
+#include <vector>
 
 #include "engine/render/Renderer.h"
 
@@ -47,7 +47,28 @@ private:
         Vector3 position;
         double born;
     };
-    std::deque<Point> points_;
+    /// Oldest-first points in a ring that keeps its storage, so a trail that has been
+    /// drawn once (a pooled bullet's) allocates nothing more.
+    class PointRing {
+    public:
+        bool empty() const { return count_ == 0; }
+        size_t size() const { return count_; }
+        void clear() { head_ = count_ = 0; }
+        const Point& operator[](size_t i) const { return ring_[(head_ + i) % ring_.size()]; }
+        const Point& front() const { return (*this)[0]; }
+        const Point& back() const { return (*this)[count_ - 1]; }
+        void pop_front() {
+            head_ = (head_ + 1) % ring_.size();
+            --count_;
+        }
+        void push_back(const Point& p);
+
+    private:
+        std::vector<Point> ring_;
+        size_t head_ = 0;
+        size_t count_ = 0;
+    };
+    PointRing points_;
     int64_t sampledFrame_ = -1;
 };
 

@@ -8,6 +8,7 @@
 // Waits resume at step 6 of World::Frame (EndOfFrame at step 10). Their await_ready,
 // await_suspend and await_resume are what `co_await` calls; game code never calls them.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -32,6 +33,10 @@ public:
         void return_void() {}
         /// An exception leaving the body ends this routine (reported, see RoutineScheduler), not the game.
         void unhandled_exception() noexcept;
+        /// Routine frames come from per-size free lists, so starting routines in a warm game
+        /// (a walk, a shot's flash return) does not touch the heap.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* p, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -1,8 +1,57 @@
 #include "engine/routine/Scheduler.h"
 
+#include <utility>
+
 namespace engine {
 
 // ---- Routine and its waits -------------------------------------------------------------
+
+namespace {
+// Free lists of routine frames by size class. Frames are small and started in bursts (every
+// walk, every shot); a freed frame is kept for the next routine of its class instead of going
+// back to the heap. Frames above the largest class use the heap directly.
+class RoutineFrameCache {
+public:
+    static constexpr std::size_t kGranule = 64;
+    static constexpr std::size_t kClasses = 32;  // up to 2 KB
+
+    ~RoutineFrameCache() {
+        for (FreeBlock*& head : free_)
+            while (head) ::operator delete(std::exchange(head, head->next));
+    }
+    void* Allocate(std::size_t size) {
+        const std::size_t c = ClassOf(size);
+        if (c >= kClasses) return ::operator new(size);
+        if (FreeBlock* block = free_[c]) {
+            free_[c] = block->next;
+            return block;
+        }
+        return ::operator new((c + 1) * kGranule);
+    }
+    void Free(void* p, std::size_t size) noexcept {
+        const std::size_t c = ClassOf(size);
+        if (c >= kClasses) return ::operator delete(p);
+        auto* block = static_cast<FreeBlock*>(p);
+        block->next = free_[c];
+        free_[c] = block;
+    }
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    static std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGranule; }
+    FreeBlock* free_[kClasses] = {};
+};
+
+RoutineFrameCache& FrameCache() {
+    thread_local RoutineFrameCache cache;
+    return cache;
+}
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) { return FrameCache().Allocate(size); }
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept { FrameCache().Free(p, size); }
 
 void Routine::promise_type::unhandled_exception() noexcept {
     // Game code does not throw; if something below it does, end this routine, not the game.

@@ -120,4 +120,41 @@ int LayerMask::GetMask(const std::vector<std::string>& names) {
     return mask;
 }
 
+Json FieldTraits<LayerMask>::Save(const LayerMask& v, SaveContext&) {
+    Json names = Json::array();
+    for (int i = 0; i < LayerMask::kLayerCount; ++i) {
+        if (!v.Contains(i)) continue;
+        std::string name = LayerMask::LayerToName(i);
+        if (name.empty()) return v.value;  // an unnamed layer can only be written as bits
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+void FieldTraits<LayerMask>::Load(const Json& j, LayerMask& v, LoadContext& ctx) {
+    if (j.is_number_integer()) {
+        int bits = 0;
+        const size_t before = ctx.errors.size();
+        FieldTraits<int>::Load(j, bits, ctx);
+        if (ctx.errors.size() == before) v = bits;
+        return;
+    }
+    if (!j.is_array()) return ctx.Error("expected a list of layer names, got " + detail::JsonKind(j));
+    int bits = 0;
+    for (size_t i = 0; i < j.size(); ++i) {
+        const Json& name = j[i];
+        if (!name.is_string()) {
+            FieldScope s(ctx, "[" + std::to_string(i) + "]");
+            return ctx.Error("expected a layer name, got " + detail::JsonKind(name));
+        }
+        const int layer = LayerMask::NameToLayer(name.get<std::string>());
+        if (layer < 0) {
+            FieldScope s(ctx, "[" + std::to_string(i) + "]");
+            return ctx.Error("unknown layer name \"" + name.get<std::string>() + "\" (see Data/layers.json)");
+        }
+        bits |= LayerMask::Bit(layer);
+    }
+    v = bits;
+}
+
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/reflect/Context.h"
+#include "engine/reflect/FieldType.h"
 #include "engine/scene/Asset.h"
 
 namespace engine {
@@ -33,10 +34,23 @@ public:
     std::array<std::string, kCount> names;
 };
 
+/// A set of layers. As a field it is a value (what ray casts take, through its conversion
+/// to int); in content it is written as a list of layer names, `["Enemy", "HitBox"]`.
 struct LayerMask {
     static constexpr int kLayerCount = LayerNames::kCount;
     /// Every layer.
     static constexpr int kAll = -1;
+
+    /// No layer.
+    constexpr LayerMask() = default;
+    /// The mask with these bits.
+    constexpr LayerMask(int bits) : value(bits) {}
+    /// The bits, for ray casts and bit tests.
+    constexpr operator int() const { return value; }
+    /// True when `layer` is in the mask.
+    constexpr bool Contains(int layer) const { return (value & Bit(layer)) != 0; }
+    /// The bits of the set layers (layer i is bit i).
+    int value = 0;
 
     /// Index of the layer called `name`, or -1 when no layer has that name.
     static int NameToLayer(std::string_view name);
@@ -51,6 +65,17 @@ struct LayerMask {
 
     /// The names in use: Assets/Data/layers.json through the asset cache, else the defaults.
     static std::shared_ptr<const LayerNames> Names();
+};
+
+/// Content writes a mask as a list of layer names (`["Enemy", "HitBox"]`, `[]` for none); a
+/// bare integer is read as raw bits. An unknown name is an error naming the field.
+template <>
+struct FieldTraits<LayerMask> {
+    static std::string Name() { return "LayerMask"; }
+    static void Copy(const LayerMask& s, LayerMask& d, const CopyContext&) { d = s; }
+    /// The names of the set layers; raw bits when a set layer has no name.
+    static Json Save(const LayerMask& v, SaveContext& ctx);
+    static void Load(const Json& j, LayerMask& v, LoadContext& ctx);
 };
 
 }  // namespace engine

@@ -53,6 +53,25 @@ bool HasRaycaster(const Canvas& c) {
 
 }  // namespace
 
+EventSystem::EventSystem(World& world) : Subsystem(world) {
+    world.System<InputSystem>().SetTargetLocator(
+        [this](std::string_view path, Vector2& screenPoint) { return ScreenPointOf(path, screenPoint); });
+}
+
+bool EventSystem::ScreenPointOf(std::string_view path, Vector2& screenPoint) {
+    SceneObject* o = world().Find(path);
+    auto* rect = o ? dynamic_cast<RectTransform*>(&o->transform()) : nullptr;
+    Canvas* canvas = o ? o->GetComponentInParent<Canvas>() : nullptr;
+    if (!rect || !canvas) return false;
+    // Where the layout puts it this frame, before anything has drawn it.
+    canvas->rootCanvas().UpdateCanvas();
+    Vector3 corners[4];
+    rect->GetWorldCorners(corners);
+    const Vector3 centre = (corners[0] + corners[2]) * 0.5f;
+    screenPoint = RectTransformUtility::WorldToScreenPoint(canvas->rootCanvas().eventCamera(), centre);
+    return true;
+}
+
 // ---- canvases --------------------------------------------------------------------------
 
 Vector2 EventSystem::ScreenSize() const {

@@ -9,6 +9,7 @@
 //     another object took the pointer away.
 // It also keeps the list of enabled canvases and the screen size they scale to.
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Subsystem.h"
@@ -25,8 +26,9 @@ public:
     /// Pixels a pointer must move before a threshold drag starts.
     static constexpr float kDragThreshold = 10.0f;
 
-    /// Made by world.System<EventSystem>() (canvases do, as they are enabled).
-    explicit EventSystem(World& world) : Subsystem(world) {}
+    /// Made by world.System<EventSystem>() (canvases do, as they are enabled); also lets input
+    /// scripts name UI objects (`tap @Canvas/Button`, see ScreenPointOf).
+    explicit EventSystem(World& world);
     /// After the platform input system, so this frame's touches are already read.
     int Order() const override { return 100; }
     /// Step 1 (the world calls it): routes this frame's pointer events to their handlers.
@@ -44,6 +46,10 @@ public:
     /// True when the pointer `id` was over a UI hit at its latest event: while it is down,
     /// and in the frame it comes up.
     bool IsPointerOverUI(int id) const;
+    /// The centre of the active UI object at `path` ("Canvas/Panel/Button") as the screen
+    /// shows it, in screen pixels; false when no active object with a RectTransform under a
+    /// canvas is there.
+    bool ScreenPointOf(std::string_view path, Vector2& screenPoint);
     /// When false, pointer events are read but not routed.
     bool enabled = true;
 

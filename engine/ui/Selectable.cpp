@@ -31,8 +31,13 @@ void Selectable::SetPressed(bool pressed) {
     UpdateTint();
 }
 
+Graphic* Selectable::TintedGraphic() const {
+    if (Graphic* g = targetGraphic.get()) return g;
+    return object().GetComponent<Graphic>();
+}
+
 void Selectable::UpdateTint() {
-    Graphic* g = targetGraphic.get();
+    Graphic* g = TintedGraphic();
     if (!g) return;
     const Color tint = !IsInteractable() ? disabledColor : pressed_ ? pressedColor : normalColor;
     if (g->stateTint() != tint) g->SetStateTint(tint);
@@ -42,7 +47,7 @@ void Selectable::OnEnable() { UpdateTint(); }
 
 void Selectable::OnDisable() {
     pressed_ = false;
-    if (Graphic* g = targetGraphic.get()) g->SetStateTint(Color::white());
+    if (Graphic* g = TintedGraphic()) g->SetStateTint(Color::white());
 }
 
 // Interactable can change from code or through a group above; keep the tint in step.

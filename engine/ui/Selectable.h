@@ -19,7 +19,8 @@ public:
 
     /// Its own flag; see IsInteractable for the effective one.
     bool interactable = true;
-    /// The graphic tinted for the pressed and disabled states (may be null).
+    /// The graphic tinted for the pressed and disabled states; when not set, the graphic
+    /// on the control's own object (if any), so a plain image button shows its presses.
     Ref<Graphic> targetGraphic;
     /// Tints of the target graphic: normal, pressed, disabled.
     Color normalColor = Color::white();
@@ -44,6 +45,8 @@ protected:
     void SetPressed(bool pressed);
     /// Applies the tint for the current state to the target graphic.
     void UpdateTint();
+    /// targetGraphic, else the graphic on this object; null when there is neither.
+    Graphic* TintedGraphic() const;
 
 private:
     bool pressed_ = false;

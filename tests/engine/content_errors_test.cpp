@@ -26,6 +26,7 @@ TEST(ContentErrors, EveryBadFixtureGivesItsExactError) {
         R"(Templates/BadClick.template.json: A: ContentEverything.onClick[0].method: ContentTarget has no method "Explode")",
         R"(Templates/BadLayer.template.json: A: layer: layer 40 is outside 0..31)",
         R"(Templates/BadLayerName.template.json: A: layer: unknown layer name "Enemyy" (see Data/layers.json))",
+        R"(Templates/BadMask.template.json: A: ContentEverything.mask[1]: unknown layer name "Enemy" (see Data/layers.json))",
         R"(Templates/BadOverride.template.json: A/Ok: set.ContentEnemy.goldReward: expected an integer, got a number)",
         R"(Templates/BadOverridePath.template.json: A/Ok: set.Barrel:ContentEnemy: the instance has no child "Barrel")",
         R"(Templates/BrokenPath.template.json: A: ContentEnemy.weapon: broken reference: "A" has no child "Gun")",

@@ -80,6 +80,7 @@ TEST_F(ContentLoad, EveryValueKindIsRead) {
     EXPECT_EQ(e->table->title, "Probe table");
     SceneObject* enemy = lib.LoadTemplate("Templates/Enemy.template.json");
     EXPECT_EQ(e->prefab.get(), enemy);
+    EXPECT_EQ(e->mask, (1 << 0) | (1 << 5)) << "a mask is read as its layer names";
     EXPECT_EQ(e->table->prefab.get(), enemy);
     EXPECT_EQ(e->onClick.actions().size(), 4u);
     EXPECT_EQ(lib.TemplatePath(o), "Templates/Everything.template.json");

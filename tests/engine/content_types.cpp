@@ -52,6 +52,7 @@ void ContentEverything::Describe(engine::Reflect<ContentEverything>& r) {
     r.Field("table", &ContentEverything::table);
     r.Field("prefab", &ContentEverything::prefab);
     r.Field("onClick", &ContentEverything::onClick);
+    r.Field("mask", &ContentEverything::mask);
 }
 
 }  // namespace contenttest

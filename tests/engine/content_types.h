@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Asset.h"
+#include "engine/scene/LayerMask.h"
 #include "engine/ui/ClickBinding.h"
 
 namespace contenttest {
@@ -85,6 +86,7 @@ public:
     std::shared_ptr<ProbeTable> table;
     engine::Ref<engine::SceneObject> prefab;
     engine::ClickBinding onClick;
+    engine::LayerMask mask;
     static void Describe(engine::Reflect<ContentEverything>& r);
 };
 

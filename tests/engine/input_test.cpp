@@ -10,6 +10,8 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/Screen.h"
 #include "support/TestWorld.h"
+#include "ui_fixture.h"
+#include "engine/ui/Button.h"
 
 namespace engine {
 namespace {
@@ -183,6 +185,9 @@ TEST(InputScriptParse, BadLinesAreReportedWithFileAndLine) {
         {"frame 1 down 0 150% 1", "bad.input:1: position \"150% 1\" is not two numbers (pixels, or 0..100 followed by %)"},
         {"frame 1 key hold space", "bad.input:1: expected \"frame N key down|up|press NAME\""},
         {"frame 1 key down jump", "bad.input:1: unknown key \"jump\""},
+        {"frame 1 tap 0 5 @Canvas/Play", "bad.input:1: expected \"frame N tap [FINGER] @PATH\""},
+        {"frame 1 down x @Canvas/Play", "bad.input:1: finger \"x\" is not a number from 0 to 31"},
+        {"frame 1 up 0 @   # nothing named", "bad.input:1: \"@\" is not followed by the path of a UI object"},
     };
     for (const auto& [line, message] : cases) {
         std::vector<std::string> errors;
@@ -202,6 +207,59 @@ TEST(InputScriptParse, BadLinesAreReportedWithFileAndLine) {
     InputScript::Load("/nonexistent/dir/script.input", errors);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "/nonexistent/dir/script.input: cannot open the input script");
+}
+
+TEST(InputScriptParse, AnAtSignNamesAUiObjectWhosePathRunsToTheEndOfTheLine) {
+    std::vector<std::string> errors;
+    const InputScript s = InputScript::Parse(
+        "frame 3 tap @Canvas/Shop/Row 2/Buy Button   # names may hold spaces\n"
+        "frame 7 down 2 @Canvas/Strip\n",
+        "ui.input", errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(s.events().size(), 3u);
+    EXPECT_EQ(s.events()[0].target, "Canvas/Shop/Row 2/Buy Button");
+    EXPECT_EQ(s.events()[0].finger, 0);
+    EXPECT_EQ(s.events()[1].target, "Canvas/Shop/Row 2/Buy Button");  // the tap's up
+    EXPECT_EQ(s.events()[1].phase, TouchPhase::Ended);
+    EXPECT_EQ(s.events()[2].target, "Canvas/Strip");
+    EXPECT_EQ(s.events()[2].finger, 2);
+}
+
+// A script written against object paths keeps working when the layout and the screen size
+// change, and stops with the line that no longer fits.
+TEST(InputScriptPlay, AtPathActsAtTheObjectsCentreAsTheScreenShowsIt) {
+    testing::UiFixture ui({540, 960});  // half the reference: canvas units are 2 screen pixels
+    ui.canvas->object().SetName("Canvas");
+    RectTransform& panel = ui.Box("Panel", {{0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {}});
+    Image& img = ui.Img("Play Button", {{1, 0}, {1, 0}, {1, 0}, {200, 100}, {-40, 60}}, &panel);
+    auto& button = img.object().AddComponent<Button>();
+    int clicks = 0;
+    Vector2 pressedAt;
+    button.onClick.AddListener([&] {
+        ++clicks;
+        pressedAt = Input::Touches().empty() ? Vector2{} : Input::Touches().front().position;
+    });
+
+    std::vector<std::string> errors;
+    const long long now = ui.tw->time().frameCount;
+    const std::string text = "frame " + std::to_string(now + 1) + " tap @Canvas/Panel/Play Button\n" +
+                             "frame " + std::to_string(now + 5) + " tap @Canvas/Panel/Play Button\n";
+    auto& input = ui.tw->System<InputSystem>();
+    input.SetScript(InputScript::Parse(text, "menu.input", errors));
+    ASSERT_TRUE(errors.empty());
+    ui.tw.Step(3);
+    EXPECT_EQ(clicks, 1);
+    // The button's centre: 40 + 100 reference pixels from the right, 60 + 50 from the bottom.
+    EXPECT_NEAR(pressedAt.x, 540 - 140 / 2.0f, 0.5f);
+    EXPECT_NEAR(pressedAt.y, 110 / 2.0f, 0.5f);
+    EXPECT_FALSE(input.scriptFailed());
+
+    // Hidden by the time of the second tap: an error naming the line, and the run is failed.
+    panel.object().SetActive(false);
+    ui.tw.Step(4);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(input.scriptFailed());
+    EXPECT_TRUE(ui.tw.log().Contains(LogLevel::Error, "menu.input:2: \"@Canvas/Panel/Play Button\" names no active UI object"));
 }
 
 TEST(InputScriptPlay, EventsArriveAtTheirFrameInScreenPixels) {

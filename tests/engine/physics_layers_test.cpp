@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/reflect/Json.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/LayerMask.h"
 #include "support/TestWorld.h"
@@ -94,6 +95,38 @@ TEST(LayerMaskTest, ParseRejects) {
     ASSERT_NE(ok, nullptr) << error;
     EXPECT_EQ(ok->names[4], "Water");
     EXPECT_EQ(ok->names[5], "") << "a file names every layer it wants; UI is not added";
+}
+
+TEST(LayerMaskTest, MaskFieldsReadLayerNamesAndWriteThemBack) {
+    AssetCache::Clear();
+    struct Case {
+        const char* json;
+        int bits;
+        const char* written;
+    };
+    const Case cases[] = {
+        {R"(["Enemy", "HitBox"])", (1 << 9) | (1 << 11), R"(["Enemy","HitBox"])"},
+        {"[]", 0, "[]"},
+        {"512", 1 << 9, R"(["Enemy"])"},
+        {"8", 1 << 3, "8"},  // layer 3 has no name: only bits can say it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        LoadContext ctx;
+        LayerMask mask;
+        FieldTraits<LayerMask>::Load(Json::parse(c.json), mask, ctx);
+        EXPECT_TRUE(ctx.Ok());
+        EXPECT_EQ(mask, c.bits);
+        SaveContext save;
+        EXPECT_EQ(FieldTraits<LayerMask>::Save(mask, save).dump(), c.written);
+    }
+
+    LoadContext ctx;
+    LayerMask mask = 1;
+    FieldTraits<LayerMask>::Load(Json::parse(R"(["Enemy", 3])"), mask, ctx);
+    FieldTraits<LayerMask>::Load(Json::parse(R"("Enemy")"), mask, ctx);
+    EXPECT_EQ(ctx.errors.size(), 2u);
+    EXPECT_EQ(mask, 1) << "a bad mask leaves the field alone";
 }
 
 }  // namespace

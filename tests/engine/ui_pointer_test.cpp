@@ -129,6 +129,26 @@ TEST(UiPointer, NonInteractableButtonTakesThePressButDoesNothing) {
     }
 }
 
+TEST(UiPointer, AButtonWithoutATargetGraphicTintsItsOwnImageWhilePressed) {
+    UiFixture ui;
+    Image& img = ui.Img("Button", {{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {300, 120}, {}});
+    auto& button = img.object().AddComponent<Button>();
+    ui.Down(kCentre);
+    EXPECT_EQ(img.stateTint(), button.pressedColor) << "finger on it";
+    ui.Up(kCentre);
+    EXPECT_EQ(img.stateTint(), button.normalColor) << "finger lifted";
+    button.interactable = false;
+    ui.tw.Step();
+    EXPECT_EQ(img.stateTint(), button.disabledColor);
+    // A named target graphic wins over the own image.
+    Image& other = ui.Img("Other", {{0, 0}, {0, 0}, {0, 0}, {10, 10}, {}});
+    button.targetGraphic = &other;
+    button.interactable = true;
+    ui.Down(kCentre);
+    EXPECT_EQ(other.stateTint(), button.pressedColor);
+    ui.Up(kCentre);
+}
+
 TEST(UiPointer, DragAndUpGoToTheObjectThatTookTheDown) {
     UiFixture ui;
     auto& a = ui.Img("A", {{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {200, 200}, {0, 300}}).object().AddComponent<PointerLog>();

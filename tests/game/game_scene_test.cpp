@@ -2,23 +2,52 @@
 // and the view buttons reach the manager.
 #include <gtest/gtest.h>
 
+#include <SDL_ttf.h>
+
 #include "Game_Manager.h"
+#include "LevelIntroUI.h"
 #include "Gold_UI_Manager.h"
 #include "PlayerHUD.h"
 #include "SaveManager.h"
 #include "Target_Manager.h"
+#include "engine/core/Time.h"
+#include "engine/render/Font.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
 using engine::testing::TestWorld;
 
 namespace {
+// Loads the shipped game scene. Nothing here reads pixels, so frames are not drawn: a
+// full-screen panel in the software target costs more than the rest of the frame.
+bool LoadGameScene(TestWorld& tw) {
+    tw->System<RenderSystem>().SetDrawMode(RenderSystem::DrawMode::WhenCaptured);
+    return tw->System<SceneManager>().LoadNow(tw.world(), "Game_Scene");
+}
+
 Button& ButtonAt(World& w, const char* path) {
     SceneObject* o = w.Find(path);
     EXPECT_NE(o, nullptr) << path;
     return *o->GetComponent<Button>();
+}
+// A finger down and up on the middle of `path`, one frame each, through the event system.
+void TapOn(TestWorld& tw, const char* path) {
+    SceneObject* o = tw->Find(path);
+    ASSERT_NE(o, nullptr) << path;
+    Vector3 corners[4];
+    dynamic_cast<RectTransform&>(o->transform()).GetWorldCorners(corners);
+    const Vector2 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+    tw->System<EventSystem>().InjectPointer(0, TouchPhase::Began, centre);
+    tw.Step();
+    tw->System<EventSystem>().InjectPointer(0, TouchPhase::Ended, centre);
+    tw.Step();
 }
 // Views start hidden, so Find (active objects only) cannot reach their buttons.
 Button& ViewButton(const Ref<SceneObject>& view, const char* path) {
@@ -31,7 +60,7 @@ TEST(GameScene, LoadsWiredAndStarts) {
     SaveData d;
     d.gold = 75;
     SaveManager::Save(d);
-    ASSERT_TRUE(tw->System<SceneManager>().LoadNow(tw.world(), "Game_Scene"));
+    ASSERT_TRUE(LoadGameScene(tw));
     tw.Step(2);
     EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
 
@@ -71,7 +100,7 @@ TEST(GameScene, LoadsWiredAndStarts) {
 
 TEST(GameScene, ViewButtonsCallTheManager) {
     TestWorld tw;
-    ASSERT_TRUE(tw->System<SceneManager>().LoadNow(tw.world(), "Game_Scene"));
+    ASSERT_TRUE(LoadGameScene(tw));
     tw.Step(1);
     Game_Manager* gm = Game_Manager::Instance();
 
@@ -87,7 +116,9 @@ TEST(GameScene, ViewButtonsCallTheManager) {
     ASSERT_TRUE(gm->missionCompleteView->activeSelf());
     ViewButton(gm->missionCompleteView, "Panel/NextLevelButton").Press();
     EXPECT_EQ(SaveManager::Load().lastSelectedLevelId, 1);
-    tw.Step(1);
+    tw.StepSeconds(0.3f);  // the scene fades out before it changes
+    EXPECT_EQ(Game_Manager::Instance(), gm);
+    tw.StepSeconds(0.3f);
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Game_Scene");
     gm = Game_Manager::Instance();
     ASSERT_NE(gm, nullptr);
@@ -97,9 +128,41 @@ TEST(GameScene, ViewButtonsCallTheManager) {
     gm->GameFailed();
     tw.StepSeconds(1.1f);
     ViewButton(gm->missionFailedView, "Panel/MenuButton").Press();
-    tw.Step(1);
+    tw.StepSeconds(0.6f);
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Main_Scene");
     EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
+}
+
+TEST(GameScene, TheFirstLevelOpensOnTheTutorialAndThePauseButtonWorksUnderTheTitle) {
+    TestWorld tw;
+    ASSERT_TRUE(LoadGameScene(tw));
+    tw.StepSeconds(0.6f);  // the game fades in from black
+    const CanvasGroup* tutorial = tw->Find("MainCanvas/Tutorial")->GetComponent<CanvasGroup>();
+    const CanvasGroup* title = tw->Find("MainCanvas/LevelIntro")->GetComponent<CanvasGroup>();
+    EXPECT_FLOAT_EQ(tutorial->alpha, 1);
+    EXPECT_FLOAT_EQ(title->alpha, 0);
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 0);
+
+    // The panel takes every touch: the pause button under it cannot be reached.
+    Game_Manager* gm = Game_Manager::Instance();
+    TapOn(tw, "MainCanvas/TopBar/PauseButton");
+    EXPECT_EQ(gm->CurrentState(), GameState::Playing);
+
+    TapOn(tw, "MainCanvas/Tutorial/Panel/CloseButton");
+    EXPECT_FLOAT_EQ(tutorial->alpha, 0);
+    EXPECT_FLOAT_EQ(title->alpha, 1);
+    EXPECT_EQ(tw->Find("MainCanvas/LevelIntro/Band/LevelText")->GetComponent<Text>()->text, "LEVEL 1");
+
+    // The title lets touches through.
+    TapOn(tw, "MainCanvas/TopBar/PauseButton");
+    EXPECT_EQ(gm->CurrentState(), GameState::Paused);
+    tw.StepSeconds(2.1f);
+    EXPECT_FLOAT_EQ(title->alpha, 0);
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 0) << "still paused";
+    ViewButton(gm->pauseView, "Panel/ResumeButton").Press();
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 1);
+    EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
+    EXPECT_EQ(tw.log().Count(LogLevel::Warning), 0);
 }
 
 TEST(MainScene, ShowsTheStoredGold) {
@@ -112,4 +175,42 @@ TEST(MainScene, ShowsTheStoredGold) {
     ASSERT_NE(Gold_UI_Manager::Instance(), nullptr);
     EXPECT_EQ(Gold_UI_Manager::Instance()->goldText->text, "1200");
     EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
+}
+
+// ---- readable on a phone ------------------------------------------------------------------
+
+TEST(GameScene, EveryLabelIsAtLeastTheSmallestReadableSize) {
+    // 36 reference pixels: about 18 real pixels on a 540x960 phone.
+    TestWorld tw;
+    ASSERT_TRUE(LoadGameScene(tw));
+    int labels = 0;
+    for (const Text* text : tw->FindObjectsByType<Text>(true)) {
+        ++labels;
+        EXPECT_GE(text->fontSize, 36) << text->ContextPath() << " \"" << text->text << "\"";
+    }
+    EXPECT_GT(labels, 10);
+}
+
+TEST(GameScene, ResultTitlesSitInsideTheirPlatesWithAMargin) {
+    // The plate's header bar runs over 10..118 of its 128 pixels with rounded ends of 8, so a
+    // title fits when it is no wider than the bar's straight part, 18..110 of 128.
+    TestWorld tw;
+    ASSERT_TRUE(LoadGameScene(tw));
+    Game_Manager* gm = Game_Manager::Instance();
+    ASSERT_NE(gm, nullptr);
+    const std::shared_ptr<Font> font = Font::Default();
+    ASSERT_NE(font, nullptr);
+    for (const Ref<SceneObject>* view : {&gm->pauseView, &gm->missionCompleteView, &gm->missionFailedView}) {
+        const Transform* title = (*view)->transform().Find("Panel/Title");
+        ASSERT_NE(title, nullptr) << (*view)->name();
+        const Text* text = title->object().GetComponent<Text>();
+        const auto* plate = dynamic_cast<const RectTransform*>(title->parent());
+        const auto* box = dynamic_cast<const RectTransform*>(title);
+        ASSERT_TRUE(text && plate && box);
+        int w = 0, h = 0;
+        ASSERT_EQ(TTF_SizeUTF8(font->Face(text->fontSize, text->fontStyle == FontStyle::Bold), text->text.c_str(), &w, &h), 0);
+        const float straight = plate->sizeDelta().x * (110.0f - 18.0f) / 128.0f;
+        EXPECT_LE(static_cast<float>(w), straight) << text->text;
+        EXPECT_LE(static_cast<float>(w), box->sizeDelta().x) << text->text << " would wrap";
+    }
 }

@@ -1,0 +1,72 @@
+#include "Bullet_Enemy.h"
+
+#include <cmath>
+
+#include "ObjectPool.h"
+#include "Player.h"
+#include "engine/core/Log.h"
+#include "engine/math/Mathf.h"
+
+using namespace engine;
+
+ENGINE_REGISTER(Bullet_Enemy);
+
+Bullet_Enemy::Bullet_Enemy() {
+    lifeTime = 3;
+    damage = 0;
+}
+
+void Bullet_Enemy::Describe(Reflect<Bullet_Enemy>&) {}
+
+void Bullet_Enemy::Init(Vector3 direction) {
+    // 1. Its up direction along the shot.
+    const float angle = std::atan2(direction.y, direction.x) * Mathf::Rad2Deg - 90.0f;
+    transform().SetRotation(Quaternion::FromZAngle(angle));
+
+    // 2.
+    ResetTrail();
+    StartRoutine(EnableTrailNextFrame());
+
+    // 3. The life time counts from here.
+    ScheduleReturn();
+}
+
+void Bullet_Enemy::OnDisable() {
+    Bullet::OnDisable();
+    StopAllRoutines();
+}
+
+void Bullet_Enemy::HandleHit(Collider2D& hit, Vector3 hitPosition) {
+    // 1.
+    if (hasHit) return;
+    hasHit = true;
+
+    // 2. (Glass is tested first once the level has any.)
+
+    // 3. The gunman's body; a squad member's body is reached the same way once they exist.
+    const SceneObject& target = hit.object();
+    if (target.CompareTag("Player")) {
+        if (Player* player = target.GetComponentInParent<Player>()) {
+            player->TakeDamage(damage);
+            SpawnEffect(effectHitHumanTag, hitPosition);
+            ReturnToPool();
+            return;
+        }
+    }
+
+    // 4.
+    if (!target.CompareTag("HitBox")) {
+        ReturnToPool();
+        return;
+    }
+
+    // 5.
+    SpawnEffect(effectHitObjectTag, hitPosition);
+    ReturnToPool();
+}
+
+void Bullet_Enemy::SpawnEffect(const std::string& tag, Vector3 position) {
+    if (tag.empty()) return;
+    if (!ObjectPool::SpawnFromPool(tag, position, Quaternion()))
+        Log::Warning("[Bullet_Enemy] '" + tag + "' 이(가) ObjectPool에 없습니다.", this);
+}

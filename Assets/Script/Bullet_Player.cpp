@@ -1,0 +1,40 @@
+#include "Bullet_Player.h"
+
+#include "ObjectPool.h"
+
+using namespace engine;
+
+ENGINE_REGISTER(Bullet_Player);
+
+Bullet_Player::Bullet_Player() {
+    lifeTime = 2;
+    damage = 20;
+}
+
+void Bullet_Player::Describe(Reflect<Bullet_Player>&) {}
+
+void Bullet_Player::HandleHit(Collider2D& hit, Vector3 hitPosition) {
+    // 1.
+    if (hasHit) return;
+    hasHit = true;
+
+    // 2-5. What was hit decides the effect. (Glass is tested first once the level has any.)
+    const SceneObject& target = hit.object();
+    std::string effectTag;
+    if (target.CompareTag("Enemy")) {
+        // The Enemy found on the collider's object or its parents takes `damage` here once
+        // enemies exist; the hit shows the human effect either way.
+        effectTag = effectHitHumanTag;
+    } else if (target.CompareTag("HitBox")) {
+        effectTag = effectHitObjectTag;
+    } else {
+        ReturnToPool();
+        return;
+    }
+
+    // 6. The effect goes home by itself; a tag the pool lacks is the pool's error.
+    if (!effectTag.empty()) ObjectPool::SpawnFromPool(effectTag, hitPosition, Quaternion());
+
+    // 7.
+    ReturnToPool();
+}

@@ -1,0 +1,108 @@
+#include "LevelIntroUI.h"
+
+#include <string>
+
+#include "Game_Manager.h"
+#include "SaveManager.h"
+#include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
+
+using namespace engine;
+
+ENGINE_REGISTER(LevelIntroUI);
+
+void LevelIntroUI::Describe(Reflect<LevelIntroUI>& r) {
+    r.Field("canvasGroup", &LevelIntroUI::canvasGroup);
+    r.Field("levelText", &LevelIntroUI::levelText);
+    r.Field("holdTime", &LevelIntroUI::holdTime);
+    r.Field("fadeDuration", &LevelIntroUI::fadeDuration);
+    r.Method("Begin", &LevelIntroUI::Begin);
+}
+
+// ---- lifecycle ----------------------------------------------------------------------------
+
+void LevelIntroUI::OnCreate() {
+    if (!canvasGroup) canvasGroup = GetComponent<CanvasGroup>();
+    if (!levelText) {
+        const SceneObject& panel = canvasGroup ? canvasGroup->object() : object();
+        levelText = panel.GetComponentInChildren<Text>(true);
+    }
+}
+
+void LevelIntroUI::OnStart() {
+    // The gate may have begun the intro already this frame; hiding now would leave the
+    // title invisible through its hold.
+    if (introCo.IsRunning()) return;
+    Hide();
+}
+
+// ---- the intro ----------------------------------------------------------------------------
+
+void LevelIntroUI::Begin() {
+    // 1. A new intro starts the hold over.
+    if (introCo.IsRunning()) StopRoutine(introCo);
+
+    // 2-3.
+    SetLevelText();
+    Show();
+
+    // 4-5. Nothing moves and nobody shoots while the title shows.
+    SetFireInput(false);
+    Time::SetTimeScale(0);
+
+    // 6.
+    introCo = StartRoutine(IntroRoutine());
+}
+
+Routine LevelIntroUI::IntroRoutine() {
+    // 1. Real time: the game is frozen.
+    co_await WaitRealSeconds(holdTime);
+
+    // 2.
+    float t = 0;
+    while (t < fadeDuration) {
+        t += Time::UnscaledDeltaTime();
+        if (canvasGroup) canvasGroup->alpha = 1 - Mathf::Clamp01(t / fadeDuration);
+        co_await NextFrame();
+    }
+
+    // 3.
+    Hide();
+
+    // 4-5. The level runs only if nothing ended or paused it meanwhile: a pause taken under
+    //      the title keeps the game frozen behind its view until Resume.
+    Game_Manager* gm = Game_Manager::Instance();
+    if (!gm || gm->CurrentState() == GameState::Playing) {
+        Time::SetTimeScale(1);
+        SetFireInput(true);
+    }
+
+    // 6.
+    introCo = {};
+}
+
+void LevelIntroUI::SetLevelText() {
+    // The player counts levels from 1.
+    const SaveData data = SaveManager::Load();
+    if (levelText) levelText->text = "LEVEL " + std::to_string(data.lastSelectedLevelId + 1);
+}
+
+void LevelIntroUI::Show() {
+    if (!canvasGroup) return;
+    canvasGroup->alpha = 1;
+    canvasGroup->interactable = false;
+    canvasGroup->blocksRaycasts = false;  // the pause button stays usable under the title
+}
+
+void LevelIntroUI::Hide() {
+    if (!canvasGroup) return;
+    canvasGroup->alpha = 0;
+    canvasGroup->interactable = false;
+    canvasGroup->blocksRaycasts = false;
+}
+
+void LevelIntroUI::SetFireInput(bool enable) {
+    // TODO(FireInputBlocker): switch the touch strip through the scene's blocker. Until the
+    // blocker is in the game there is no strip to switch.
+    (void)enable;
+}

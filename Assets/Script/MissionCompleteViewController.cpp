@@ -1,0 +1,23 @@
+#include "MissionCompleteViewController.h"
+
+#include "Game_Manager.h"
+
+using namespace engine;
+
+ENGINE_REGISTER(MissionCompleteViewController);
+
+void MissionCompleteViewController::Describe(Reflect<MissionCompleteViewController>& r) {
+    r.Field("buttonNext", &MissionCompleteViewController::buttonNext);
+    r.Method("Refresh", &MissionCompleteViewController::Refresh);
+}
+
+void MissionCompleteViewController::Refresh() {
+    // 1. Without a manager nobody knows the level count: offer the button.
+    Game_Manager* gm = Game_Manager::Instance();
+    if (!gm || !buttonNext) {
+        if (buttonNext) buttonNext->SetActive(true);
+        return;
+    }
+    // 2.
+    buttonNext->SetActive(!gm->IsLastLevel());
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Sound_UI_Manager: opens the sound settings panel, making it from its template the first
+// time and only showing it again afterwards.
+#include "engine/core/World.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/ui/RectTransform.h"
+
+class Sound_UI_Manager : public engine::Behaviour {
+    ENGINE_COMPONENT(Sound_UI_Manager, engine::Behaviour)
+public:
+    /// The sound settings panel's template.
+    engine::Ref<engine::SceneObject> soundUIPrefab;
+    /// Parent of the panel; this object when absent.
+    engine::Ref<engine::RectTransform> safeAreaRoot;
+    /// The panel, once made.
+    engine::Ref<engine::SceneObject> soundUIInstance;
+
+    /// Shows the panel (bound to the sound button).
+    void OpenSoundUI();
+
+    static void Describe(engine::Reflect<Sound_UI_Manager>& r);
+
+private:
+    /// Puts the panel flat on the canvas at its authored size.
+    static void FixUIZ(engine::Transform& t);
+};

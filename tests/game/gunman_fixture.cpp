@@ -1,0 +1,3 @@
+#include "gunman_fixture.h"
+
+ENGINE_REGISTER(RecordingHUD);

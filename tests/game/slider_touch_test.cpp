@@ -1,0 +1,190 @@
+// The touch strip: the aim from the finger's place or its drag (both ways round), the
+// body angle, presses during a reload, a second finger, and the fire input switch.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "FireInputBlocker.h"
+#include "Game_Manager.h"
+#include "Player.h"
+#include "Slider_Touch.h"
+#include "engine/ui_fixture.h"
+
+namespace {
+
+using engine::Vector2;
+using engine::testing::UiBox;
+using engine::testing::UiFixture;
+
+// A strip 1000 units wide in the middle of the 1080-wide reference screen: strip x 0 is
+// screen x 40.
+constexpr float kLeft = 40;
+constexpr float kY = 300;
+
+struct StripFixture : ::testing::Test {
+    UiFixture ui;
+    Slider_Touch* strip = nullptr;
+    Player* player = nullptr;
+    engine::Transform* body = nullptr;
+
+    StripFixture() {
+        engine::Image& image = ui.Img("Strip", UiBox{.size = {1000, 200}, .pos = {0, kY - 960}});
+        strip = &image.object().AddComponent<Slider_Touch>();
+        engine::SceneObject& p = ui.tw->CreateObject("Player");
+        player = &p.AddComponent<Player>();
+        body = &ui.tw->CreateObject("Player_Body", &p.transform()).transform();
+        player->playerTransform = body;
+        ui.tw.Step();
+    }
+
+    static Vector2 At(float stripX) { return {kLeft + stripX, kY}; }
+    float Aim() const { return player->GetRotation01(); }
+    float BodyAngle() const {
+        const engine::Vector3 up = body->up();
+        return std::atan2(-up.x, up.y) * engine::Mathf::Rad2Deg;
+    }
+};
+
+TEST_F(StripFixture, AbsoluteAimFollowsTheFingersPlaceOnTheStrip) {
+    struct Case {
+        bool invert;
+        float x, aim;
+    };
+    // Defaults: a 5 % dead band at each end, then the middle 70 % spans the whole aim, so
+    // the aim runs from 0 to 1 between 18.5 % and 81.5 % of the width.
+    const Case cases[] = {
+        {false, 0, 0},   {false, 100, 0}, {false, 185, 0},   {false, 500, 0.5f},
+        {false, 815, 1}, {false, 990, 1}, {true, 0, 1},      {true, 500, 0.5f},
+        {true, 990, 0},  {false, 342.5f, 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "x " << c.x << (c.invert ? " inverted" : ""));
+        strip->invertX = c.invert;
+        ui.Down(At(c.x));
+        EXPECT_NEAR(Aim(), c.aim, 1e-3f) << "at the press";
+        ui.MoveTo(At(500));
+        ui.MoveTo(At(c.x));
+        EXPECT_NEAR(Aim(), c.aim, 1e-3f) << "while dragging";
+        ui.Up(At(c.x));
+    }
+}
+
+TEST_F(StripFixture, RelativeAimAddsTheDragAndInvertReversesItsDirection) {
+    strip->inputMode = AimInputMode::RelativeDrag;
+    struct Case {
+        bool invert;
+        float drag, aim;
+    };
+    const Case cases[] = {
+        {false, 300, 0.8f}, {false, 600, 1}, {false, -300, 0},
+        // Mirrored: dragging right lowers the aim; the press never jumps it.
+        {true, 300, 0}, {true, -300, 0.8f}, {true, -120, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "drag " << c.drag << (c.invert ? " inverted" : ""));
+        strip->invertX = c.invert;
+        player->SetRotation01(0.3f);
+        ui.Down(At(400));
+        EXPECT_NEAR(Aim(), 0.3f, 1e-5f) << "the press keeps the aim";
+        ui.MoveTo(At(400 + c.drag));
+        EXPECT_NEAR(Aim(), c.aim, 1e-3f);
+        ui.Up(At(400 + c.drag));
+    }
+
+    strip->invertX = false;
+    strip->pixelsForFullRange = 0.5f;  // unusable: replaced by 600 at the first drag
+    player->SetRotation01(0.3f);
+    ui.Down(At(400));
+    ui.MoveTo(At(700));
+    EXPECT_EQ(strip->pixelsForFullRange, 600);
+    EXPECT_NEAR(Aim(), 0.8f, 1e-3f);
+    ui.Up(At(700));
+}
+
+TEST_F(StripFixture, TheBodyTurnsBetweenTheAngleLimits) {
+    player->minRotationAngle = -30;
+    player->maxRotationAngle = 60;
+    player->SetRotation01(0.25f);
+    EXPECT_NEAR(BodyAngle(), -7.5f, 1e-3f);
+    player->SetRotation01(2);
+    EXPECT_EQ(Aim(), 1);
+    EXPECT_NEAR(BodyAngle(), 60, 1e-3f);
+}
+
+TEST_F(StripFixture, APressDuringAReloadIsIgnoredButItsReleaseStillReachesThePlayer) {
+    int starts = 0, ends = 0;
+    strip->onTouchStart.AddListener([&] { ++starts; });
+    strip->onTouchEnd.AddListener([&] { ++ends; });
+    player->isReloading = true;
+    player->SetRotation01(0.5f);
+    ui.Down(At(100));
+    EXPECT_FALSE(strip->dragging());
+    EXPECT_FALSE(player->isTouchingSlider);
+    ui.MoveTo(At(900));
+    EXPECT_EQ(Aim(), 0.5f) << "its drags are ignored too";
+    ui.Up(At(900));
+    EXPECT_EQ(starts, 0);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(player->isMoving) << "the touch end reached him and left him at cover";
+}
+
+TEST_F(StripFixture, TheStripFollowsTheFirstFingerUntilItLifts) {
+    ui.Down(At(500), 0);
+    ASSERT_TRUE(player->isTouchingSlider);
+    player->isReturning = false;
+
+    // A second finger neither restarts the walk, nor aims, nor ends the touch.
+    player->activePathIndex = 7;
+    ui.Down(At(900), 1);
+    EXPECT_EQ(player->activePathIndex, 7);
+    ui.MoveTo(At(100), 1);
+    EXPECT_NEAR(Aim(), 0.5f, 1e-3f);
+    ui.Up(At(100), 1);
+    EXPECT_TRUE(player->isTouchingSlider);
+
+    ui.MoveTo(At(815), 0);
+    EXPECT_NEAR(Aim(), 1, 1e-3f);
+    ui.Up(At(815), 0);
+    EXPECT_FALSE(player->isTouchingSlider);
+    EXPECT_TRUE(player->isReturning);
+}
+
+TEST_F(StripFixture, FireInputOffEndsAHeldTouchAndOnDoesNotResumeIt) {
+    auto& blocker = ui.tw->CreateObject("Blocker").AddComponent<FireInputBlocker>();
+    blocker.sliderTouchRoot = &strip->object();
+    int ends = 0;
+    strip->onTouchEnd.AddListener([&] { ++ends; });
+    ui.Down(At(500));
+    ASSERT_TRUE(player->isTouchingSlider);
+
+    blocker.SetFireInput(false);
+    EXPECT_FALSE(player->isTouchingSlider);
+    EXPECT_FALSE(strip->dragging());
+    EXPECT_EQ(ends, 0) << "switching off is not a release";
+
+    blocker.SetFireInput(true);
+    ui.MoveTo(At(800));
+    ui.tw.Step();
+    EXPECT_FALSE(player->isTouchingSlider);
+    EXPECT_NEAR(Aim(), 0.5f, 1e-3f) << "the old finger no longer aims";
+}
+
+TEST_F(StripFixture, TheManagerSwitchesFireInputAtPauseResumeAndTheEnds) {
+    auto& blocker = ui.tw->CreateObject("Blocker").AddComponent<FireInputBlocker>();
+    blocker.sliderTouchRoot = &strip->object();
+    auto& gm = ui.tw->CreateObject("GM").AddComponent<Game_Manager>();
+    gm.fireInputBlocker = &blocker;
+    ui.tw.Step();
+
+    gm.PauseGame();
+    EXPECT_FALSE(strip->object().activeSelf());
+    gm.ResumeGame();
+    EXPECT_TRUE(strip->object().activeSelf());
+    gm.GameFailed();
+    EXPECT_FALSE(strip->object().activeSelf());
+    gm.PauseGame();
+    gm.ResumeGame();
+    EXPECT_FALSE(strip->object().activeSelf()) << "an ended run keeps fire input off";
+}
+
+}  // namespace
