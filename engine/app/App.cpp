@@ -14,6 +14,7 @@
 #include "engine/scene/ContentCheck.h"
 #include "engine/scene/ContentLibrary.h"
 #include "engine/scene/ContentWriter.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneManager.h"
 
 namespace engine {
@@ -80,6 +81,13 @@ int App::Run() {
     if (!world.System<SceneManager>().LoadNow(world, first)) {
         if (sceneAsked) return 1;
         Log::Warning("Starting with an empty world: the default scene \"" + first + "\" is not available");
+    }
+
+    // Development aids asked for on the command line join the first scene and outlive it.
+    for (const std::string& path : options_.addTemplates) {
+        SceneObject* original = world.System<ContentLibrary>().LoadTemplate(path);
+        if (!original) return 1;  // its errors are logged
+        KeepAcrossScenes(Instantiate(world, *original));
     }
 
     for (long long frame = 0; !quit_; ++frame) {

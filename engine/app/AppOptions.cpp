@@ -36,6 +36,9 @@ std::string AppUsage() {
            "  --safe-area x,y,w,h     simulated safe area in pixels\n"
            "  --input FILE            play a script of pointer and key events\n"
            "  --screenshot FRAME:FILE save a PNG after frame FRAME (repeatable)\n"
+           "  --gizmos                draw hit boxes, routes, paths and other gizmos over the picture\n"
+           "  --add TEMPLATE          add a copy of Assets/TEMPLATE before the first frame, kept\n"
+           "                          across scene loads (development probes; repeatable)\n"
            "  --check-content         load every scene, template and data asset; report errors\n"
            "  --dump PATH             print the object at PATH as JSON after the frames\n"
            "  --help                  this text\n"
@@ -60,6 +63,11 @@ ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& o, s
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else if (a == "--check-content") o.checkContent = true;
+        else if (a == "--gizmos") o.gizmos = true;
+        else if (a == "--add") {
+            if (!value(v) || v.empty()) return fail("--add needs a template path under Assets/, e.g. Templates/Dev_Probes.template.json");
+            o.addTemplates.emplace_back(v);
+        }
         else if (a == "--frames") {
             long long n = 0;
             if (!value(v)) return fail("--frames needs a number of frames");

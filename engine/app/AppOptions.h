@@ -27,6 +27,8 @@ struct AppOptions {
     std::optional<Rect> safeArea;         // in pixels, origin bottom-left
     std::string inputFile;
     std::vector<ScreenshotRequest> screenshots;
+    std::vector<std::string> addTemplates; // --add: templates copied in, kept across scenes
+    bool gizmos = false;                  // draw the behaviours' gizmos over the picture
     bool checkContent = false;
     std::string dumpPath;                 // object path to print after the frames
     bool help = false;

@@ -19,6 +19,7 @@ bool SetUpDisplay(App& app, World& world) {
     RenderSystem& rs = world.System<RenderSystem>();
     InputSystem& input = world.System<InputSystem>();
     rs.SetSafeArea(o.safeArea);
+    rs.SetGizmosEnabled(o.gizmos);
     if (o.headless) {
         rs.SetScreenSize(o.screenWidth, o.screenHeight);
         // Nobody watches a headless run: only frames a screenshot waits for are drawn.

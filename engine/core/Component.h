@@ -17,6 +17,7 @@ class TypeInfo;
 class Collider2D;
 class Camera;
 class Overlay;
+class Gizmos;
 template <class T> class Reflect;
 
 class Component : public Object {
@@ -106,6 +107,9 @@ public:
     virtual void OnBeforeCull(Camera&) {}
     /// Step 9, after the UI: draw immediate-mode debug output.
     virtual void OnOverlay(Overlay&) {}
+    /// Step 9, after the UI and before OnOverlay, only while gizmos are shown (--gizmos):
+    /// draw outlines in world units for designers (engine/render/Gizmos.h).
+    virtual void OnDrawGizmos(Gizmos&) {}
     /// When its object's RectTransform rectangle changed (at a canvas update), on an active object.
     virtual void OnRectDimensionsChanged() {}
     /// When its object's transform got a new parent (once OnCreate has run).

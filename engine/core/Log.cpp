@@ -1,6 +1,11 @@
 #include "engine/core/Log.h"
 
+#include <cxxabi.h>
+#include <execinfo.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include "engine/core/Object.h"
 
@@ -24,6 +29,28 @@ void Log::Info(std::string_view m, const Object* c) { Write(LogLevel::Info, m, c
 void Log::Warning(std::string_view m, const Object* c) { Write(LogLevel::Warning, m, c); }
 void Log::Error(std::string_view m, const Object* c) { Write(LogLevel::Error, m, c); }
 void Log::SetEchoToStderr(bool echo) { g_echo = echo; }
+
+std::string Log::CallStack(int skip) {
+    constexpr int kMaxFrames = 48;
+    void* frames[kMaxFrames];
+    const int count = backtrace(frames, kMaxFrames);
+    std::unique_ptr<char*, void (*)(void*)> symbols(backtrace_symbols(frames, count), std::free);
+    std::string out;
+    for (int i = 1 + (skip > 0 ? skip : 0); i < count; ++i) {
+        std::string line = symbols ? symbols.get()[i] : "?";
+        // "binary(mangled+0x1f) [0x...]": show the function by its C++ name where there is one.
+        const size_t open = line.find('('), plus = line.find('+', open == std::string::npos ? 0 : open);
+        if (open != std::string::npos && plus != std::string::npos && plus > open + 1) {
+            const std::string mangled = line.substr(open + 1, plus - open - 1);
+            int status = 0;
+            std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status),
+                                                       std::free);
+            if (status == 0 && name) line = name.get();
+        }
+        out += "  at " + line + "\n";
+    }
+    return out;
+}
 
 void Log::Write(LogLevel level, std::string_view message, const Object* context) {
     LogEntry e{level, std::string(message), context ? context->ContextPath() : std::string()};

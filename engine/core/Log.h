@@ -28,6 +28,10 @@ struct Log {
     static void Write(LogLevel level, std::string_view message, const Object* context = nullptr);
     /// Mute or unmute stderr output (captures still record).
     static void SetEchoToStderr(bool echo);
+    /// The calls that led here, innermost first, one "at function" line each, leaving out
+    /// the `skip` innermost ones besides this call itself (function names where the program
+    /// carries them, else addresses). For diagnostics that say where they were raised.
+    static std::string CallStack(int skip = 0);
 };
 
 /// While alive, records every log entry (innermost capture wins). Not copyable.

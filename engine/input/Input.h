@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/reflect/FieldType.h"
 
 namespace engine {
 
@@ -52,3 +53,7 @@ struct Input {
 };
 
 }  // namespace engine
+
+// Keys are written by name in content files ("F12").
+ENGINE_ENUM(engine::Key, Unknown, Escape, Space, Return, Backspace, Tab, Left, Right, Up, Down, F1, F2, F3, F12, A, D, P, R,
+            S, W);

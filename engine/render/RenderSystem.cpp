@@ -12,6 +12,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
+#include "engine/render/Gizmos.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlDraw2D.h"
@@ -145,7 +146,26 @@ bool RenderSystem::ShotDue(long long frameIndex) const {
     return false;
 }
 
-void RenderSystem::DrawCamera(Camera& cam) {
+void RenderSystem::ClearBars(SdlDraw2D& d, const Rect& viewport, Color color) {
+    const float W = static_cast<float>(d.Width()), H = static_cast<float>(d.Height());
+    const Rect v = Rect::MinMaxRect(std::clamp(viewport.xMin(), 0.0f, W), std::clamp(viewport.yMin(), 0.0f, H),
+                                    std::clamp(viewport.xMax(), 0.0f, W), std::clamp(viewport.yMax(), 0.0f, H));
+    const Rect bars[4] = {
+        Rect::MinMaxRect(0, 0, W, v.yMin()),         // above
+        Rect::MinMaxRect(0, v.yMax(), W, H),         // below
+        Rect::MinMaxRect(0, v.yMin(), v.xMin(), v.yMax()),  // left
+        Rect::MinMaxRect(v.xMax(), v.yMin(), W, v.yMax()),  // right
+    };
+    for (const Rect& bar : bars) {
+        // Thinner than half a pixel rounds to nothing; an empty clip would clear the whole screen.
+        if (bar.width < 0.5f || bar.height < 0.5f) continue;
+        d.SetClip(bar);
+        d.Clear(color);
+    }
+    d.SetClip({});
+}
+
+void RenderSystem::DrawCamera(Camera& cam, bool first) {
     CallBeforeCull(cam);
     if (!cam.IsActiveAndEnabled()) return;
 
@@ -153,6 +173,9 @@ void RenderSystem::DrawCamera(Camera& cam) {
         Log::Warning("Perspective cameras are not drawn as such: this camera renders orthographically", &cam);
     SdlDraw2D& d = target();
     const CameraView view = cam.View(d.Width(), d.Height());
+    // The screen outside the first camera's viewport (the bars of a narrowed picture) would
+    // keep whatever an earlier frame left there: it takes that camera's background.
+    if (first) ClearBars(d, view.pixelRect, cam.backgroundColor.WithAlpha(1.0f));
     if (view.pixelRect.width <= 0 || view.pixelRect.height <= 0) return;
     d.SetClip(view.pixelRect);
     if (cam.clearFlags == CameraClearFlags::SolidColor) d.Clear(cam.backgroundColor.WithAlpha(1.0f));
@@ -182,6 +205,26 @@ void RenderSystem::DrawCamera(Camera& cam) {
     d.Flush();
 }
 
+void RenderSystem::DrawGizmos(SdlDraw2D& d, const std::vector<Camera*>& cams) {
+    // The picture the player sees is the main camera's; without one, the first drawn.
+    Camera* cam = Camera::main();
+    if (!cam && !cams.empty()) cam = cams.front();
+    if (!cam || !cam->IsActiveAndEnabled()) return;
+    const CameraView view = cam->View(d.Width(), d.Height());
+    if (view.pixelRect.width <= 0 || view.pixelRect.height <= 0) return;
+    d.SetClip(view.pixelRect);
+    // Two pixels on the 960-pixel window, wider on taller screens, so lines read at any size.
+    Gizmos gizmos(d, view, std::max(2.0f, static_cast<float>(d.Height()) / 480.0f));
+    for (Behaviour* b : world().FindObjectsByType<Behaviour>()) {
+        if (!b->enabled()) continue;
+        gizmos.color = Color::white();
+        gizmos.ResetMatrix();
+        b->OnDrawGizmos(gizmos);
+    }
+    d.Flush();
+    d.SetClip({});
+}
+
 void RenderSystem::Render() {
     const long long frameIndex = world().time().frameCount - 1;
     if (drawMode_ == DrawMode::WhenCaptured && !window_ && !ShotDue(frameIndex)) {
@@ -201,7 +244,7 @@ void RenderSystem::Render() {
     for (size_t i = 0; i < renderers_.size(); ++i)
         if (renderers_[i]->IsActiveAndEnabled()) renderers_[i]->BeforeRender();
 
-    for (Camera* cam : cams) DrawCamera(*cam);
+    for (size_t i = 0; i < cams.size(); ++i) DrawCamera(*cams[i], i == 0);
     d.SetClip({});
 
     std::vector<Pass> screenPasses;
@@ -213,6 +256,7 @@ void RenderSystem::Render() {
         d.SetClip({});
     }
 
+    if (gizmos_) DrawGizmos(d, cams);
     {
         std::shared_ptr<Font> font;
         bool looked = false;
@@ -257,40 +301,50 @@ bool RenderSystem::WriteShot(SdlDraw2D& d, const std::string& path, float scale,
     return true;
 }
 
-bool RenderSystem::CaptureScreenshot(const std::string& path, float scale, std::string* error) {
+bool RenderSystem::CaptureScreenshot(const std::string& path, float scale, std::string* error, ShotDone done) {
     const int step = world().CurrentStep();
     const bool frameFinished = step == 0 || step > 9;
     if (!windowed_ && target_ && lastFrameDrawn_ && frameFinished) {
         std::string why;
         if (WriteShot(*target_, path, scale, why)) {
             Log::Info("Screenshot written to " + path);
+            if (done) done(true, {});
             return true;
         }
         Log::Error("Screenshot " + path + " failed: " + why);
         if (error) *error = why;
+        if (done) done(false, why);
         return false;
     }
-    pendingShots_.push_back({-1, path, scale});
+    pendingShots_.push_back({-1, path, scale, std::move(done)});
     return true;
 }
 
 void RenderSystem::ScheduleScreenshot(long long frameIndex, std::string path, float scale) {
-    pendingShots_.push_back({std::max(0LL, frameIndex), std::move(path), scale});
+    pendingShots_.push_back({std::max(0LL, frameIndex), std::move(path), scale, {}});
 }
 
 void RenderSystem::TakeDueScreenshots(long long frameIndex) {
+    // The due ones leave the list before any is written: a listener told of one may ask
+    // for another, which belongs to a later frame.
+    std::vector<Shot> due;
     for (auto it = pendingShots_.begin(); it != pendingShots_.end();) {
         if (it->frame >= 0 && it->frame > frameIndex) {
             ++it;
             continue;
         }
-        if (it->frame >= 0 && it->frame < frameIndex)
-            Log::Warning("Screenshot " + it->path + " for frame " + std::to_string(it->frame) +
+        due.push_back(std::move(*it));
+        it = pendingShots_.erase(it);
+    }
+    for (Shot& shot : due) {
+        if (shot.frame >= 0 && shot.frame < frameIndex)
+            Log::Warning("Screenshot " + shot.path + " for frame " + std::to_string(shot.frame) +
                          " is late: taken at frame " + std::to_string(frameIndex));
         std::string why;
-        if (WriteShot(target(), it->path, it->scale, why)) Log::Info("Screenshot written to " + it->path);
-        else Log::Error("Screenshot " + it->path + " failed: " + why);
-        it = pendingShots_.erase(it);
+        const bool ok = WriteShot(target(), shot.path, shot.scale, why);
+        if (ok) Log::Info("Screenshot written to " + shot.path);
+        else Log::Error("Screenshot " + shot.path + " failed: " + why);
+        if (shot.done) shot.done(ok, why);
     }
 }
 

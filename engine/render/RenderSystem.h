@@ -1,9 +1,11 @@
 #pragma once
 // RenderSystem: step 9 of the frame. For each active, enabled camera in depth order it
-// calls OnBeforeCull on the behaviours of the camera's object, clears the viewport and
+// calls OnBeforeCull on the behaviours of the camera's object, clears the viewport (the
+// first camera also clears the screen around its viewport to its background) and
 // draws the world's renderers sorted by sorting layer and order, then that camera's
 // passes (world-space UI); then the screen passes (the UI canvases) in ascending order;
-// then the immediate-mode overlay (every behaviour's OnOverlay). It owns the drawing
+// then, while gizmos are shown, every behaviour's OnDrawGizmos; then the immediate-mode
+// overlay (every behaviour's OnOverlay). It owns the drawing
 // target: the window's renderer when there is one, else an offscreen software target
 // of the screen size, so headless runs and tests draw (and take screenshots) the same.
 // Headless app runs draw only the frames a screenshot waits for (see DrawMode).
@@ -75,6 +77,11 @@ public:
     void SetDrawMode(DrawMode mode) { drawMode_ = mode; }
     DrawMode drawMode() const { return drawMode_; }
 
+    /// Shows the behaviours' gizmos (OnDrawGizmos) over every drawn frame from now on, or not.
+    void SetGizmosEnabled(bool on) { gizmos_ = on; }
+    /// True while gizmos are shown.
+    bool gizmosEnabled() const { return gizmos_; }
+
     // ---- passes ----
     /// A pass draws through the target; a camera pass also gets its camera.
     using ScreenPass = std::function<void(Draw2D&)>;
@@ -98,11 +105,15 @@ public:
     int SortingLayerIndex(std::string_view name);
 
     // ---- screenshots ----
+    /// Told once a requested screenshot is written (ok) or has failed (ok false, with why).
+    using ShotDone = std::function<void(bool ok, const std::string& error)>;
     /// Writes what the screen shows to a PNG, scaled by `scale`. Between frames (or after
     /// the render step) it reads the last finished frame of an offscreen target at once;
     /// otherwise, and always with a window, it is taken at the end of the next render step.
-    /// Returns false (with `error`) only when it failed at once.
-    bool CaptureScreenshot(const std::string& path, float scale, std::string* error = nullptr);
+    /// Returns false (with `error`) only when it failed at once. `done`, when given, is
+    /// called once the file is written or the capture failed (at once, or at that render
+    /// step); a run that ends first only warns.
+    bool CaptureScreenshot(const std::string& path, float scale, std::string* error = nullptr, ShotDone done = {});
     /// Takes a screenshot at the end of frame `frameIndex` (0 is the first frame).
     void ScheduleScreenshot(long long frameIndex, std::string path, float scale = 1.0f);
     /// Screenshots scheduled or requested but not yet taken.
@@ -135,8 +146,11 @@ private:
         long long frame;  // -1: the next render
         std::string path;
         float scale;
+        ShotDone done;
     };
-    void DrawCamera(Camera& cam);
+    void DrawCamera(Camera& cam, bool first);
+    static void ClearBars(SdlDraw2D& d, const Rect& viewport, Color color);
+    void DrawGizmos(SdlDraw2D& d, const std::vector<Camera*>& cams);
     static void CallBeforeCull(Camera& cam);
     bool ShotDue(long long frameIndex) const;
     void TakeDueScreenshots(long long frameIndex);
@@ -159,6 +173,7 @@ private:
     long long framesRendered_ = 0;
     DrawMode drawMode_ = DrawMode::EveryFrame;
     bool lastFrameDrawn_ = false;
+    bool gizmos_ = false;
 };
 
 }  // namespace engine

@@ -29,9 +29,13 @@ Rect Screen::safeArea() {
               : Rect(0, 0, static_cast<float>(RenderSystem::kDefaultWidth), static_cast<float>(RenderSystem::kDefaultHeight));
 }
 
-void Screen::CaptureScreenshot(const std::string& path, float scale) {
-    if (RenderSystem* rs = System()) rs->CaptureScreenshot(path, scale);
-    else Log::Error("Screenshot " + path + " not taken: there is no world");
+void Screen::CaptureScreenshot(const std::string& path, float scale, CaptureDone done) {
+    if (RenderSystem* rs = System()) {
+        rs->CaptureScreenshot(path, scale, nullptr, std::move(done));
+        return;
+    }
+    Log::Error("Screenshot " + path + " not taken: there is no world");
+    if (done) done(false, "there is no world");
 }
 
 void Screen::SetResolution(int width, int height) {

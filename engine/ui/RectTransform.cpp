@@ -123,13 +123,18 @@ void RectTransform::ApplyLocal(const Rect& parentRect) {
 
 void RectTransform::UpdateTree(const Rect& parentRect) {
     ApplyLocal(parentRect);
-    const Rect mine = RectIn(parentRect);
+    Rect mine = RectIn(parentRect);
     const bool changed = hasLastRect_ && mine != lastRect_;
     lastRect_ = mine;
     hasLastRect_ = true;
     if (changed && !object().IsTemplate() && object().activeInHierarchy()) {
         for (const auto& c : object().components())
             if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->WasCreated()) b->OnRectDimensionsChanged();
+        // A hook may have resized or moved this rect (a width cap, a safe area): the
+        // children are laid out in the rect it has now, not the one it had before.
+        ApplyLocal(parentRect);
+        mine = RectIn(parentRect);
+        lastRect_ = mine;
     }
     for (Transform* child : children()) {
         if (auto* rt = dynamic_cast<RectTransform*>(child)) rt->UpdateTree(mine);

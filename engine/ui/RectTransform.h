@@ -69,7 +69,8 @@ public:
     // ---- keeping local positions in step ----
     /// Recomputes the local position of this object and of every RectTransform below it
     /// from their anchored positions, and calls OnRectDimensionsChanged on the behaviours
-    /// of objects whose rect changed.
+    /// of objects whose rect changed. A rect that such a hook changes lays its children
+    /// out in its new size in the same update.
     void UpdateLayoutTree();
     /// Recomputes the local positions from the root down to this object only.
     void UpdateLayoutChain();

@@ -32,6 +32,8 @@ TEST(AppOptions, ParseTable) {
              EXPECT_EQ(o.screenHeight, 960);
              EXPECT_FALSE(o.safeArea);
              EXPECT_FALSE(o.seed);
+             EXPECT_FALSE(o.gizmos);
+             EXPECT_TRUE(o.addTemplates.empty());
          }},
         {{"--headless", "--frames", "5"}, nullptr,
          [](const AppOptions& o) {
@@ -67,6 +69,11 @@ TEST(AppOptions, ParseTable) {
              EXPECT_EQ(o.dumpPath, "Canvas/Score");
              EXPECT_TRUE(o.checkContent && o.help && o.version);
          }},
+        {{"--gizmos", "--add", "Templates/A.template.json", "--add", "Templates/B.template.json"}, nullptr,
+         [](const AppOptions& o) {
+             EXPECT_TRUE(o.gizmos);
+             EXPECT_EQ(o.addTemplates, (std::vector<std::string>{"Templates/A.template.json", "Templates/B.template.json"}));
+         }},
 
         {{"--bogus"}, "unknown option \"--bogus\"", nullptr},
         {{"headless"}, "unknown option \"headless\"", nullptr},
@@ -97,6 +104,8 @@ TEST(AppOptions, ParseTable) {
         {{"--data-dir", "--frames", "3"}, "--data-dir", nullptr},
         {{"--scene"}, "--scene needs", nullptr},
         {{"--scene", ""}, "--scene needs", nullptr},
+        {{"--add"}, "--add needs", nullptr},
+        {{"--add", "--gizmos"}, "--add needs", nullptr},
     };
     for (const OptionCase& c : cases) {
         std::string line;
@@ -119,7 +128,7 @@ TEST(AppOptions, ParseTable) {
 TEST(AppOptions, HelpListsEveryFlag) {
     const std::string help = AppUsage();
     for (const char* flag : {"--headless", "--frames", "--scene", "--data-dir", "--seed", "--screen", "--safe-area",
-                             "--input", "--screenshot", "--check-content", "--dump", "--help", "--version"})
+                             "--input", "--screenshot", "--gizmos", "--add", "--check-content", "--dump", "--help", "--version"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
     EXPECT_STREQ(AppVersion(), PEEKSHOT_VERSION);
 }

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Gizmos.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/RenderSystem.h"
@@ -262,6 +265,95 @@ TEST(RenderScene, OverlayLabelsDrawOnTopAndCameraBehavioursSeeOnBeforeCull) {
     t.Step();
     EXPECT_EQ(fps.calls, 1);
     EXPECT_EQ(CountNear(w, Rect(10, 10, 300, 60), Color::green()), 0);
+}
+
+TEST(RenderScene, BarsBesideANarrowedViewportTakeTheCameraBackgroundEveryFrame) {
+    TestWorld t;
+    Camera& cam = MakeCamera(t.world());
+    MakeSprite(t.world(), "Wall", {0, 0, 0}, kRed, 2000);  // fills the whole screen
+    t.Step();
+    World& w = t.world();
+    ASSERT_TRUE(Near(Pixel(w, 5, 480), kRed));
+
+    // Bars left and right, then above and below: what the last frame drew there is gone.
+    cam.backgroundColor = Color::black();
+    cam.rect = Rect(0.125f, 0, 0.75f, 1);
+    t.Step();
+    EXPECT_TRUE(Near(Pixel(w, 5, 480), Color::black()));
+    EXPECT_TRUE(Near(Pixel(w, 534, 480), Color::black()));
+    EXPECT_TRUE(Near(Pixel(w, 270, 480), kRed));
+    cam.rect = Rect(0, 0.1f, 1, 0.8f);
+    t.Step();
+    EXPECT_TRUE(Near(Pixel(w, 5, 480), kRed));
+    EXPECT_TRUE(Near(Pixel(w, 270, 5), Color::black()));
+    EXPECT_TRUE(Near(Pixel(w, 270, 954), Color::black()));
+}
+
+// Draws a line across the world and a box around the origin, counting its calls.
+class GizmoProbe : public Behaviour {
+    ENGINE_COMPONENT(GizmoProbe, Behaviour)
+public:
+    void OnDrawGizmos(Gizmos& g) override {
+        ++calls;
+        g.color = kGreen;
+        g.DrawLine({-10, 3, 0}, {10, 3, 0});
+        g.SetMatrix({0, -2, 0}, Quaternion::Identity(), {2, 2, 1});
+        g.DrawWireCube({0, 0, 0}, {1, 1, 0});  // 2 x 2 units about (0, -2)
+        g.ResetMatrix();
+    }
+    int calls = 0;
+};
+ENGINE_REGISTER(GizmoProbe);
+
+TEST(RenderScene, GizmosDrawOnlyWhenShownAndOnlyInsideTheMainViewport) {
+    TestWorld t;
+    Camera& cam = MakeCamera(t.world());
+    cam.rect = Rect(0.25f, 0, 0.5f, 1);  // pixels 135..405 across
+    GizmoProbe& probe = t->CreateObject("Probe").AddComponent<GizmoProbe>();
+    t.Step();
+    World& w = t.world();
+    EXPECT_EQ(probe.calls, 0) << "gizmos are off unless asked for";
+    EXPECT_FALSE(Near(Pixel(w, 270, 180), kGreen));
+
+    t->System<RenderSystem>().SetGizmosEnabled(true);
+    t.Step();
+    EXPECT_EQ(probe.calls, 1);
+    EXPECT_TRUE(Near(Pixel(w, 270, 180), kGreen));   // the line at y = 3
+    EXPECT_TRUE(Near(Pixel(w, 140, 180), kGreen));
+    EXPECT_FALSE(Near(Pixel(w, 120, 180), kGreen)) << "clipped to the viewport";
+    EXPECT_TRUE(Near(Pixel(w, 170, 680), kGreen));   // the box's left side at x = -1, scaled by 2
+    EXPECT_TRUE(Near(Pixel(w, 270, 580), kGreen));   // its top at y = -1
+    EXPECT_FALSE(Near(Pixel(w, 270, 680), kGreen));  // hollow
+}
+
+// Runs `ask` in its first update.
+class ShotAsker : public Behaviour {
+    ENGINE_COMPONENT(ShotAsker, Behaviour)
+public:
+    void OnUpdate() override {
+        if (ask) std::exchange(ask, nullptr)();
+    }
+    std::function<void()> ask;
+};
+ENGINE_REGISTER(ShotAsker);
+
+TEST(RenderScene, AScreenshotTellsItsListenerOnceTheFileIsWrittenOrWhyNot) {
+    TestWorld t;
+    MakeCamera(t.world());
+    const auto dir = std::filesystem::temp_directory_path() / "peekshot-tests";
+    const std::string file = (dir / "render_done.png").string();
+    std::filesystem::remove(file);
+    std::vector<std::string> heard;
+    auto listen = [&](bool ok, const std::string& error) {
+        heard.push_back(ok ? (std::filesystem::exists(file) ? "written" : "said ok before the file") : "failed: " + error);
+    };
+    // Asked for during a frame: written once the frame is drawn.
+    t->CreateObject("Asker").AddComponent<ShotAsker>().ask = [&] { Screen::CaptureScreenshot(file, 1.0f, listen); };
+    t.Step();
+    Screen::CaptureScreenshot(file, 0.0f, listen);  // a scale that cannot be drawn
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0], "written");
+    EXPECT_NE(heard[1].find("failed: scale"), std::string::npos) << heard[1];
 }
 
 TEST(RenderScene, NoCameraShowsBlack) {

@@ -170,6 +170,33 @@ TEST(UiRect, RectChangedHookOnlyWhenTheRectChanges) {
     EXPECT_EQ(self.calls, before + 1);
 }
 
+// Keeps its own width at 300 whatever its anchors would give it, as a width cap does.
+class WidthClamp : public Behaviour {
+    ENGINE_COMPONENT(WidthClamp, Behaviour)
+public:
+    void OnRectDimensionsChanged() override {
+        auto& rt = static_cast<RectTransform&>(transform());
+        if (rt.rect().width != 300) rt.SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 300);
+    }
+};
+ENGINE_REGISTER(WidthClamp);
+
+TEST(UiRect, ARectResizedInItsOwnHookLaysOutItsChildrenInTheNewSize) {
+    UiFixture ui;
+    RectTransform& frame = ui.Box("Frame", {{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {600, 400}, {}});
+    RectTransform& panel = ui.Box("Panel", {{0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {}}, &frame);
+    panel.object().AddComponent<WidthClamp>();
+    RectTransform& edge = ui.Box("RightEdge", {{1, 0.5f}, {1, 0.5f}, {.5f, .5f}, {10, 10}, {}}, &panel);
+
+    // A wider frame widens the stretched panel; its hook takes it back to 300 in the same
+    // update, and the panel's children are laid out in that width, not the frame's.
+    for (float width : {900.0f, 700.0f}) {
+        frame.SetSizeDelta({width, 400});
+        EXPECT_FLOAT_EQ(panel.rect().width, 300);
+        EXPECT_FLOAT_EQ(edge.localPosition().x, 150) << "the right edge of the panel as it is now";
+    }
+}
+
 TEST(UiRect, TemplateCopiesKeepTheirRectTransform) {
     UiFixture ui;
     SceneObject& tmpl = ui.tw->CreateTemplate("Row");

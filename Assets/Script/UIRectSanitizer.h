@@ -1,0 +1,24 @@
+#pragma once
+// UIRectSanitizer: one NaN or infinity in a UI rectangle's geometry makes it, and all that
+// sits inside it, vanish or breaks the layout. After every frame update this repairs such
+// values in the UI subtree it sits on, and says which rectangle it fixed. A healthy UI
+// costs reads only: nothing is written back that was not broken.
+#include "engine/core/World.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/ui/RectTransform.h"
+
+class UIRectSanitizer : public engine::Behaviour {
+    ENGINE_COMPONENT(UIRectSanitizer, engine::Behaviour)
+public:
+    void OnLateUpdate() override;
+
+    /// Repairs one rectangle; true when something was changed (and reported).
+    bool Sanitize(engine::RectTransform& rect) const;
+
+    static void Describe(engine::Reflect<UIRectSanitizer>& r);
+
+    /// Also repair rectangles under inactive objects.
+    bool includeInactive = true;
+    /// Also put every scale that is not (1, 1, 1) back to it.
+    bool fixScaleToOne = false;
+};

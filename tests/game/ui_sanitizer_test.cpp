@@ -1,0 +1,156 @@
+// Non-finite UI geometry: repaired every frame by UIRectSanitizer, reported at start by
+// RectNaNCheckOnce, and counted by the two on-demand scans. The fixture breaks rectangles
+// from code, as a bad tween or a division by zero would.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+#include "NaNInfScanner.h"
+#include "RectNaNCheckOnce.h"
+#include "RectTransformNaNScanner.h"
+#include "UIRectSanitizer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+using engine::testing::TestWorld;
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// Canvas/List/Item, and Canvas/Hidden (inactive) beside the list.
+struct Tree {
+    explicit Tree(TestWorld& tw) {
+        SceneObject& c = tw->CreateObject("Canvas");
+        canvas = &c.AddComponent<Canvas>();
+        list = &Add(tw, "List", &c.transform());
+        item = &Add(tw, "Item", list);
+        hidden = &Add(tw, "Hidden", &c.transform());
+        hidden->object().SetActive(false);
+    }
+    static RectTransform& Add(TestWorld& tw, const char* name, Transform* parent) {
+        RectTransform& rt = RectTransform::Ensure(tw->CreateObject(name, parent));
+        rt.SetSizeDelta({200, 80});
+        return rt;
+    }
+    Canvas* canvas;
+    RectTransform* list;
+    RectTransform* item;
+    RectTransform* hidden;
+};
+
+int Warnings(TestWorld& tw, const char* text) {
+    int n = 0;
+    for (const std::string& m : tw.log().Messages(LogLevel::Warning)) n += m.find(text) != std::string::npos;
+    return n;
+}
+
+}  // namespace
+
+TEST(UIRectSanitizer, RepairsNonFiniteGeometryOnceAndSaysWhich) {
+    struct Case {
+        const char* what;
+        std::function<void(RectTransform&)> breakIt;
+        std::function<void(const RectTransform&)> check;
+        bool fixScaleToOne = false;
+        bool repaired = true;
+    };
+    const Case cases[] = {
+        {"anchored position", [](RectTransform& r) { r.SetAnchoredPosition3D({kNaN, 5, 0}); },
+         [](const RectTransform& r) { EXPECT_EQ(r.anchoredPosition3D(), Vector3(0, 5, 0)); }},
+        {"size and pivot", [](RectTransform& r) { r.SetSizeDelta({kInf, 80}); r.SetPivot({0.5f, -kInf}); },
+         [](const RectTransform& r) {
+             EXPECT_EQ(r.sizeDelta(), Vector2(0, 80));
+             EXPECT_EQ(r.pivot(), Vector2(0.5f, 0));
+         }},
+        {"anchors", [](RectTransform& r) { r.SetAnchorMin({kNaN, kNaN}); r.SetAnchorMax({1, kNaN}); },
+         [](const RectTransform& r) {
+             EXPECT_EQ(r.anchorMin(), Vector2(0, 0));
+             EXPECT_EQ(r.anchorMax(), Vector2(1, 0));
+         }},
+        {"infinite scale", [](RectTransform& r) { r.SetLocalScale({kInf, 1, 1}); },
+         [](const RectTransform& r) { EXPECT_EQ(r.localScale(), Vector3(1, 1, 1)); }},
+        {"finite scale kept", [](RectTransform& r) { r.SetLocalScale({2, 2, 1}); },
+         [](const RectTransform& r) { EXPECT_EQ(r.localScale(), Vector3(2, 2, 1)); }, false, false},
+        {"finite scale reset when asked", [](RectTransform& r) { r.SetLocalScale({2, 2, 1}); },
+         [](const RectTransform& r) { EXPECT_EQ(r.localScale(), Vector3(1, 1, 1)); }, true, true},
+        {"negative and huge values kept",
+         [](RectTransform& r) {
+             r.SetAnchoredPosition({-1e30f, 3e38f});
+             r.SetSizeDelta({-50, 1e20f});
+         },
+         [](const RectTransform& r) {
+             EXPECT_EQ(r.anchoredPosition(), Vector2(-1e30f, 3e38f));
+             EXPECT_EQ(r.sizeDelta(), Vector2(-50, 1e20f));
+         },
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestWorld tw;
+        Tree tree(tw);
+        UIRectSanitizer& sanitizer = tree.canvas->object().AddComponent<UIRectSanitizer>();
+        sanitizer.fixScaleToOne = c.fixScaleToOne;
+        tw.Step();
+        c.breakIt(*tree.item);
+        tw.Step(2);
+        c.check(*tree.item);
+        EXPECT_EQ(Warnings(tw, "[UIRectSanitizer] Fixed an invalid RectTransform: Item"), c.repaired ? 1 : 0)
+            << "reported in the frame it was repaired only";
+        EXPECT_EQ(Warnings(tw, "[UIRectSanitizer]"), c.repaired ? 1 : 0) << "the healthy ones are not touched";
+    }
+}
+
+TEST(UIRectSanitizer, ReachesInactiveRectanglesOnlyWhenAskedTo) {
+    for (bool includeInactive : {true, false}) {
+        SCOPED_TRACE(includeInactive ? "includeInactive" : "active only");
+        TestWorld tw;
+        Tree tree(tw);
+        tree.canvas->object().AddComponent<UIRectSanitizer>().includeInactive = includeInactive;
+        tree.hidden->SetAnchoredPosition({kNaN, 1});
+        tw.Step();
+        EXPECT_EQ(IsFinite(tree.hidden->anchoredPosition()), includeInactive);
+    }
+}
+
+TEST(RectNaNCheckOnce, ReportsBrokenActiveRectanglesOnceAtStartAndRepairsNothing) {
+    TestWorld tw;
+    Tree tree(tw);
+    tree.item->SetPivot({kNaN, 0.5f});
+    tree.hidden->SetSizeDelta({kInf, 1});  // inactive: not looked at
+    tw->CreateObject("Check").AddComponent<RectNaNCheckOnce>();
+    tw.Step(3);
+    EXPECT_EQ(tw.log().Messages(LogLevel::Warning), std::vector<std::string>{"[NaN DETECTED] Item"});
+    EXPECT_FALSE(IsFinite(tree.item->pivot()));
+}
+
+TEST(NaNScanners, ReportEachBrokenObjectWithItsPathAndCountThem) {
+    TestWorld tw;
+    Tree tree(tw);
+    tree.item->SetSizeDelta({kNaN, 10});          // a rectangle only: its position does not depend on its size
+    tree.hidden->SetLocalScale({1, kInf, 1});     // an inactive rectangle, and its transform
+    SceneObject& ghost = tw->CreateObject("Ghost");  // a sprite thrown to infinity
+    ghost.transform().SetPosition({kInf, 0, 0});
+    ghost.AddComponent<SpriteRenderer>().sprite = Sprite::CreateSolid(4, 4, Color::white());
+    SceneObject& tools = tw->CreateObject("Tools");
+    tw.Step();
+
+    tools.AddComponent<RectTransformNaNScanner>().Scan();
+    EXPECT_EQ(tw.log().Messages(LogLevel::Error),
+              (std::vector<std::string>{"[NaNRect] Item  path=Canvas/List/Item", "[NaNRect] Hidden  path=Canvas/Hidden"}));
+    EXPECT_TRUE(tw.log().Contains(LogLevel::Info, "[NaNRect] Scan done. bad=2 / total=4"));
+
+    tools.AddComponent<NaNInfScanner>().ScanNow();
+    EXPECT_EQ(tw.log().Messages(LogLevel::Warning),
+              (std::vector<std::string>{"[NaN/Inf][RectTransform] Canvas/List/Item", "[NaN/Inf][RectTransform] Canvas/Hidden",
+                                        "[NaN/Inf][Transform] Canvas/Hidden", "[NaN/Inf][Transform] Ghost",
+                                        "[NaN/Inf][Renderer.bounds] Ghost"}));
+    EXPECT_TRUE(tw.log().Contains(LogLevel::Info, "Scan Done ▶ RectTransform bad=2, Transform bad=2, Renderer bad=1"));
+    EXPECT_EQ(NaNInfScanner::GetPath(tree.item->object()), "Canvas/List/Item");
+}
