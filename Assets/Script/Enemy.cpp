@@ -14,12 +14,37 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Gizmos.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/ui/RectTransform.h"
 
 using namespace engine;
 
 ENGINE_REGISTER(Enemy);
+
+namespace {
+// One path: a ring of radius 0.08 at each waypoint that exists, and a line to the next one.
+void DrawPath(Gizmos& gizmos, const std::vector<Ref<Transform>>& points, Color lineColor, Color pointColor) {
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (!points[i]) continue;
+        const Vector3 at = points[i]->position();
+        gizmos.color = pointColor;
+        gizmos.DrawWireSphere(at, 0.08f);
+        if (i + 1 < points.size() && points[i + 1]) {
+            gizmos.color = lineColor;
+            gizmos.DrawLine(at, points[i + 1]->position());
+        }
+    }
+}
+}  // namespace
+
+// A run has no selection: with gizmos shown every enemy draws its paths, whatever
+// onlyWhenSelected says.
+void Enemy::OnDrawGizmos(Gizmos& gizmos) {
+    if (!showPathGizmo) return;
+    DrawPath(gizmos, pathPoints, pathLineColor, waypointColor);
+    for (const PathSet& set : pathSets) DrawPath(gizmos, set.points, set.lineColor, set.pointColor);
+}
 
 namespace {
 // An enemy lies where it died for this long, playing its death, before it is removed.

@@ -86,6 +86,8 @@ public:
     void OnDisable() override;
     /// The health bar goes with its enemy, however the enemy is removed.
     void OnDestroy() override;
+    /// With --gizmos and showPathGizmo: the paths, a ring at each waypoint and a line to the next.
+    void OnDrawGizmos(engine::Gizmos& gizmos) override;
 
     static void Describe(engine::Reflect<Enemy>& r);
 

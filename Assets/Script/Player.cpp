@@ -17,6 +17,7 @@
 #include "engine/core/Random.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/render/Gizmos.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/ui/Canvas.h"
@@ -160,6 +161,17 @@ void Player::MakeHUD() {
     // 4. The HUD registers itself as it wakes; one registration is enough.
     if (Game_Manager* gm = Game_Manager::Instance())
         if (gm->RegisteredHUD() != static_cast<IPlayerHUD*>(&hud)) gm->RegisterPlayerHUD(&hud);
+}
+
+// A run has no selection, so a route that is drawn only while selected is drawn too.
+void Player::OnDrawGizmos(Gizmos& gizmos) {
+    for (const PathRoute& route : routes) {
+        gizmos.color = route.gizmoColor;
+        for (size_t i = 0; i < route.pointsW.size(); ++i) {
+            gizmos.DrawWireSphere(route.pointsW[i], 0.08f);
+            if (i + 1 < route.pointsW.size()) gizmos.DrawLine(route.pointsW[i], route.pointsW[i + 1]);
+        }
+    }
 }
 
 void Player::BuildRoutesFromHierarchy() {

@@ -108,6 +108,8 @@ public:
     void OnStart() override;
     void OnUpdate() override;
     void OnDestroy() override;
+    /// With --gizmos: each route in its colour, a line from point to point and a ring at each.
+    void OnDrawGizmos(engine::Gizmos& gizmos) override;
 
     static void Describe(engine::Reflect<Player>& r);
 
