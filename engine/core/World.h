@@ -145,13 +145,24 @@ private:
     void MarkDestroy(SceneObject& o);
     void DestroyNow(std::vector<SceneObject*>& objects);
     void DestroyComponentNow(Component& c);
+    /// One started behaviour on a frame hook's walk; `behaviour` is null once it is destroyed
+    /// (the order stays, so the walk stays sorted until it is compacted).
+    struct HookEntry {
+        Behaviour* behaviour;
+        uint64_t order;
+    };
+
+    void EnqueueStart(Behaviour& b);
+    void SortStartQueue(size_t from);
     void RunStarts();
     void DropPendingStart(Behaviour& b);
     void CompactPendingStart();
-    void CompactBehaviours();
+    void JoinHookWalks(Behaviour& b);
+    void LeaveHookWalks(Behaviour& b);
+    void CompactHookWalks();
     void RunFixedSteps();
     void RunDelayed();
-    void RunHook(void (Behaviour::*hook)());
+    template <void (Behaviour::*Hook)()> void RunHook(const std::vector<HookEntry>& walk);
     template <class T> static void CollectTyped(const SceneObject& o, bool includeInactive, std::vector<T*>& out, bool first);
 
     struct DelayedCall {
@@ -180,8 +191,16 @@ private:
     std::vector<SceneObject*> templateRoots_;
     size_t templateObjectCount_ = 0;
     std::vector<SceneObject*> roots_;
-    std::vector<Behaviour*> behaviours_;                   // creation order; null where destroyed
+    uint64_t nextBehaviourOrder_ = 0;
+    // Started behaviours whose class overrides the hook, in creation order.
+    std::vector<HookEntry> fixedUpdaters_;
+    std::vector<HookEntry> updaters_;
+    std::vector<HookEntry> lateUpdaters_;
+    size_t hookTombstones_ = 0;                            // destroyed entries left in the walks
+    // Behaviours that went live and wait for OnStart (null where dropped); creation order
+    // once sorted.
     std::vector<Behaviour*> pendingStart_;
+    bool pendingStartUnsorted_ = false;
     std::vector<SceneObject*> pendingDestroy_;
     std::vector<Component*> pendingDestroyComponents_;
     std::vector<SceneObject*> building_;                   // made inside a BuildScope
