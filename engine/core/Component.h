@@ -9,6 +9,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
+#include "engine/routine/RoutineOwner.h"
 
 namespace engine {
 
@@ -79,7 +80,7 @@ private:
     bool pendingDestroy_ = false;
 };
 
-class Behaviour : public Component {
+class Behaviour : public Component, public RoutineOwner {
 public:
     using Super = Component;
     static const TypeInfo& StaticType();
@@ -135,8 +136,10 @@ public:
 private:
     friend class World;
     friend class SceneObject;
-    friend class RoutineScheduler;
     template <class T> friend std::unique_ptr<T> detail::NewComponent();
+    RoutineHandle StartNestedRoutine(Routine routine) final;
+    void RunDelayedCall(const std::string& method) final;
+
     bool enabled_ = true;
     bool created_ = false;   // OnCreate ran
     bool live_ = false;      // OnEnable ran without a matching OnDisable
@@ -147,7 +150,6 @@ private:
     uint64_t order_ = 0;     // creation order in its world (the order of every walk)
     static constexpr size_t kNotPending = static_cast<size_t>(-1);
     size_t startIndex_ = kNotPending;  // place in the world's queue waiting for OnStart
-    int routineCount_ = 0;   // its routines not yet finished (kept by the scheduler)
 };
 
 // ---- template definitions -------------------------------------------------------------

@@ -13,8 +13,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/reflect/FieldType.h"
-#include "engine/reflect/TypeInfo.h"
 
 namespace engine {
 
