@@ -66,7 +66,7 @@ App::~App() = default;
 int App::Run() {
     World world;
     if (options_.headless) world.SetFixedFrameTime(1.0f / 60.0f);
-    Random::InitState(options_.seed.value_or(static_cast<unsigned long long>(std::random_device{}())));
+    world.random().Seed(options_.seed.value_or(static_cast<unsigned long long>(std::random_device{}())));
     world.System<Storage>().SetDataDir(Storage::ResolveDataDir(options_.dataDir));
     ContentLibrary::UseContentScenes(world);
     if (options_.checkContent) options_.headless = true;  // the check never needs a window

@@ -19,6 +19,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Subsystem.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/routine/DelayedCalls.h"
@@ -72,6 +73,8 @@ public:
     void Frame();
     /// Fixed frame length (headless runs and tests); 0 measures real time.
     void SetFixedFrameTime(float seconds) { fixedFrameTime_ = seconds; }
+    /// This world's random sequence (the static Random calls draw from the current world's).
+    RandomGenerator& random() { return random_; }
     TimeState& time() { return time_; }
     const TimeState& time() const { return time_; }
     RoutineScheduler& routines() { return routines_; }
@@ -157,6 +160,7 @@ private:
     };
 
     TimeState time_;
+    RandomGenerator random_;
     RoutineScheduler routines_;
     DelayedCalls delayedCalls_;
     std::string activeScene_;

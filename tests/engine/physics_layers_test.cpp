@@ -28,7 +28,7 @@ private:
 };
 
 TEST(LayerMaskTest, ShippedNames) {
-    AssetCache::Clear();
+    testing::TestWorld tw;
     EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
     EXPECT_EQ(LayerMask::NameToLayer("UI"), 5);
     EXPECT_EQ(LayerMask::NameToLayer("Enemy"), 9);
