@@ -8,6 +8,11 @@
 //   1 input  2 time  3 OnStart  4 physics steps (sync, OnFixedUpdate, triggers)
 //   5 OnUpdate  6 routines, delayed calls, delayed destructions  7 animation
 //   8 OnLateUpdate  9 render  10 end-of-frame waits  11 destruction  12 scene load
+// OnFixedUpdate, OnUpdate and OnLateUpdate go, in creation order, only to started behaviours
+// whose class overrides them (Behaviour::frameHooks()).
+//
+// A world also owns what a run changes beyond its objects: its random sequence, and its
+// services (assets, sound, storage, ...) as subsystems. Two worlds share none of it.
 #include <memory>
 #include <string>
 #include <string_view>
