@@ -26,6 +26,7 @@ struct GameInfo {
 
 class App {
 public:
+    /// An app running `game` with the parsed command line; nothing happens until Run.
     App(GameInfo game, AppOptions options);
     ~App();
     App(const App&) = delete;
@@ -39,10 +40,13 @@ public:
     /// stop: a setup hook ends the run with exit code 1, a frame hook after that frame.
     using SetupHook = std::function<bool(App&, World&)>;
     using FrameHook = std::function<bool(App&, World&)>;
+    /// Adds a hook to this app's Run (before it starts).
     void AddSetupHook(SetupHook hook) { setupHooks_.push_back(std::move(hook)); }
     void AddFrameHook(FrameHook hook) { frameHooks_.push_back(std::move(hook)); }
 
+    /// The game it runs.
     const GameInfo& game() const { return game_; }
+    /// The command line it runs with.
     const AppOptions& options() const { return options_; }
     /// Asks the loop to stop after the current frame (window closed, quit key).
     void RequestQuit() { quit_ = true; }

@@ -24,7 +24,9 @@ class SdlAudioBackend;
 
 class AudioSystem : public Subsystem {
 public:
+    /// Made by world.System<AudioSystem>(); the back end is made at the first sound.
     explicit AudioSystem(World& world);
+    /// Frees its back end (closing the device when it opened one).
     ~AudioSystem() override;
 
     /// Chooses this world's back end (true: recording, the default); call it before the
@@ -44,6 +46,7 @@ public:
 
     /// Mixer used by sources that name an output group but no mixer of their own.
     void SetDefaultMixer(std::shared_ptr<AudioMixer> mixer) { defaultMixer_ = std::move(mixer); }
+    /// The default mixer, or null.
     const std::shared_ptr<AudioMixer>& DefaultMixer() const { return defaultMixer_; }
 
     /// World position the listener hears from; false when there is no enabled listener.

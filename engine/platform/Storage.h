@@ -12,6 +12,7 @@ namespace engine {
 
 class Storage final : public Subsystem {
 public:
+    /// Made by world.System<Storage>().
     explicit Storage(World& world) : Subsystem(world) {}
 
     /// The data directory of a game whose directory is called `dirName`: the flag's value,

@@ -15,6 +15,7 @@
 
 namespace engine {
 
+/// One call from content: a method of a component on a target object, with its argument.
 struct ClickAction {
     Ref<SceneObject> target;
     std::string component;  // registered component type name
@@ -22,6 +23,7 @@ struct ClickAction {
     MethodArg argument;     // none, or the one bool/int/float/string argument
 };
 
+/// What a click does: actions from content, then listeners added by code.
 class ClickBinding {
 public:
     /// Calls every action in order, then every listener. An action whose target is gone is
@@ -38,6 +40,7 @@ public:
         actions_.clear();
         listeners_.clear();
     }
+    /// The actions from content, how many listeners code added, and whether there is neither.
     const std::vector<ClickAction>& actions() const { return actions_; }
     size_t listenerCount() const { return listeners_.size(); }
     bool empty() const { return actions_.empty() && listeners_.empty(); }
