@@ -100,17 +100,9 @@ bool ReadRecord(const Json& json, SaveData& data, std::string& error) {
 
 // ---- SaveManager --------------------------------------------------------------------------
 
-const std::string& SaveManager::SavePath() {
-    // The data directory is fixed for a run of the game; tests give each world its own,
-    // so the path follows the directory rather than the first call.
-    static std::string dataDir;
-    static std::string path;
-    const std::string current = World::Current().System<Storage>().DataDir();
-    if (path.empty() || current != dataDir) {
-        dataDir = current;
-        path = (fs::path(dataDir) / "Full" / "save.json").string();
-    }
-    return path;
+std::string SaveManager::SavePath() {
+    // Follows the world's data directory: tests give each world its own.
+    return (fs::path(World::Current().System<Storage>().DataDir()) / "Full" / "save.json").string();
 }
 
 void SaveManager::LogSavePath() { Log::Info("[SaveManager] 저장 파일 경로: " + SavePath()); }
@@ -122,7 +114,7 @@ void SaveManager::KeepDamagedCopy(const std::string& path) {
 }
 
 SaveData SaveManager::Load() {
-    const std::string& path = SavePath();
+    const std::string path = SavePath();
 
     std::error_code ec;
     const bool exists = fs::exists(path, ec);
@@ -206,7 +198,7 @@ bool SaveManager::EnsureDirectory(std::string& error) {
 }
 
 void SaveManager::Save(const SaveData& data) {
-    const std::string& path = SavePath();
+    const std::string path = SavePath();
 
     // 1. Without its directory nothing can be saved, but the game goes on: the player
     //    keeps playing and the next save tries again.

@@ -45,6 +45,7 @@ void Behaviour::SetEnabled(bool value) {
     if (o.IsTemplate() || !created_ || !o.activeInHierarchy() || destroyed_) return;
     if (value && !live_) {
         live_ = true;
+        world().EnqueueStart(*this);
         OnEnable();
     } else if (!value && live_) {
         live_ = false;

@@ -1,8 +1,11 @@
 #pragma once
 // Component: anything attached to a scene object. Behaviour: a component with an
 // enabled flag, the frame hooks, routines and delayed calls; every game class is one.
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
@@ -19,6 +22,24 @@ class Camera;
 class Overlay;
 class Gizmos;
 template <class T> class Reflect;
+
+/// The per-frame hooks the world calls only on behaviours whose class overrides them.
+enum FrameHook : uint8_t {
+    kFixedUpdateHook = 1 << 0,
+    kUpdateHook = 1 << 1,
+    kLateUpdateHook = 1 << 2,
+    kAllFrameHooks = kFixedUpdateHook | kUpdateHook | kLateUpdateHook,
+};
+
+namespace detail {
+/// Finds out, from a class's declarations alone, which frame hooks it overrides: a class
+/// that declares none of them never sits on the world's per-frame walks.
+struct HookProbe {
+    template <class T> static constexpr uint8_t FrameHooksOf();
+};
+/// A fresh default component of type T, knowing which frame hooks its class overrides.
+template <class T> std::unique_ptr<T> NewComponent();
+}  // namespace detail
 
 class Component : public Object {
 public:
@@ -136,9 +157,13 @@ public:
     bool HasStarted() const { return started_; }
     bool WasCreated() const { return created_; }
 
+    /// The frame hooks (FrameHook bits) its class overrides; the world calls only these.
+    uint8_t frameHooks() const { return frameHooks_; }
+
 private:
     friend class World;
     friend class SceneObject;
+    template <class T> friend std::unique_ptr<T> detail::NewComponent();
     RoutineHandle StartNestedRoutine(Routine routine) final;
     void RunDelayedCall(const std::string& method) final;
 
@@ -147,9 +172,32 @@ private:
     bool live_ = false;      // OnEnable ran without a matching OnDisable
     bool started_ = false;   // OnStart ran
     bool destroyed_ = false; // OnDestroy ran
-    size_t listIndex_ = 0;   // place in the world's update list
+    // Made some other way than NewComponent, nothing is known of its class: every hook runs.
+    uint8_t frameHooks_ = kAllFrameHooks;
+    uint64_t order_ = 0;     // creation order in its world (the order of every walk)
     static constexpr size_t kNotPending = static_cast<size_t>(-1);
-    size_t startIndex_ = kNotPending;  // place in the world's list waiting for OnStart
+    size_t startIndex_ = kNotPending;  // place in the world's queue waiting for OnStart
 };
+
+// ---- template definitions -------------------------------------------------------------
+
+template <class T>
+constexpr uint8_t detail::HookProbe::FrameHooksOf() {
+    // A class that declares a hook (or inherits one from a class between it and Behaviour)
+    // names it as its own member; one that does not still names Behaviour's empty one.
+    using Empty = void (Behaviour::*)();
+    uint8_t hooks = 0;
+    if constexpr (!std::is_same_v<decltype(&T::OnFixedUpdate), Empty>) hooks |= kFixedUpdateHook;
+    if constexpr (!std::is_same_v<decltype(&T::OnUpdate), Empty>) hooks |= kUpdateHook;
+    if constexpr (!std::is_same_v<decltype(&T::OnLateUpdate), Empty>) hooks |= kLateUpdateHook;
+    return hooks;
+}
+
+template <class T>
+std::unique_ptr<T> detail::NewComponent() {
+    auto made = std::make_unique<T>();
+    if constexpr (std::is_base_of_v<Behaviour, T>) made->frameHooks_ = HookProbe::FrameHooksOf<T>();
+    return made;
+}
 
 }  // namespace engine

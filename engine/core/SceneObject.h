@@ -53,7 +53,7 @@ public:
 
     // ---- components ----
     /// Adds a component. On a live object outside a build, its OnCreate and OnEnable run at once.
-    template <class T> T& AddComponent() { return static_cast<T&>(Attach(std::make_unique<T>())); }
+    template <class T> T& AddComponent() { return static_cast<T&>(Attach(detail::NewComponent<T>())); }
     /// Adds a component of a registered type; null when the type cannot be made.
     Component* AddComponent(const TypeInfo& type);
     /// Its first component of type T (or derived), enabled or not; null when absent.
