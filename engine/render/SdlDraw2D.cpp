@@ -249,13 +249,26 @@ void SdlDraw2D::SplitLargeTriangles(SDL_Texture* tex, size_t firstIndex) {
     std::vector<int> pending;
     for (size_t t = 0; t + 2 < mesh.size(); t += 3) {
         pending.assign({mesh[t], mesh[t + 1], mesh[t + 2]});
+        bool cut = false;
         while (!pending.empty()) {
             const int c = pending.back(), b = pending[pending.size() - 2], a = pending[pending.size() - 3];
             pending.resize(pending.size() - 3);
             if (!tooLarge(a, b, c)) {
-                indices_.insert(indices_.end(), {a, b, c});
+                if (!cut) {
+                    indices_.insert(indices_.end(), {a, b, c});
+                    continue;
+                }
+                // Each piece gets corners of its own. SDL's software path takes two triangles
+                // in a row that share two corners for a rectangle and copies that rectangle
+                // instead; two pieces sharing an edge mostly form a triangle, and the
+                // rectangle it then copies is the wrong one (often empty), so both vanish.
+                const SDL_Vertex pa = vertices_[a], pb = vertices_[b], pc = vertices_[c];
+                const int first = static_cast<int>(vertices_.size());
+                vertices_.insert(vertices_.end(), {pa, pb, pc});
+                indices_.insert(indices_.end(), {first, first + 1, first + 2});
                 continue;
             }
+            cut = true;
             // Halve the longest edge (x, y); z is the opposite corner.
             int x = a, y = b, z = c;
             if (len2(b, c) >= len2(x, y) && len2(b, c) >= len2(c, a)) x = b, y = c, z = a;
