@@ -258,10 +258,10 @@ void SdlDraw2D::SplitLargeTriangles(SDL_Texture* tex, size_t firstIndex) {
                     indices_.insert(indices_.end(), {a, b, c});
                     continue;
                 }
-                // Each piece gets corners of its own. SDL's software path takes two triangles
-                // in a row that share two corners for a rectangle and copies that rectangle
-                // instead; two pieces sharing an edge mostly form a triangle, and the
-                // rectangle it then copies is the wrong one (often empty), so both vanish.
+                // Each piece gets corners of its own. SDL's software path looks at two
+                // triangles in a row that share two corners as a possible rectangle to copy
+                // whole; pieces sharing an edge fooled it at some sizes and went missing
+                // (dark wedges on big panels). With no shared corners it never tries.
                 const SDL_Vertex pa = vertices_[a], pb = vertices_[b], pc = vertices_[c];
                 const int first = static_cast<int>(vertices_.size());
                 vertices_.insert(vertices_.end(), {pa, pb, pc});
