@@ -81,6 +81,7 @@ private:
     Rigidbody2D* rigidbody_ = nullptr; // cached attachedRigidbody while live
     bool live_ = false;                // between OnEnable and OnDisable
     bool inWorld_ = false;             // live and simulated: its body is enabled in Box2D
+    uint32_t presence_ = 0;            // bumped each time it leaves physics; stale events are dropped
     bool synced_ = false;              // cached pose below is valid
     Vector3 cachedPosition_{};
     Quaternion cachedRotation_{};
