@@ -58,9 +58,13 @@ void Behaviour::SetEnabled(bool value) {
 bool Behaviour::IsActiveAndEnabled() const { return enabled_ && object().activeInHierarchy(); }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
-    if (object().IsTemplate() || !object().activeInHierarchy() || destroyed_) {
+    // In the OnDisable of its destruction (or of a scene unload) the object is still active,
+    // but the routine would be stopped before its first wait ended: refuse it as on an
+    // inactive object rather than drop it without a word.
+    const bool dying = !destroyed_ && IsBeingDestroyed() && world().destroying_ > 0;
+    if (object().IsTemplate() || !object().activeInHierarchy() || destroyed_ || dying) {
         Log::Error("Cannot start a routine on " + TypeName() + ": its object is " +
-                       (destroyed_ ? "destroyed" : "inactive"),
+                       (destroyed_ ? "destroyed" : dying ? "being destroyed" : "inactive"),
                    this);
         return {};
     }

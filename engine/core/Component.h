@@ -42,7 +42,8 @@ public:
     /// "Scene/Path/Object:Type".
     std::string ContextPath() const override;
 
-    /// True once Destroy was called on it or its object (it still works until the end of the frame).
+    /// True once Destroy was called on it or its object (it still works until the end of the
+    /// frame), and in the OnDisable and OnDestroy of its destruction or of a scene unload.
     bool IsBeingDestroyed() const;
 
 protected:
@@ -89,7 +90,8 @@ public:
 
     // ---- Routines (C++20 coroutines returning Routine) ----
     /// Runs the routine's body now up to its first wait; returns its handle. On an
-    /// inactive or destroyed behaviour it logs an error and starts nothing.
+    /// inactive or destroyed behaviour, or in the hooks of its destruction (OnDisable and
+    /// OnDestroy, a scene unload included), it logs an error and starts nothing.
     RoutineHandle StartRoutine(Routine routine);
     /// Stops one routine; it runs no further code. Safe on finished or empty handles.
     void StopRoutine(const RoutineHandle& handle);

@@ -115,7 +115,8 @@ public:
     void ScheduleInvoke(Behaviour& b, const MethodInfo& m, const std::string& name, float seconds);
     void CancelInvokes(const Behaviour& b);
     bool HasInvoke(const Behaviour& b, std::string_view method) const;
-    /// Unloads every object of the old scene (not kept ones) right now, with hooks.
+    /// Unloads every object of the old scene (not kept ones) right now, with hooks; objects
+    /// those hooks make (outside kept subtrees) go too.
     void UnloadSceneObjects();
     /// Runs the destruction of step 11 now.
     void ProcessDestruction();
@@ -173,6 +174,7 @@ private:
     SceneManager scenes_;
     float fixedFrameTime_ = 0;
     int step_ = 0;
+    int destroying_ = 0;  // ProcessDestruction calls under way (they can nest through a scene load)
     double lastClock_ = -1;
     uint64_t poseEpoch_ = 0;
 

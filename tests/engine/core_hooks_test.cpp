@@ -47,8 +47,18 @@ public:
     }
 };
 
+/// Leaves objects behind as it goes, as a death effect and its sound would: "Smoke" when it
+/// is disabled, "Sound" when it is destroyed.
+class CoreLeaver : public Behaviour {
+    ENGINE_COMPONENT(CoreLeaver, Behaviour)
+public:
+    void OnDisable() override { Recorded(world(), "Smoke"); }
+    void OnDestroy() override { Recorded(world(), "Sound"); }
+};
+
 }  // namespace
 
+ENGINE_REGISTER(CoreLeaver);
 ENGINE_REGISTER(CoreLitterer);
 ENGINE_REGISTER(CoreSpawner);
 ENGINE_REGISTER(CoreSelfDestroyer);
@@ -253,6 +263,45 @@ const HookCase kHookCases[] = {
       "-- load Two",
       "-- frame 2", "X:OnDisable", "Y:OnDisable", "X:OnDestroy", "Y:OnDestroy", "Z:OnCreate", "Z:OnEnable",
       "-- frame 3", "Z:OnStart"}},
+
+    // Played out in the scene, what a dying object leaves stays there...
+    {"DestroyedObjectLeavesWhatItsHooksMake",
+     [](Script& s) {
+         World& w = s.world();
+         Recorded(w, "X").AddComponent<CoreLeaver>();
+         s.transcript.frameHooks = false;
+         s.Step();
+         s.Mark("destroy X");
+         w.Destroy(*w.Find("X"));
+         s.Step();
+         EXPECT_NE(w.Find("Smoke"), nullptr);
+         EXPECT_NE(w.Find("Sound"), nullptr);
+     },
+     {"X:OnCreate", "X:OnEnable", "-- frame 1", "X:OnStart",
+      "-- destroy X", "-- frame 2", "X:OnDisable", "Smoke:OnCreate", "Smoke:OnEnable",
+      "X:OnDestroy", "Sound:OnCreate", "Sound:OnEnable"}},
+
+    // ...but what it leaves while its scene unloads goes with that scene.
+    {"SceneUnloadTakesWhatItsHooksMake",
+     [](Script& s) {
+         World& w = s.world();
+         w.scenes().RegisterBuilder("One", [](World& w) { Recorded(w, "X").AddComponent<CoreLeaver>(); });
+         w.scenes().RegisterBuilder("Two", [](World& w) { Recorded(w, "Z"); });
+         ASSERT_TRUE(w.scenes().LoadNow(w, "One"));
+         s.transcript.frameHooks = false;
+         s.Step();
+         s.Mark("load Two");
+         SceneManager::LoadScene("Two");
+         s.Step();
+         ASSERT_EQ(w.roots().size(), 1u);
+         EXPECT_EQ(w.roots()[0]->name(), "Z");
+         EXPECT_EQ(w.roots()[0]->SceneName(), "Two");
+     },
+     {"X:OnCreate", "X:OnEnable", "-- frame 1", "X:OnStart",
+      "-- load Two", "-- frame 2", "X:OnDisable", "Smoke:OnCreate", "Smoke:OnEnable",
+      "X:OnDestroy", "Sound:OnCreate", "Sound:OnEnable",
+      "Smoke:OnDisable", "Sound:OnDisable", "Smoke:OnDestroy", "Sound:OnDestroy",
+      "Z:OnCreate", "Z:OnEnable"}},
 };
 
 class CoreHookOrder : public ::testing::TestWithParam<HookCase> {};
