@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/platform/App.h"
-#include "engine/platform/AppOptions.h"
+#include "engine/app/App.h"
+#include "engine/app/AppOptions.h"
 
 int main(int argc, char** argv) {
     engine::AppOptions options;

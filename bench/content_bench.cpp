@@ -13,6 +13,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/ContentLibrary.h"
+#include "engine/scene/Instantiate.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ void BM_ContentInstantiateLevelFromCache(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        engine::SceneObject& copy = world.Instantiate(*level);
+        engine::SceneObject& copy = Instantiate(world, *level);
         benchmark::DoNotOptimize(&copy);
         state.PauseTiming();
         world.Destroy(copy);

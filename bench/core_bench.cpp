@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/scene/Instantiate.h"
 
 namespace {
 std::atomic<size_t> g_allocations{0};
@@ -149,7 +150,7 @@ void BM_InstantiateFiftyObjectTemplate(benchmark::State& state) {
     const size_t before = g_allocations.load();
     size_t untimed = 0;
     for (auto _ : state) {
-        copies.push_back(&world.Instantiate(tpl));
+        copies.push_back(&Instantiate(world, tpl));
         if (copies.size() == 200) {
             state.PauseTiming();
             const size_t a = g_allocations.load();

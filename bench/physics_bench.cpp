@@ -13,9 +13,9 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider2D.h"
-#include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/scene/LayerMask.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/scene/Instantiate.h"
 
 using namespace engine;
 

@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/World.h"
-#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
 #include "engine/render/SdlDraw2D.h"
 #include "engine/render/SpriteRenderer.h"
 

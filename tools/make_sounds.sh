@@ -33,4 +33,64 @@ note f2 0.22 Eb4 0.08
 note f3 0.7 C4 0.5
 sox "${fmt[@]}" "$tmp/f1.wav" "$tmp/f2.wav" "$tmp/f3.wav" "$out/Level_Fail.wav" gain -n -3 rate 22050
 
+# --- Weapons, hits and deaths ---------------------------------------------------------------
+# Each shot is a noise crack (its band sets the gun's voice) over a falling sine thump (its
+# weight); every effect is peak-normalised to -3 dB so none stands far above the others.
+# shot NAME LENGTH CRACK_LOW CRACK_HIGH CRACK_DECAY THUMP_FROM THUMP_TO THUMP_LENGTH [EXTRA EFFECTS...]
+shot() {
+    local name="$1" len="$2" lo="$3" hi="$4" decay="$5" from="$6" to="$7" tlen="$8"
+    shift 8
+    sox "${fmt[@]}" -n "$tmp/${name}_crack.wav" synth "$len" noise gain -6 sinc "$lo-$hi" fade q 0.001 "$len" "$decay"
+    sox "${fmt[@]}" -n "$tmp/${name}_thump.wav" synth "$tlen" sine "$from-$to" fade q 0.001 "$tlen" "$tlen" pad 0 "$(awk "BEGIN{print $len-$tlen}")"
+    sox "${fmt[@]}" -m "$tmp/${name}_crack.wav" "$tmp/${name}_thump.wav" "$tmp/${name}_mix.wav" "$@"
+    sox "${fmt[@]}" "$tmp/${name}_mix.wav" "$out/$name.wav" gain -n -3 rate 22050
+}
+shot Fire_Pistol        0.22 700 6000 0.2  150 60 0.14
+shot Fire_SMG           0.13 1200 7000 0.12 170 80 0.08
+shot Fire_Shotgun       0.55 200 3200 0.52 95 35 0.42 reverb 25 50 40
+shot Fire_AssaultRifle  0.24 500 5000 0.22 125 50 0.16
+shot Fire_Sniper        0.8 1400 8000 0.3  75 28 0.5 echo 0.8 0.6 140 0.35 reverb 30 50 60
+
+# A bullet striking cover: a dull knock with a short bright chip.
+sox "${fmt[@]}" -n "$tmp/knock.wav" synth 0.12 sine 230-70 fade q 0.001 0.12 0.1
+sox "${fmt[@]}" -n "$tmp/chip.wav" synth 0.12 noise gain -6 sinc 1800-6500 fade q 0.001 0.05 0.045 pad 0 0.07
+sox "${fmt[@]}" -m "$tmp/knock.wav" "$tmp/chip.wav" "$out/Bullet_Impact.wav" gain -n -3 rate 22050
+
+# The reload: the magazine out, a new one in, then the slide racked, all metal clicks.
+click() { sox "${fmt[@]}" -n "$tmp/$1.wav" synth "$2" noise gain -6 sinc "$3" fade q 0.001 "$2" "$4" gain "$5"; }
+click r_out 0.05 1500-5000 0.045 -6
+click r_in 0.07 700-3500 0.06 0
+click r_rack1 0.06 2000-7000 0.05 -3
+click r_rack2 0.09 900-4500 0.08 0
+sox "${fmt[@]}" -n "$tmp/r_gap1.wav" trim 0 0.25
+sox "${fmt[@]}" -n "$tmp/r_gap2.wav" trim 0 0.18
+sox "${fmt[@]}" -n "$tmp/r_gap3.wav" trim 0 0.07
+sox "${fmt[@]}" "$tmp/r_out.wav" "$tmp/r_gap1.wav" "$tmp/r_in.wav" "$tmp/r_gap2.wav" "$tmp/r_rack1.wav" \
+    "$tmp/r_gap3.wav" "$tmp/r_rack2.wav" "$out/Reload.wav" gain -n -3 rate 22050
+
+# The gunman going down: a short falling cry, then the body hitting the floor.
+sox "${fmt[@]}" -n "$tmp/cry.wav" synth 0.4 sawtooth 330-150 gain -6 sinc 300-2400 tremolo 18 40 fade q 0.02 0.4 0.2
+sox "${fmt[@]}" -n "$tmp/fall.wav" synth 0.3 sine 90-40 fade q 0.002 0.3 0.26 pad 0.38
+sox "${fmt[@]}" -n "$tmp/fall_n.wav" synth 0.25 noise lowpass 700 fade q 0.002 0.25 0.22 pad 0.38
+sox "${fmt[@]}" -m "$tmp/cry.wav" "$tmp/fall.wav" "$tmp/fall_n.wav" "$out/Player_Die.wav" gain -n -3 rate 22050
+
+# The enemies' shot: darker and duller than any of the gunman's, so the ear tells them apart.
+shot Enemy_Fire         0.26 250 2600 0.24 110 45 0.18
+
+# An enemy going down: a lower grunt, then the fall.
+sox "${fmt[@]}" -n "$tmp/grunt.wav" synth 0.3 sawtooth 180-90 gain -6 sinc 200-1600 tremolo 24 50 fade q 0.01 0.3 0.16
+sox "${fmt[@]}" -m "$tmp/grunt.wav" "$tmp/fall.wav" "$tmp/fall_n.wav" "$out/Enemy_Die.wav" gain -n -3 rate 22050
+
+# A pane giving way: a bright crash, then shards ringing as they fall (fixed pitches and times,
+# so the file is the same on every run).
+sox "${fmt[@]}" -n "$tmp/crash.wav" synth 0.5 noise gain -6 sinc 2500-9000 fade q 0.001 0.5 0.45
+shards=("$tmp/crash.wav")
+i=0
+for spec in 3100:0.03 4700:0.07 3900:0.12 5600:0.16 2800:0.21 5100:0.27 4300:0.33 6200:0.4 3500:0.47 4900:0.55; do
+    sox "${fmt[@]}" -n "$tmp/shard$i.wav" synth 0.12 sine "${spec%%:*}" fade q 0.001 0.12 0.11 gain -9 pad "${spec##*:}"
+    shards+=("$tmp/shard$i.wav")
+    i=$((i + 1))
+done
+sox "${fmt[@]}" -m "${shards[@]}" "$out/Glass_Break.wav" gain -n -3 rate 22050
+
 echo "made: $(ls "$out"/*.wav | tr '\n' ' ')"

@@ -2,6 +2,7 @@
 
 #include "Poolable.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Instantiate.h"
 
 using namespace engine;
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/TypeInfo.h"
 #include "engine/math/Math.h"
-#include "engine/reflect/TypeInfo.h"
 
 namespace engine {
 

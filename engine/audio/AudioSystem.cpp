@@ -8,21 +8,12 @@
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/platform/App.h"
 
 namespace engine {
 
 namespace {
 // Tests and headless runs never touch a sound card unless asked to.
 bool g_useRecording = true;
-
-const bool g_hooked = [] {
-    App::AddSetupHook([](App& app, World&) {
-        AudioSystem::UseRecordingBackend(app.options().headless);
-        return true;
-    });
-    return true;
-}();
 }  // namespace
 
 void AudioSystem::UseRecordingBackend(bool recording) { g_useRecording = recording; }

@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/core/World.h"
-#include "engine/reflect/Reflect.h"
 
 namespace engine {
 
@@ -35,11 +35,8 @@ bool Component::IsBeingDestroyed() const { return pendingDestroy_ || (object_ &&
 
 // ---- Behaviour ---------------------------------------------------------------------------
 
-ENGINE_REGISTER(Behaviour);
-
+// Behaviour's type and fields are registered in engine/reflect/CoreTypes.cpp.
 const TypeInfo& Behaviour::Type() const { return StaticType(); }
-
-void Behaviour::Describe(Reflect<Behaviour>& r) { r.Field("enabled", &Behaviour::enabled_); }
 
 void Behaviour::SetEnabled(bool value) {
     if (enabled_ == value) return;
@@ -71,6 +68,8 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
     return world().routines().Start(*this, std::move(routine));
 }
 
+RoutineHandle Behaviour::StartNestedRoutine(Routine routine) { return StartRoutine(std::move(routine)); }
+
 void Behaviour::StopRoutine(const RoutineHandle& handle) { world().routines().Stop(handle); }
 
 void Behaviour::StopAllRoutines() { world().routines().StopAll(*this); }
@@ -88,11 +87,16 @@ void Behaviour::Invoke(std::string_view method, float seconds) {
         return;
     }
     if (destroyed_) return;
-    world().ScheduleInvoke(*this, *m, std::string(method), seconds);
+    const TimeState& time = world().time();
+    world().delayedCalls().Schedule(*this, std::string(method), seconds, time.time, time.frameCount);
 }
 
-void Behaviour::CancelInvoke() { world().CancelInvokes(*this); }
+void Behaviour::CancelInvoke() { world().delayedCalls().Cancel(*this); }
 
-bool Behaviour::IsInvoking(std::string_view method) const { return world().HasInvoke(*this, method); }
+void Behaviour::CancelInvoke(std::string_view method) { world().delayedCalls().Cancel(*this, method); }
+
+bool Behaviour::IsInvoking(std::string_view method) const { return world().delayedCalls().Has(*this, method); }
+
+void Behaviour::RunDelayedCall(const std::string& method) { CallMethod(*this, method); }
 
 }  // namespace engine

@@ -3,9 +3,12 @@
 // enabled flag, the frame hooks, routines and delayed calls; every game class is one.
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
+#include "engine/routine/RoutineOwner.h"
 
 namespace engine {
 
@@ -18,8 +21,16 @@ class Camera;
 class Overlay;
 template <class T> class Reflect;
 
+/// A component class that declares its own type with ENGINE_COMPONENT. A subclass that
+/// forgot the macro would otherwise be made, copied, loaded and found as its base class
+/// without a word; adding or registering one is a compile-time error instead.
+template <class T>
+concept DeclaredComponent = std::is_same_v<typename T::EngineComponentType, T>;
+
 class Component : public Object {
 public:
+    /// The class that declared its own type (ENGINE_COMPONENT writes it into each class).
+    using EngineComponentType = Component;
     ~Component() override;
 
     /// Run-time type (ENGINE_COMPONENT overrides it).
@@ -34,10 +45,17 @@ public:
     Transform& transform() const;
     World& world() const;
 
-    /// Shorthands for the same queries on object().
+    /// Shorthands for the same queries on object() (see SceneObject for the order and the
+    /// inactive rule).
     template <class T> T* GetComponent() const;
+    /// Every component of type T on this object, in order.
+    template <class T> std::vector<T*> GetComponents() const;
+    /// First of type T on this object or below it (active objects only unless asked).
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> T* GetComponentInParent() const;
+    /// Every one of type T on this object and below it, depth first, parents first.
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    /// First of type T on this object or an ancestor (active objects only unless asked).
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
 
     /// "Scene/Path/Object:Type".
     std::string ContextPath() const override;
@@ -59,9 +77,10 @@ private:
     bool pendingDestroy_ = false;
 };
 
-class Behaviour : public Component {
+class Behaviour : public Component, public RoutineOwner {
 public:
     using Super = Component;
+    using EngineComponentType = Behaviour;
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override;
     static void Describe(Reflect<Behaviour>& r);
@@ -103,6 +122,8 @@ public:
     void Invoke(std::string_view method, float seconds);
     /// Cancels all of this behaviour's pending delayed calls.
     void CancelInvoke();
+    /// Cancels this behaviour's pending delayed calls of `method`; its other calls stay.
+    void CancelInvoke(std::string_view method);
     /// True when a delayed call of this behaviour is pending (of `method`, when given).
     bool IsInvoking(std::string_view method = {}) const;
 
@@ -113,7 +134,9 @@ public:
 private:
     friend class World;
     friend class SceneObject;
-    friend class RoutineScheduler;
+    RoutineHandle StartNestedRoutine(Routine routine) final;
+    void RunDelayedCall(const std::string& method) final;
+
     bool enabled_ = true;
     bool created_ = false;   // OnCreate ran
     bool live_ = false;      // OnEnable ran without a matching OnDisable
@@ -122,7 +145,6 @@ private:
     size_t listIndex_ = 0;   // place in the world's update list
     static constexpr size_t kNotPending = static_cast<size_t>(-1);
     size_t startIndex_ = kNotPending;  // place in the world's list waiting for OnStart
-    int routineCount_ = 0;   // its routines not yet finished (kept by the scheduler)
 };
 
 }  // namespace engine

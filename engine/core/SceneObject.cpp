@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/core/World.h"
-#include "engine/reflect/TypeInfo.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Subsystem: an engine service that takes part in the frame (physics, animation,
-// rendering, input, audio). The world makes each on first use and calls its hooks at
+// rendering, input, audio, scene loading). The world makes each on first use and calls its hooks at
 // the fixed points of World::Frame, in ascending Order().
 
 namespace engine {
@@ -26,6 +26,8 @@ public:
     virtual void Animate() {}
     /// Step 9: per camera OnBeforeCull, the world, the UI, the overlay.
     virtual void Render() {}
+    /// Step 12: perform a requested scene load.
+    virtual void SceneLoad() {}
     /// After step 12: the frame is over (audio bookkeeping, frame pacing).
     virtual void FrameEnd() {}
 

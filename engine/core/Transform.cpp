@@ -4,20 +4,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/core/World.h"
-#include "engine/reflect/Reflect.h"
 
 namespace engine {
 
-ENGINE_REGISTER(Transform);
-
+// Transform's type and fields are registered in engine/reflect/CoreTypes.cpp.
 const TypeInfo& Transform::Type() const { return StaticType(); }
-
-void Transform::Describe(Reflect<Transform>& r) {
-    r.Field("localPosition", &Transform::localPosition_);
-    r.Field("localRotation", &Transform::localRotation_);
-    r.Field("localScale", &Transform::localScale_);
-}
 
 void Transform::SetLocalPosition(Vector3 p) {
     localPosition_ = p;

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/reflect/Reflect.h"
+#include "engine/core/TypeInfo.h"
 
 namespace engine {
 
@@ -27,26 +27,21 @@ Behaviour* AsBehaviour(Component* c) {
     return c->Type().IsA(Behaviour::StaticType()) ? static_cast<Behaviour*>(c) : nullptr;
 }
 
-/// Copies every described field of a component, base types first, through the right
-/// subobject of each type in its chain.
-void CopyComponentFields(const Component& src, Component& dst, const CopyContext& ctx) {
-    for (const TypeInfo* t = &src.Type(); t; t = t->base) {
-        if (t->fields.empty()) continue;
-        const void* s = t->fromComponent(const_cast<Component*>(&src));
-        void* d = t->fromComponent(&dst);
-        for (const auto& f : t->fields) f.type->Copy(f.Address(s), f.Address(d), ctx);
-    }
-}
 }  // namespace
 
 // ---- life of the world -------------------------------------------------------------------
 
-World::World() { MakeCurrent(); }
+World::World() {
+    routines_.reportException = [](const RoutineOwner* owner) {
+        Log::Error("A routine ended with an exception", static_cast<const Behaviour*>(owner));
+    };
+    MakeCurrent();
+}
 
 World::~World() {
     // Tear down without hooks: the game is over, nothing may run any more.
     routines_.Clear();
-    delayedCalls_.clear();
+    delayedCalls_.Clear();
     roots_.clear();
     behaviours_.clear();
     pendingStart_.clear();
@@ -80,7 +75,7 @@ SceneObject& World::NewObject(std::string name, Transform* parent, bool isTempla
         parent->children_.push_back(o.transform_);
         o.activeInHierarchy_ = !isTemplate && parent->object().activeInHierarchy_;
     } else {
-        o.scene_ = isTemplate ? std::string() : scenes_.activeScene();
+        o.scene_ = isTemplate ? std::string() : activeScene_;
         o.activeInHierarchy_ = !isTemplate;
         if (isTemplate) templateRoots_.push_back(&o);
         else roots_.push_back(&o);
@@ -250,117 +245,6 @@ void World::RemoveRoot(SceneObject& o) {
     if (it != list.end()) list.erase(it);
 }
 
-// ---- instantiation ------------------------------------------------------------------------
-
-namespace {
-struct CopyJob {
-    const Component* src;
-    Component* dst;
-};
-
-/// Copies one object and its components (fields come later, once every copy exists). A root
-/// copy (no parent) is a stored template when `asTemplate`; under a parent it is whatever the
-/// parent is.
-SceneObject& CopyObject(World& w, const SceneObject& src, Transform* parent, bool asTemplate, CopyContext& ctx,
-                        std::vector<CopyJob>& jobs) {
-    SceneObject& dst = !parent && asTemplate ? w.CreateTemplate(src.name()) : w.CreateObject(src.name(), parent);
-    dst.SetTag(src.tag());
-    dst.SetLayer(src.layer());
-    const TypeInfo& tt = src.transform().Type();
-    if (&tt != &Transform::StaticType() && tt.create) {
-        std::unique_ptr<Component> made = tt.create();
-        dst.ReplaceTransform(std::unique_ptr<Transform>(static_cast<Transform*>(made.release())));
-    }
-    ctx.map[&src] = &dst;
-    ctx.map[&src.transform()] = &dst.transform();
-    jobs.push_back({&src.transform(), &dst.transform()});
-    const auto& comps = src.components();
-    for (size_t i = 1; i < comps.size(); ++i) {
-        const TypeInfo& type = comps[i]->Type();
-        if (!type.create) {
-            Log::Error("Instantiate: component " + type.name + " cannot be copied", &src);
-            continue;
-        }
-        Component* made = dst.AddComponent(type);
-        ctx.map[comps[i].get()] = made;
-        jobs.push_back({comps[i].get(), made});
-    }
-    if (!src.activeSelf()) dst.SetActive(false);
-    return dst;
-}
-
-struct SourceNode {
-    const SceneObject* src;
-    size_t parent;  // index in the list; kNoParent for a source's root
-};
-constexpr size_t kNoParent = static_cast<size_t>(-1);
-
-void GatherTree(const SceneObject& o, size_t parent, std::vector<SourceNode>& out) {
-    out.push_back({&o, parent});
-    const size_t self = out.size() - 1;
-    for (Transform* c : o.transform().children()) GatherTree(c->object(), self, out);
-}
-
-}  // namespace
-
-std::vector<SceneObject*> World::CopyTrees(const std::vector<const SceneObject*>& sources, Transform* parent,
-                                           bool asTemplates) {
-    // Every subtree is listed before anything is made, so a copy placed inside an original
-    // is not copied again.
-    std::vector<SourceNode> nodes;
-    for (const SceneObject* s : sources) GatherTree(*s, kNoParent, nodes);
-    size_t mapped = 0;  // each object and each of its components
-    for (const SourceNode& n : nodes) mapped += 1 + n.src->components().size();
-    CopyContext ctx;
-    std::vector<CopyJob> jobs;
-    ctx.map.reserve(mapped);
-    jobs.reserve(mapped);
-    BuildScope scope(*this);
-    std::vector<SceneObject*> made(nodes.size());
-    std::vector<SceneObject*> roots;
-    roots.reserve(sources.size());
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        const bool root = nodes[i].parent == kNoParent;
-        Transform* p = root ? parent : &made[nodes[i].parent]->transform();
-        made[i] = &CopyObject(*this, *nodes[i].src, p, asTemplates, ctx, jobs);
-        if (root) roots.push_back(made[i]);
-    }
-    for (const CopyJob& j : jobs) CopyComponentFields(*j.src, *j.dst, ctx);
-    return roots;
-}
-
-SceneObject& World::Instantiate(const SceneObject& original, Transform* parent) {
-    if (parent && parent->object().IsTemplate()) parent = nullptr;
-    return *CopyTrees({&original}, parent, false).front();
-}
-
-SceneObject& World::Instantiate(const SceneObject& original, Transform* parent, Vector3 position, Quaternion rotation) {
-    if (parent && parent->object().IsTemplate()) parent = nullptr;
-    BuildScope scope(*this);
-    SceneObject& root = *CopyTrees({&original}, parent, false).front();
-    root.transform().SetPosition(position);
-    root.transform().SetRotation(rotation);
-    return root;
-}
-
-namespace {
-bool TemplatePresent(const Ref<SceneObject>& original) {
-    if (original) return true;
-    Log::Error(original.WasSet() ? "Instantiate: the template was destroyed; nothing was made"
-                                 : "Instantiate: no template was given (the reference is empty); nothing was made");
-    return false;
-}
-}  // namespace
-
-SceneObject* World::Instantiate(const Ref<SceneObject>& original, Transform* parent) {
-    return TemplatePresent(original) ? &Instantiate(*original, parent) : nullptr;
-}
-
-SceneObject* World::Instantiate(const Ref<SceneObject>& original, Transform* parent, Vector3 position,
-                                Quaternion rotation) {
-    return TemplatePresent(original) ? &Instantiate(*original, parent, position, rotation) : nullptr;
-}
-
 // ---- destruction ---------------------------------------------------------------------------
 
 void World::MarkDestroy(SceneObject& o) {
@@ -413,7 +297,7 @@ void World::DestroyComponentNow(Component& c) {
             b->OnDestroy();
         }
         routines_.StopAll(*b);
-        CancelInvokes(*b);
+        delayedCalls_.Cancel(*b);
         if (!o.isTemplate_) behaviours_[b->listIndex_] = nullptr;  // template parts are in no list
         DropPendingStart(*b);
     }
@@ -485,7 +369,7 @@ void World::DestroyNow(std::vector<SceneObject*>& marked) {
         for (auto c = o->components_.rbegin(); c != o->components_.rend(); ++c) {
             if (auto* b = AsBehaviour(c->get())) {
                 routines_.StopAll(*b);
-                CancelInvokes(*b);
+                delayedCalls_.Cancel(*b);
                 if (!o->isTemplate_) {
                     behaviours_[b->listIndex_] = nullptr;
                     DropPendingStart(*b);
@@ -577,39 +461,9 @@ void World::UnloadSceneObjects() {
                    " are left in the next scene");
 }
 
-// ---- delayed calls -------------------------------------------------------------------------
+// ---- delayed destructions ----------------------------------------------------------------
 
-void World::ScheduleInvoke(Behaviour& b, const MethodInfo& m, const std::string& name, float seconds) {
-    const double s = IsFinite(seconds) ? std::max(0.0f, seconds) : 0.0;
-    delayedCalls_.push_back({&b, &m, name, time_.time + s, time_.frameCount, invokeSeq_++});
-}
-
-void World::CancelInvokes(const Behaviour& b) {
-    std::erase_if(delayedCalls_, [&](const DelayedCall& c) { return c.behaviour == &b; });
-}
-
-bool World::HasInvoke(const Behaviour& b, std::string_view method) const {
-    for (const auto& c : delayedCalls_)
-        if (c.behaviour == &b && (method.empty() || c.name == method)) return true;
-    return false;
-}
-
-void World::RunDelayed() {
-    // Earliest due first; a call may cancel or add others, so look again after each.
-    for (;;) {
-        size_t best = delayedCalls_.size();
-        for (size_t i = 0; i < delayedCalls_.size(); ++i) {
-            const DelayedCall& c = delayedCalls_[i];
-            if (time_.frameCount <= c.frame || time_.time + kTimeSlack < c.due) continue;
-            if (best == delayedCalls_.size() || c.due < delayedCalls_[best].due ||
-                (c.due == delayedCalls_[best].due && c.seq < delayedCalls_[best].seq))
-                best = i;
-        }
-        if (best == delayedCalls_.size()) break;
-        DelayedCall call = std::move(delayedCalls_[best]);
-        delayedCalls_.erase(delayedCalls_.begin() + static_cast<std::ptrdiff_t>(best));
-        CallMethod(*call.behaviour, call.name);
-    }
+void World::RunDelayedDestroys() {
     if (!delayedDestroys_.empty()) {
         std::vector<RefBase> ready;
         std::erase_if(delayedDestroys_, [&](const DelayedDestroy& d) {
@@ -748,7 +602,8 @@ void World::Frame() {
     // 6. Routines, then delayed calls, then delayed destructions
     step_ = 6;
     routines_.ResumeDue(time_.time, time_.unscaledTime, time_.frameCount);
-    RunDelayed();
+    delayedCalls_.RunDue(time_.time, time_.frameCount);
+    RunDelayedDestroys();
 
     // 7. Animation
     step_ = 7;
@@ -772,7 +627,7 @@ void World::Frame() {
 
     // 12. Scene load
     step_ = 12;
-    scenes_.ProcessPending(*this, time_.frameCount);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneLoad();
 
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FrameEnd();
     step_ = 0;

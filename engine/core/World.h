@@ -1,7 +1,8 @@
 #pragma once
 // World: owns every scene object and runs the frame. One world is current at a time;
-// game code reaches it through the free functions at the bottom (Instantiate, Destroy,
-// FindFirstObjectByType, ...).
+// game code reaches it through the free functions at the bottom (Destroy,
+// FindFirstObjectByType, ...). Copying templates (Instantiate) is in engine/scene/Instantiate.h,
+// loading scenes in engine/scene/SceneManager.h.
 //
 // World::Frame(), always in this order:
 //   1 input  2 time  3 OnStart  4 physics steps (sync, OnFixedUpdate, triggers)
@@ -20,12 +21,10 @@
 #include "engine/core/Subsystem.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/routine/DelayedCalls.h"
 #include "engine/routine/Scheduler.h"
-#include "engine/scene/SceneManager.h"
 
 namespace engine {
-
-struct MethodInfo;
 
 class World {
 public:
@@ -48,16 +47,6 @@ public:
     SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
     /// A new stored template root: never live, never found by queries.
     SceneObject& CreateTemplate(std::string name);
-    /// Copies `original` (a template or a live subtree) with every component field; refs
-    /// inside it point at the copies, refs outside are kept. Keeps the local values under
-    /// `parent`. Hooks of the copy run before this returns.
-    SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr);
-    /// Same, placing the copy's root at a world position and rotation.
-    SceneObject& Instantiate(const SceneObject& original, Transform* parent, Vector3 position, Quaternion rotation);
-    /// Same, from a reference: when the template is missing (never set, or destroyed) logs an
-    /// error, makes nothing and returns null.
-    SceneObject* Instantiate(const Ref<SceneObject>& original, Transform* parent = nullptr);
-    SceneObject* Instantiate(const Ref<SceneObject>& original, Transform* parent, Vector3 position, Quaternion rotation);
     /// Destroys the object (and its subtree) at step 11 of this frame, or after `delay` scaled seconds.
     void Destroy(SceneObject& object, float delay = 0);
     void Destroy(Component& component, float delay = 0);
@@ -86,7 +75,11 @@ public:
     TimeState& time() { return time_; }
     const TimeState& time() const { return time_; }
     RoutineScheduler& routines() { return routines_; }
-    SceneManager& scenes() { return scenes_; }
+    DelayedCalls& delayedCalls() { return delayedCalls_; }
+    /// The scene new root objects belong to: the one loaded last (see SceneManager).
+    const std::string& activeScene() const { return activeScene_; }
+    /// Engine use (the scene manager): names the scene that new root objects belong to.
+    void SetActiveScene(std::string name) { activeScene_ = std::move(name); }
     /// The step of the frame running now (1..12), 0 between frames.
     int CurrentStep() const { return step_; }
     /// Engine use (physics): bumped by every move of a transform with a live collider at or
@@ -112,19 +105,11 @@ public:
     };
 
     // ---- engine use ----
-    void ScheduleInvoke(Behaviour& b, const MethodInfo& m, const std::string& name, float seconds);
-    void CancelInvokes(const Behaviour& b);
-    bool HasInvoke(const Behaviour& b, std::string_view method) const;
     /// Unloads every object of the old scene (not kept ones) right now, with hooks; objects
     /// those hooks make (outside kept subtrees) go too.
     void UnloadSceneObjects();
     /// Runs the destruction of step 11 now.
     void ProcessDestruction();
-    /// Copies `sources` (templates or live subtrees) as Instantiate does, under `parent` or as
-    /// roots (stored templates when `asTemplates`), with one reference map so refs between
-    /// the copied trees point at the copies. Returns the copies' roots in order.
-    std::vector<SceneObject*> CopyTrees(const std::vector<const SceneObject*>& sources, Transform* parent,
-                                        bool asTemplates);
 
 private:
     friend class SceneObject;
@@ -151,18 +136,10 @@ private:
     void CompactPendingStart();
     void CompactBehaviours();
     void RunFixedSteps();
-    void RunDelayed();
+    void RunDelayedDestroys();
     void RunHook(void (Behaviour::*hook)());
     template <class T> static void CollectTyped(const SceneObject& o, bool includeInactive, std::vector<T*>& out, bool first);
 
-    struct DelayedCall {
-        Behaviour* behaviour;
-        const MethodInfo* method;
-        std::string name;
-        double due;
-        int64_t frame;
-        uint64_t seq;
-    };
     struct DelayedDestroy {
         RefBase target;
         double due;
@@ -171,7 +148,8 @@ private:
 
     TimeState time_;
     RoutineScheduler routines_;
-    SceneManager scenes_;
+    DelayedCalls delayedCalls_;
+    std::string activeScene_;
     float fixedFrameTime_ = 0;
     int step_ = 0;
     int destroying_ = 0;  // ProcessDestruction calls under way (they can nest through a scene load)
@@ -188,9 +166,7 @@ private:
     std::vector<Component*> pendingDestroyComponents_;
     std::vector<SceneObject*> building_;                   // made inside a BuildScope
     int buildDepth_ = 0;
-    std::vector<DelayedCall> delayedCalls_;
     std::vector<DelayedDestroy> delayedDestroys_;
-    uint64_t invokeSeq_ = 0;
     std::vector<std::unique_ptr<Subsystem>> systems_;      // ascending Order()
     std::unordered_map<std::type_index, Subsystem*> systemsByType_;
 };
@@ -249,29 +225,6 @@ S* World::FindSystem() const {
 
 // ---- free functions on the current world ------------------------------------------------
 
-inline SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr) {
-    return World::Current().Instantiate(original, parent);
-}
-inline SceneObject& Instantiate(const SceneObject& original, Transform* parent, Vector3 position, Quaternion rotation) {
-    return World::Current().Instantiate(original, parent, position, rotation);
-}
-/// From a reference: null (and an error in the log) when the template is missing.
-inline SceneObject* Instantiate(const Ref<SceneObject>& original, Transform* parent = nullptr) {
-    return World::Current().Instantiate(original, parent);
-}
-inline SceneObject* Instantiate(const Ref<SceneObject>& original, Transform* parent, Vector3 position, Quaternion rotation) {
-    return World::Current().Instantiate(original, parent, position, rotation);
-}
-/// Copies the object holding `original` and returns the copy's matching component.
-template <class T>
-    requires std::is_base_of_v<Component, T>
-T& Instantiate(const T& original, Transform* parent = nullptr) {
-    const auto& comps = original.object().components();
-    size_t index = 0;
-    while (comps[index].get() != &original) ++index;
-    SceneObject& copy = World::Current().Instantiate(original.object(), parent);
-    return static_cast<T&>(*copy.components()[index]);
-}
 inline void Destroy(SceneObject& o, float delay = 0) { World::Current().Destroy(o, delay); }
 inline void Destroy(Component& c, float delay = 0) { World::Current().Destroy(c, delay); }
 inline void KeepAcrossScenes(SceneObject& o) { World::Current().KeepAcrossScenes(o); }

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/World.h"
-#include "engine/render/RenderSystem.h"
+#include "engine/platform/Display.h"
 
 namespace engine {
 
@@ -133,7 +133,8 @@ void InputSystem::PollPlatform() {
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: {
-                const int W = world().System<RenderSystem>().screenWidth(), H = world().System<RenderSystem>().screenHeight();
+                const Display& display = world().System<Display>();
+                const int W = display.width(), H = display.height();
                 const Vector2 p{ev.tfinger.x * static_cast<float>(W), (1.0f - ev.tfinger.y) * static_cast<float>(H)};
                 const long long sdlId = static_cast<long long>(ev.tfinger.fingerId);
                 auto it = fingerIds_.find(sdlId);
@@ -234,8 +235,8 @@ void InputSystem::Input() {
     // Scripted events of this frame (frames count from 0: the frame count before this frame begins).
     const long long frame = world().time().frameCount;
     if (nextScripted_ < script_.events().size()) {
-        const RenderSystem& rs = world().System<RenderSystem>();
-        const int W = rs.screenWidth(), H = rs.screenHeight();
+        const Display& display = world().System<Display>();
+        const int W = display.width(), H = display.height();
         while (nextScripted_ < script_.events().size() && script_.events()[nextScripted_].frame <= frame) {
             const ScriptedEvent& s = script_.events()[nextScripted_++];
             if (s.kind == ScriptedEvent::Kind::Key) QueueKey(s.key, s.down);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/math/Math.h"
-#include "engine/physics/LayerMask.h"
 #include "engine/physics/RaycastHit2D.h"
+#include "engine/scene/LayerMask.h"
 
 namespace engine {
 

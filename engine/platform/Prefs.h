@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/core/Subsystem.h"
-#include "engine/reflect/TypeInfo.h"
+#include "engine/core/TypeInfo.h"
 
 namespace engine {
 

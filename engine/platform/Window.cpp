@@ -42,6 +42,18 @@ Window::~Window() {
     if (window_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+int Window::OutputWidth() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int Window::OutputHeight() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
 void Window::Present() { SDL_RenderPresent(renderer_); }
 
 void Window::ApplyVSync(int vSyncCount) {

@@ -23,6 +23,9 @@ public:
 
     SDL_Window* sdlWindow() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
+    /// The renderer's output size in pixels (the drawable size, which follows resizes).
+    int OutputWidth() const;
+    int OutputHeight() const;
     /// True for a hardware-accelerated renderer.
     bool hardware() const { return hardware_; }
     /// Name of the SDL render driver in use ("opengl", "software", ...).

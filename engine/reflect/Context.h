@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/reflect/TypeInfo.h"
+#include "engine/core/TypeInfo.h"
 
 namespace engine {
 

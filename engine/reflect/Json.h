@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/TypeInfo.h"
 #include "engine/reflect/Context.h"
-#include "engine/reflect/TypeInfo.h"
 
 namespace engine {
 

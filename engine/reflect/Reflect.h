@@ -13,8 +13,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/reflect/FieldType.h"
-#include "engine/reflect/TypeInfo.h"
 
 namespace engine {
 
@@ -77,6 +77,7 @@ concept HasSuper = requires { typename T::Super; };
 /// Builds a component type's TypeInfo (used by ENGINE_REGISTER).
 template <class T>
 TypeInfo MakeComponentType(const char* name) {
+    static_assert(DeclaredComponent<T>, "a registered component class needs ENGINE_COMPONENT(Class, Base) in its body");
     TypeInfo t;
     t.name = name;
     t.isComponent = true;
@@ -140,6 +141,7 @@ void FieldTraits<Ref<T>>::Load(const Json& j, Ref<T>& r, LoadContext& ctx) {
 #define ENGINE_COMPONENT(T, BaseT)                                     \
 public:                                                                \
     using Super = BaseT;                                               \
+    using EngineComponentType = T;                                     \
     static const ::engine::TypeInfo& StaticType();                     \
     const ::engine::TypeInfo& Type() const override { return StaticType(); }
 

@@ -18,7 +18,7 @@
 
 namespace engine {
 
-RenderSystem::RenderSystem(World& world) : Subsystem(world) {
+RenderSystem::RenderSystem(World& world) : Subsystem(world), display_(world.System<Display>()) {
     SetSortingLayers({"Background", "Default", "Foreground"});
 }
 
@@ -34,7 +34,7 @@ RenderSystem::~RenderSystem() {
 SdlDraw2D& RenderSystem::target() {
     if (!target_) {
         std::string error;
-        target_ = SdlDraw2D::CreateOffscreen(width_, height_, error);
+        target_ = SdlDraw2D::CreateOffscreen(display_.offscreenWidth(), display_.offscreenHeight(), error);
         if (!target_) {
             Log::Error("No offscreen drawing target (" + error + "); drawing into a 1x1 target instead");
             target_ = SdlDraw2D::CreateOffscreen(1, 1, error);
@@ -43,16 +43,8 @@ SdlDraw2D& RenderSystem::target() {
     return *target_;
 }
 
-int RenderSystem::screenWidth() const { return windowed_ && target_ ? target_->Width() : width_; }
-int RenderSystem::screenHeight() const { return windowed_ && target_ ? target_->Height() : height_; }
-
 void RenderSystem::SetScreenSize(int width, int height) {
-    if (width <= 0 || height <= 0) {
-        Log::Error("Screen size " + std::to_string(width) + "x" + std::to_string(height) + " refused: both must be > 0");
-        return;
-    }
-    width_ = width;
-    height_ = height;
+    if (!display_.SetOffscreenSize(width, height)) return;
     if (target_ && !windowed_) {
         std::string error;
         if (!target_->ResizeOffscreen(width, height, error)) Log::Error("Screen size not changed: " + error);
@@ -63,6 +55,7 @@ void RenderSystem::UseWindow(std::unique_ptr<Window> window) {
     target_.reset();
     window_ = std::move(window);
     windowed_ = window_ != nullptr;
+    display_.ShowWindow(window_);
     if (window_) target_ = SdlDraw2D::ForRenderer(window_->renderer());
 }
 
@@ -70,15 +63,6 @@ void RenderSystem::FrameEnd() {
     if (!window_) return;
     window_->ApplyVSync(world().time().vSyncCount);
     window_->Pace(world().time().targetFrameRate);
-}
-
-Rect RenderSystem::safeArea() const {
-    const Rect full(0, 0, static_cast<float>(screenWidth()), static_cast<float>(screenHeight()));
-    if (!safeArea_) return full;
-    // A simulated notch never reaches outside the screen.
-    const float x0 = std::clamp(safeArea_->xMin(), 0.0f, full.width), y0 = std::clamp(safeArea_->yMin(), 0.0f, full.height);
-    const float x1 = std::clamp(safeArea_->xMax(), x0, full.width), y1 = std::clamp(safeArea_->yMax(), y0, full.height);
-    return Rect::MinMaxRect(x0, y0, x1, y1);
 }
 
 // ---- passes ----------------------------------------------------------------------------

@@ -18,7 +18,7 @@
 
 #include "engine/core/Subsystem.h"
 #include "engine/math/Math.h"
-
+#include "engine/platform/Display.h"
 
 namespace engine {
 
@@ -31,8 +31,8 @@ class Window;
 class RenderSystem : public Subsystem {
 public:
     /// Screen size used until told otherwise (the portrait window's).
-    static constexpr int kDefaultWidth = 540;
-    static constexpr int kDefaultHeight = 960;
+    static constexpr int kDefaultWidth = Display::kDefaultWidth;
+    static constexpr int kDefaultHeight = Display::kDefaultHeight;
 
     explicit RenderSystem(World& world);
     ~RenderSystem() override;
@@ -44,9 +44,9 @@ public:
     // ---- the target ----
     /// The drawing back end, made on first use (offscreen at the screen size unless a window was given).
     SdlDraw2D& target();
-    /// Screen size in pixels (the window's drawable size, or the offscreen size).
-    int screenWidth() const;
-    int screenHeight() const;
+    /// Screen size in pixels (the window's drawable size, or the offscreen size), as Display has it.
+    int screenWidth() const { return display_.width(); }
+    int screenHeight() const { return display_.height(); }
     /// Sets the offscreen size (headless --screen, tests). With a window the window decides.
     void SetScreenSize(int width, int height);
     /// Draws into the window from now on (and owns it); each frame is presented there and
@@ -57,8 +57,8 @@ public:
     bool hasWindow() const { return windowed_; }
 
     /// Safe area in screen pixels (origin bottom-left); the whole screen unless set.
-    Rect safeArea() const;
-    void SetSafeArea(std::optional<Rect> area) { safeArea_ = area; }
+    Rect safeArea() const { return display_.safeArea(); }
+    void SetSafeArea(std::optional<Rect> area) { display_.SetSafeArea(area); }
 
     /// EveryFrame draws each frame (tests read the pixels). WhenCaptured, for headless runs,
     /// draws only frames that a screenshot is waiting for; the other frames still call
@@ -128,12 +128,10 @@ private:
     void TakeDueScreenshots(long long frameIndex);
     static bool WriteShot(SdlDraw2D& d, const std::string& path, float scale, std::string& error);
 
-    std::unique_ptr<Window> window_;     // declared before target_: the target goes first
+    Display& display_;
+    std::shared_ptr<Window> window_;     // declared before target_: the target goes first
     std::unique_ptr<SdlDraw2D> target_;
     bool windowed_ = false;
-    int width_ = kDefaultWidth;
-    int height_ = kDefaultHeight;
-    std::optional<Rect> safeArea_;
     std::vector<Camera*> cameras_;
     std::vector<Renderer*> renderers_;
     uint64_t nextRendererSequence_ = 1;

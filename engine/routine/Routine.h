@@ -12,7 +12,6 @@
 
 namespace engine {
 
-class Behaviour;
 class RoutineScheduler;
 struct RoutineSlot;
 

@@ -1,15 +1,12 @@
 #include "engine/routine/Scheduler.h"
 
-#include "engine/core/Component.h"
-#include "engine/core/Log.h"
-
 namespace engine {
 
 // ---- Routine and its waits -------------------------------------------------------------
 
 void Routine::promise_type::unhandled_exception() noexcept {
     // Game code does not throw; if something below it does, end this routine, not the game.
-    Log::Error("A routine ended with an exception", slot ? slot->owner : nullptr);
+    if (slot && slot->scheduler->reportException) slot->scheduler->reportException(slot->owner);
 }
 
 bool RoutineHandle::IsRunning() const {
@@ -46,7 +43,7 @@ void WaitUntil::await_suspend(Routine::Handle h) noexcept {
 bool NestedRoutine::await_suspend(Routine::Handle h) {
     RoutineSlot* self = h.promise().slot;
     if (self->stopRequested) return true;  // stopped: it ends here, and starts no child first
-    child = self->owner->StartRoutine(std::move(routine));
+    child = self->owner->StartNestedRoutine(std::move(routine));
     if (!child.IsRunning()) return false;  // it finished (or could not start): carry on at once
     child.await_suspend(h);
     return true;
@@ -89,7 +86,7 @@ RoutineSlot* RoutineScheduler::Acquire() {
     return slots_.back().get();
 }
 
-RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine) {
+RoutineHandle RoutineScheduler::Start(RoutineOwner& owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
     RoutineSlot* s = Acquire();
@@ -146,7 +143,7 @@ void RoutineScheduler::RequestStop(RoutineSlot* s) {
     s->owner = nullptr;
 }
 
-void RoutineScheduler::StopAll(const Behaviour& owner) {
+void RoutineScheduler::StopAll(const RoutineOwner& owner) {
     if (owner.routineCount_ == 0) return;  // the common case at destruction: skip the walk
     for (RoutineSlot* s : active_) {
         if (!s->active || s->owner != &owner) continue;
@@ -155,7 +152,7 @@ void RoutineScheduler::StopAll(const Behaviour& owner) {
     }
 }
 
-int RoutineScheduler::CountOf(const Behaviour& owner) const {
+int RoutineScheduler::CountOf(const RoutineOwner& owner) const {
     int n = 0;
     for (const RoutineSlot* s : active_) n += (s->active && !s->stopRequested && s->owner == &owner);
     return n;

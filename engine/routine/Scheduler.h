@@ -2,10 +2,12 @@
 // RoutineScheduler: owns every running routine of a world and resumes them at
 // step 6 (and end-of-frame waits at step 10). A stopped routine runs no further code.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/routine/Routine.h"
+#include "engine/routine/RoutineOwner.h"
 
 namespace engine {
 
@@ -13,7 +15,7 @@ enum class WaitKind : uint8_t { None, Scaled, Real, NextFrame, EndOfFrame, Routi
 
 struct RoutineSlot {
     Routine::Handle coro;
-    Behaviour* owner = nullptr;
+    RoutineOwner* owner = nullptr;
     RoutineScheduler* scheduler = nullptr;
     uint32_t generation = 1;
     bool active = false;         // started and not yet finished or stopped
@@ -35,13 +37,13 @@ public:
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
     /// Starts `routine` for `owner` and runs it up to its first wait.
-    RoutineHandle Start(Behaviour& owner, Routine routine);
+    RoutineHandle Start(RoutineOwner& owner, Routine routine);
     /// Stops one routine (deferred to its next wait when it is running right now).
     void Stop(const RoutineHandle& h);
     /// Stops every routine of `owner`.
-    void StopAll(const Behaviour& owner);
+    void StopAll(const RoutineOwner& owner);
     /// Number of routines of `owner` still active.
-    int CountOf(const Behaviour& owner) const;
+    int CountOf(const RoutineOwner& owner) const;
 
     /// Step 6: resumes every routine whose wait is over.
     void ResumeDue(double scaledTime, double realTime, int64_t frame);
@@ -57,6 +59,10 @@ public:
     void BeginWait(Routine::Handle h, WaitKind kind, double until);
     void BeginWaitFor(Routine::Handle h, RoutineSlot* other, uint32_t generation);
     void BeginWaitCondition(Routine::Handle h, std::function<bool()> c);
+
+    /// How a routine that ended with an exception is reported (set by the world); `owner` is
+    /// null when the routine had already been stopped.
+    std::function<void(const RoutineOwner* owner)> reportException;
 
     size_t ActiveCount() const { return active_.size(); }
     /// Drops every routine without running it (world teardown).

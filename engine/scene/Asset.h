@@ -12,6 +12,8 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/reflect/FieldType.h"
+
 namespace engine {
 
 class Asset {
@@ -64,6 +66,31 @@ public:
     static void SetRoot(std::string dir);
     /// True when `assetPath` is a safe relative path: not empty, no "..", no leading "/" or "\\".
     static bool IsSafePath(std::string_view assetPath);
+};
+
+// ---- asset handles -------------------------------------------------------------------
+
+/// An asset field is written as its path under Assets/ ("Sprites/Gun.svg") and read
+/// through the asset cache, so every field naming one file shares one asset.
+template <class T>
+struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
+    static std::string Name() { return "Asset<" + AssetLoaders::TypeNameOf(std::type_index(typeid(T))) + ">"; }
+    static void Copy(const std::shared_ptr<T>& s, std::shared_ptr<T>& d, const CopyContext&) { d = s; }
+    static Json Save(const std::shared_ptr<T>& v, SaveContext&) {
+        if (!v) return nullptr;
+        if (v->assetPath().empty()) return "<made in code>";
+        return v->assetPath();
+    }
+    static void Load(const Json& j, std::shared_ptr<T>& v, LoadContext& ctx) {
+        if (j.is_null()) { v.reset(); return; }
+        if (!j.is_string()) return ctx.Error("expected an asset path under Assets/, got " + detail::JsonKind(j));
+        std::string error;
+        std::shared_ptr<Asset> a = AssetCache::LoadAny(std::type_index(typeid(T)), j.get<std::string>(), &error);
+        if (!a) return ctx.Error(error.substr(0, error.find('\n')));
+        std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(a);
+        if (!typed) return ctx.Error(j.get<std::string>() + ": is not a " + Name().substr(6, Name().size() - 7));
+        v = std::move(typed);
+    }
 };
 
 }  // namespace engine

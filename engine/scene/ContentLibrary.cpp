@@ -7,9 +7,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Json.h"
-#include "engine/physics/LayerMask.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Asset.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/LayerMask.h"
+#include "engine/scene/SceneManager.h"
 
 namespace engine {
 
@@ -194,7 +196,7 @@ private:
             ctx_.Error(why);
             return nullptr;
         }
-        SceneObject* copy = w_.CopyTrees({source}, parent, true).front();
+        SceneObject* copy = CopyTrees(w_, {source}, parent, true).front();
         AddBuilt(*copy, parent);
         if (auto it = j.find("name"); it != j.end() && it->is_string()) copy->SetName(it->get<std::string>());
         ctx_.objectPath = copy->Path();
@@ -564,7 +566,7 @@ bool ContentLibrary::BuildScene(std::string_view assetPath) {
     std::vector<const SceneObject*> sources;
     for (const auto& r : e.roots) sources.push_back(r.get());
     World::BuildScope scope(world());
-    world().CopyTrees(sources, nullptr, false);
+    CopyTrees(world(), sources, nullptr, false);
     return true;
 }
 
@@ -617,7 +619,7 @@ std::string ContentLibrary::ScenePath(std::string_view name) {
 
 void ContentLibrary::UseContentScenes(World& world) {
     World* w = &world;
-    world.scenes().SetSource([w](const std::string& name) -> std::optional<SceneManager::Builder> {
+    world.System<SceneManager>().SetSource([w](const std::string& name) -> std::optional<SceneManager::Builder> {
         const std::string path = ScenePath(name);
         if (path.empty()) {
             Log::Error("Scene name " + Quote(name) + " is not a plain file name");
@@ -630,11 +632,6 @@ void ContentLibrary::UseContentScenes(World& world) {
         if (!w->System<ContentLibrary>().PrepareScene(path)) return std::nullopt;
         return SceneManager::Builder([path](World& built) { built.System<ContentLibrary>().BuildScene(path); });
     });
-}
-
-std::vector<SceneObject*> ContentLibrary::CopyTrees(World& world, const std::vector<const SceneObject*>& sources,
-                                                    Transform* parent, bool asTemplates) {
-    return world.CopyTrees(sources, parent, asTemplates);
 }
 
 SceneObject* LoadTemplate(std::string_view assetPath) {

@@ -11,7 +11,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Subsystem.h"
-#include "engine/reflect/TypeInfo.h"
+#include "engine/core/TypeInfo.h"
 
 namespace engine {
 
@@ -54,10 +54,6 @@ public:
     /// Makes `world`'s scene manager read scenes not registered in code from
     /// Assets/Scenes/<Name>.scene.json. A broken scene logs its errors and loads nothing.
     static void UseContentScenes(World& world);
-
-    /// Engine use: the same as world.CopyTrees(sources, parent, asTemplates).
-    static std::vector<SceneObject*> CopyTrees(World& world, const std::vector<const SceneObject*>& sources,
-                                               Transform* parent, bool asTemplates);
 
 private:
     friend class ContentFileBuilder;

@@ -6,7 +6,7 @@
 // which shows where they point but is not read back.
 #include <vector>
 
-#include "engine/reflect/TypeInfo.h"
+#include "engine/core/TypeInfo.h"
 
 namespace engine {
 

@@ -10,16 +10,20 @@ void AsyncSceneLoad::await_suspend(Routine::Handle h) const {
     h.promise().slot->scheduler->BeginWaitCondition(h, [state] { return state->isDone; });
 }
 
-void SceneManager::LoadScene(std::string_view name) { World::Current().scenes().Request(name, nullptr, false); }
+void SceneManager::LoadScene(std::string_view name) {
+    World::Current().System<SceneManager>().Request(name, nullptr, false);
+}
 
 AsyncSceneLoad SceneManager::LoadSceneAsync(std::string_view name) {
     auto state = std::make_shared<SceneLoadState>();
     state->scene = std::string(name);
-    World::Current().scenes().Request(name, state, true);
+    World::Current().System<SceneManager>().Request(name, state, true);
     return AsyncSceneLoad(state);
 }
 
-const std::string& SceneManager::ActiveSceneName() { return World::Current().scenes().activeScene(); }
+const std::string& SceneManager::ActiveSceneName() { return World::Current().activeScene(); }
+
+const std::string& SceneManager::activeScene() const { return world().activeScene(); }
 
 void SceneManager::RegisterBuilder(std::string name, Builder builder) { builders_[std::move(name)] = std::move(builder); }
 
@@ -47,11 +51,13 @@ bool SceneManager::LoadNow(World& world, std::string_view name) {
         return false;
     }
     world.UnloadSceneObjects();
-    active_ = n;
+    world.SetActiveScene(n);
     World::BuildScope scope(world);
     (*builder)(world);
     return true;
 }
+
+void SceneManager::SceneLoad() { ProcessPending(world(), world().time().frameCount); }
 
 void SceneManager::ProcessPending(World& world, int64_t frame) {
     if (!pending_ || frame < pending_->notBefore) return;

@@ -1,7 +1,8 @@
 #pragma once
-// SceneManager: loads scenes by name. A load replaces every object except those kept
-// across scenes; it takes effect at the end of the frame (step 12). Scenes come from
-// builder functions registered in code or from a scene source (content files).
+// SceneManager: loads scenes by name, a service of the world (world.System<SceneManager>()).
+// A load replaces every object except those kept across scenes; it takes effect at the end
+// of the frame (step 12). Scenes come from builder functions registered in code or from a
+// scene source (content files).
 #include <functional>
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Subsystem.h"
 #include "engine/routine/Routine.h"
 
 namespace engine {
@@ -38,12 +40,14 @@ private:
     std::shared_ptr<SceneLoadState> state_;
 };
 
-class SceneManager {
+class SceneManager final : public Subsystem {
 public:
     using Builder = std::function<void(World&)>;
     /// Finds a scene by name and returns its builder, or nothing when the scene is unknown
     /// (silently: the manager reports it) or broken (logging what is wrong). Used for content files.
     using Source = std::function<std::optional<Builder>(const std::string& name)>;
+
+    explicit SceneManager(World& world) : Subsystem(world) {}
 
     // ---- for game code: the current world's scenes ----
     /// Loads `name` at the end of this frame; an unknown scene is logged and nothing unloads.
@@ -61,16 +65,17 @@ public:
     bool LoadNow(World& world, std::string_view name);
     /// Requests a load at step 12 (instance form of LoadScene).
     void Request(std::string_view name, std::shared_ptr<SceneLoadState> state, bool async);
-    const std::string& activeScene() const { return active_; }
+    /// The scene loaded last (the world's active scene).
+    const std::string& activeScene() const;
     /// Step 12: performs a requested load.
     void ProcessPending(World& world, int64_t frame);
+    void SceneLoad() override;
 
 private:
     std::optional<Builder> Resolve(const std::string& name) const;
 
     std::map<std::string, Builder, std::less<>> builders_;
     Source source_;
-    std::string active_;
     struct Pending {
         std::string name;
         std::shared_ptr<SceneLoadState> state;

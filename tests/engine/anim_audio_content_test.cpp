@@ -8,6 +8,7 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/World.h"
 #include "engine/scene/ContentLibrary.h"
+#include "engine/scene/Instantiate.h"
 #include "support/TestWorld.h"
 
 namespace engine {
@@ -28,7 +29,7 @@ TEST(AnimAudioContentTest, TemplateFieldsNameTheirAssetsAndPlay) {
     })", "gun.template.json", &errors);
     ASSERT_TRUE(tpl) << (errors.empty() ? "" : errors.front());
 
-    SceneObject& gun = tw->Instantiate(*tpl);
+    SceneObject& gun = Instantiate(tw.world(), *tpl);
     auto* animator = gun.GetComponent<Animator>();
     auto* source = gun.GetComponent<AudioSource>();
     ASSERT_TRUE(animator && animator->controller && source && source->clip && source->mixer);

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "engine/platform/AppOptions.h"
+#include "engine/app/AppOptions.h"
 
 using namespace engine;
 

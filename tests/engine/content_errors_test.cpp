@@ -9,6 +9,7 @@
 #include "engine/reflect/Json.h"
 #include "engine/scene/ContentCheck.h"
 #include "engine/scene/ContentLibrary.h"
+#include "engine/scene/SceneManager.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -80,9 +81,9 @@ TEST(ContentErrors, ABrokenSceneUnloadsNothing) {
     ScopedAssetRoot root(FixtureRoot("bad"));
     engine::SceneObject& keep = tw->CreateObject("Survivor");
     engine::Ref<engine::SceneObject> ref(&keep);
-    EXPECT_FALSE(tw->scenes().LoadNow(tw.world(), "BadScene"));
-    EXPECT_FALSE(tw->scenes().LoadNow(tw.world(), "NoSuchScene"));
-    EXPECT_FALSE(tw->scenes().LoadNow(tw.world(), "../Templates/Ok"));
+    EXPECT_FALSE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "BadScene"));
+    EXPECT_FALSE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "NoSuchScene"));
+    EXPECT_FALSE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "../Templates/Ok"));
     tw.Step();
     EXPECT_TRUE(ref);
     EXPECT_EQ(tw->ObjectCount(), 1u);

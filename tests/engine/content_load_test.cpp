@@ -8,6 +8,8 @@
 #include "engine/reflect/Json.h"
 #include "engine/scene/ContentLibrary.h"
 #include "engine/scene/ContentWriter.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/RectTransform.h"
 #include "support/TestWorld.h"
 
@@ -123,8 +125,8 @@ TEST_F(ContentLoad, NestedTemplatesTakeTheirOverrides) {
 
 TEST_F(ContentLoad, RefsFollowTheCopiesAfterInstantiation) {
     SceneObject& squad = Load("Templates/Squad.template.json");
-    SceneObject& a = tw->Instantiate(squad);
-    SceneObject& b = tw->Instantiate(squad);
+    SceneObject& a = Instantiate(tw.world(), squad);
+    SceneObject& b = Instantiate(tw.world(), squad);
     for (SceneObject* copy : {&a, &b}) {
         auto* l = Child(*copy, "Leader").GetComponent<ContentEnemy>();
         EXPECT_EQ(l->weapon.get(), &Child(*copy, "Leader/Gun"));
@@ -135,7 +137,7 @@ TEST_F(ContentLoad, RefsFollowTheCopiesAfterInstantiation) {
 
     // Click bindings call the copy's targets; template refs stay on the template.
     SceneObject& ev = Load("Templates/Everything.template.json");
-    SceneObject& copy = tw->Instantiate(ev);
+    SceneObject& copy = Instantiate(tw.world(), ev);
     auto* e = copy.GetComponent<ContentEverything>();
     EXPECT_EQ(e->prefab.get(), lib.LoadTemplate("Templates/Enemy.template.json"));
     e->onClick.Invoke();
@@ -147,8 +149,8 @@ TEST_F(ContentLoad, RefsFollowTheCopiesAfterInstantiation) {
 }
 
 TEST_F(ContentLoad, ScenesLoadByNameAndReload) {
-    ASSERT_TRUE(tw->scenes().LoadNow(tw.world(), "Fixture_Scene"));
-    EXPECT_EQ(tw->scenes().activeScene(), "Fixture_Scene");
+    ASSERT_TRUE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "Fixture_Scene"));
+    EXPECT_EQ(tw->System<engine::SceneManager>().activeScene(), "Fixture_Scene");
     EXPECT_EQ(tw->ObjectCount(), 7u);
     SceneObject* player = tw->Find("Player");
     ASSERT_NE(player, nullptr);
@@ -206,7 +208,7 @@ TEST_F(ContentLoad, ATemplateMayReferToItself) {
 }
 
 TEST_F(ContentLoad, ADumpShowsLiveFieldsAndWhereOutsideRefsPoint) {
-    SceneObject& squad = tw->Instantiate(Load("Templates/Squad.template.json"));
+    SceneObject& squad = Instantiate(tw.world(), Load("Templates/Squad.template.json"));
     const engine::Json j = engine::WriteObjectJson(Child(squad, "Leader"), &lib);
     EXPECT_EQ(j["name"], "Leader");
     const engine::Json& enemy = j["components"][0];

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core_support.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneManager.h"
 
 using namespace engine;
@@ -77,7 +78,7 @@ const HookCase kHookCases[] = {
     {"SceneBuiltByABuilder",
      [](Script& s) {
          World& w = s.world();
-         w.scenes().RegisterBuilder("Level", [](World& w) {
+         w.System<SceneManager>().RegisterBuilder("Level", [](World& w) {
              SceneObject& a = Recorded(w, "A");
              Recorded(w, "B", &a.transform());
              Recorded(w, "C");
@@ -88,7 +89,7 @@ const HookCase kHookCases[] = {
              e.transform().SetParent(&d.transform(), false);
          });
          s.Mark("load");
-         ASSERT_TRUE(w.scenes().LoadNow(w, "Level"));
+         ASSERT_TRUE(w.System<SceneManager>().LoadNow(w, "Level"));
          s.transcript.frameHooks = false;
          s.Step();
      },
@@ -235,13 +236,13 @@ const HookCase kHookCases[] = {
     {"SceneLoadKeepsAKeptObject",
      [](Script& s) {
          World& w = s.world();
-         w.scenes().RegisterBuilder("One", [](World& w) {
+         w.System<SceneManager>().RegisterBuilder("One", [](World& w) {
              Recorded(w, "Kept");
              SceneObject& x = Recorded(w, "X");
              Recorded(w, "Y", &x.transform());
          });
-         w.scenes().RegisterBuilder("Two", [](World& w) { Recorded(w, "Z"); });
-         ASSERT_TRUE(w.scenes().LoadNow(w, "One"));
+         w.System<SceneManager>().RegisterBuilder("Two", [](World& w) { Recorded(w, "Z"); });
+         ASSERT_TRUE(w.System<SceneManager>().LoadNow(w, "One"));
          Ref<SceneObject> kept = w.Find("Kept");
          Ref<SceneObject> x = w.Find("X");
          KeepAcrossScenes(*kept);
@@ -285,9 +286,9 @@ const HookCase kHookCases[] = {
     {"SceneUnloadTakesWhatItsHooksMake",
      [](Script& s) {
          World& w = s.world();
-         w.scenes().RegisterBuilder("One", [](World& w) { Recorded(w, "X").AddComponent<CoreLeaver>(); });
-         w.scenes().RegisterBuilder("Two", [](World& w) { Recorded(w, "Z"); });
-         ASSERT_TRUE(w.scenes().LoadNow(w, "One"));
+         w.System<SceneManager>().RegisterBuilder("One", [](World& w) { Recorded(w, "X").AddComponent<CoreLeaver>(); });
+         w.System<SceneManager>().RegisterBuilder("Two", [](World& w) { Recorded(w, "Z"); });
+         ASSERT_TRUE(w.System<SceneManager>().LoadNow(w, "One"));
          s.transcript.frameHooks = false;
          s.Step();
          s.Mark("load Two");

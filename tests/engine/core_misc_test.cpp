@@ -234,10 +234,10 @@ TEST(CoreTime, FixedStepsFollowScaledTime) {
 TEST(CoreScene, UnknownSceneIsLoggedAndNothingUnloads) {
     TestWorld tw;
     World& w = tw.world();
-    w.scenes().RegisterBuilder("Start", [](World& w) { w.CreateObject("Ground"); });
-    ASSERT_TRUE(w.scenes().LoadNow(w, "Start"));
+    w.System<SceneManager>().RegisterBuilder("Start", [](World& w) { w.CreateObject("Ground"); });
+    ASSERT_TRUE(w.System<SceneManager>().LoadNow(w, "Start"));
     Ref<SceneObject> ground = w.Find("Ground");
-    EXPECT_FALSE(w.scenes().LoadNow(w, "Nowhere"));
+    EXPECT_FALSE(w.System<SceneManager>().LoadNow(w, "Nowhere"));
     SceneManager::LoadScene("Elsewhere");
     tw.Step(2);
     EXPECT_TRUE(ground);
@@ -251,21 +251,21 @@ TEST(CoreScene, UnknownSceneIsLoggedAndNothingUnloads) {
 TEST(CoreScene, OnlyRootsCanBeKept) {
     TestWorld tw;
     World& w = tw.world();
-    w.scenes().RegisterBuilder("A", [](World& w) { w.CreateObject("Child", &w.CreateObject("Root").transform()); });
-    w.scenes().RegisterBuilder("B", [](World&) {});
-    ASSERT_TRUE(w.scenes().LoadNow(w, "A"));
+    w.System<SceneManager>().RegisterBuilder("A", [](World& w) { w.CreateObject("Child", &w.CreateObject("Root").transform()); });
+    w.System<SceneManager>().RegisterBuilder("B", [](World&) {});
+    ASSERT_TRUE(w.System<SceneManager>().LoadNow(w, "A"));
     Ref<SceneObject> child = w.Find("Root/Child");
     KeepAcrossScenes(*child);
     EXPECT_EQ(tw.log().Count(LogLevel::Warning), 1);
     EXPECT_EQ(child->SceneName(), "A");
-    ASSERT_TRUE(w.scenes().LoadNow(w, "B"));
+    ASSERT_TRUE(w.System<SceneManager>().LoadNow(w, "B"));
     EXPECT_FALSE(child);
 }
 
 TEST(CoreScene, AsyncLoadCompletesAtTheEndOfALaterFrame) {
     TestWorld tw;
     World& w = tw.world();
-    w.scenes().RegisterBuilder("Next", [](World& w) { w.CreateObject("There"); });
+    w.System<SceneManager>().RegisterBuilder("Next", [](World& w) { w.CreateObject("There"); });
     SceneObject& keeper = w.CreateObject("Keeper");
     KeepAcrossScenes(keeper);
     auto& loader = keeper.AddComponent<CoreLoader>();
@@ -285,11 +285,11 @@ TEST(CoreScene, AsyncLoadCompletesAtTheEndOfALaterFrame) {
 TEST(CoreLog, LinesNameTheObjectPathAndType) {
     TestWorld tw;
     World& w = tw.world();
-    w.scenes().RegisterBuilder("Arena", [](World& w) {
+    w.System<SceneManager>().RegisterBuilder("Arena", [](World& w) {
         SceneObject& a = w.CreateObject("Squad");
         w.CreateObject("Grunt", &a.transform()).AddComponent<CoreLoader>();
     });
-    ASSERT_TRUE(w.scenes().LoadNow(w, "Arena"));
+    ASSERT_TRUE(w.System<SceneManager>().LoadNow(w, "Arena"));
     SceneObject& grunt = *w.Find("Squad/Grunt");
     auto& loader = *grunt.GetComponent<CoreLoader>();
     EXPECT_NE(grunt.Id(), loader.Id());

@@ -352,7 +352,7 @@ TEST(CoreRoutine, StartInTheOnDisableOfADestructionLogsAndStartsNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TestWorld tw;
-        tw->scenes().RegisterBuilder("Next", [](World& w) { w.CreateObject("Other"); });
+        tw->System<SceneManager>().RegisterBuilder("Next", [](World& w) { w.CreateObject("Other"); });
         CoreRoutineHost& host = MakeHost(tw.world());
         bool ran = false, dying = false;
         RoutineHandle h;
@@ -388,7 +388,7 @@ namespace {
 Routine LoadsASceneItself(std::vector<std::string>* log) {
     co_await NextFrame();
     World& w = World::Current();
-    w.scenes().LoadNow(w, "B");  // destroys this routine's own behaviour under it
+    w.System<SceneManager>().LoadNow(w, "B");  // destroys this routine's own behaviour under it
     log->push_back("after the load");
     co_await NextFrame();
     log->push_back("ran on after its owner was gone");
@@ -397,9 +397,9 @@ Routine LoadsASceneItself(std::vector<std::string>* log) {
 TEST(CoreRoutine, OwnerDestroyedWhileItsRoutineRunsEndsItAtTheNextWait) {
     TestWorld tw;
     World& w = tw.world();
-    w.scenes().RegisterBuilder("A", [](World& w) { w.CreateObject("Host").AddComponent<CoreRoutineHost>(); });
-    w.scenes().RegisterBuilder("B", [](World& w) { w.CreateObject("Other"); });
-    ASSERT_TRUE(w.scenes().LoadNow(w, "A"));
+    w.System<SceneManager>().RegisterBuilder("A", [](World& w) { w.CreateObject("Host").AddComponent<CoreRoutineHost>(); });
+    w.System<SceneManager>().RegisterBuilder("B", [](World& w) { w.CreateObject("Other"); });
+    ASSERT_TRUE(w.System<SceneManager>().LoadNow(w, "A"));
     std::vector<std::string> log;
     RoutineHandle h = FindFirstObjectByType<CoreRoutineHost>()->StartRoutine(LoadsASceneItself(&log));
     tw.Step(3);  // the sanitizer run checks nothing touches the freed behaviour

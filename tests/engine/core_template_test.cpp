@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core_support.h"
+#include "engine/scene/Instantiate.h"
 
 using namespace engine;
 using core_test::CoreRecorder;
@@ -60,7 +61,7 @@ struct Fixture {
 
 TEST(CoreTemplate, CopyRemapsInsideRefsAndKeepsOutsideOnes) {
     Fixture f;
-    SceneObject& copy = f.tw->Instantiate(f.tpl);
+    SceneObject& copy = Instantiate(f.tw.world(), f.tpl);
     EXPECT_FALSE(copy.IsTemplate());
     EXPECT_TRUE(copy.activeInHierarchy());
     EXPECT_EQ(copy.name(), "Tpl");
@@ -87,11 +88,11 @@ TEST(CoreTemplate, CopyRemapsInsideRefsAndKeepsOutsideOnes) {
 
 TEST(CoreTemplate, ChangedTemplateShowsInLaterCopiesOnly) {
     Fixture f;
-    SceneObject& first = f.tw->Instantiate(f.tpl);
+    SceneObject& first = Instantiate(f.tw.world(), f.tpl);
     f.root.value = 7;
     f.root.target = &f.outside;
     f.tw->CreateObject("Sight", &f.tpl.transform());
-    SceneObject& second = f.tw->Instantiate(f.tpl);
+    SceneObject& second = Instantiate(f.tw.world(), f.tpl);
     EXPECT_EQ(first.GetComponent<CoreHolder>()->value, 3);
     EXPECT_EQ(first.transform().Find("Sight"), nullptr);
     EXPECT_EQ(second.GetComponent<CoreHolder>()->value, 7);
@@ -105,7 +106,7 @@ TEST(CoreTemplate, RefToADestroyedObjectCopiesAsEmpty) {
     f.root.target = &doomed;
     f.tw->Destroy(doomed);
     f.tw.Step();
-    SceneObject& copy = f.tw->Instantiate(f.tpl);
+    SceneObject& copy = Instantiate(f.tw.world(), f.tpl);
     EXPECT_FALSE(copy.GetComponent<CoreHolder>()->target);
 }
 
@@ -118,7 +119,7 @@ TEST(CoreTemplate, LiveSubtreeCopiesLikeATemplate) {
     h.target = &barrel;
     h.list = {&outside};
     gun.transform().SetLocalPosition({2, 0, 0});
-    SceneObject& copy = tw->Instantiate(gun);
+    SceneObject& copy = Instantiate(tw.world(), gun);
     EXPECT_NE(&copy, &gun);
     EXPECT_EQ(copy.transform().parent(), nullptr);
     EXPECT_EQ(copy.transform().position(), (Vector3{2, 0, 0}));
@@ -150,7 +151,7 @@ TEST(CoreTemplate, InactiveRootGivesInactiveCopiesThatWakeOnActivation) {
     off.SetEnabled(false);
 
     s.Mark("copy");
-    SceneObject& copy = w.Instantiate(tpl);
+    SceneObject& copy = Instantiate(w, tpl);
     EXPECT_FALSE(copy.activeSelf());
     EXPECT_FALSE(copy.activeInHierarchy());
     s.Mark("activate");
@@ -175,7 +176,7 @@ TEST(CoreTemplate, ParentKeepsLocalValuesAndPositionPlacesInTheWorld) {
     tpl.transform().SetLocalPosition({1, 0, 0});
     tpl.transform().SetLocalRotation(Quaternion::FromZAngle(30));
 
-    SceneObject& local = tw->Instantiate(tpl, &parent.transform());
+    SceneObject& local = Instantiate(tw.world(), tpl, &parent.transform());
     EXPECT_EQ(local.transform().parent(), &parent.transform());
     EXPECT_EQ(local.transform().localPosition(), (Vector3{1, 0, 0}));
     EXPECT_NEAR(local.transform().localEulerZ(), 30, 1e-3);
@@ -184,14 +185,14 @@ TEST(CoreTemplate, ParentKeepsLocalValuesAndPositionPlacesInTheWorld) {
     EXPECT_NEAR(p.y, 2, 1e-4);
     EXPECT_NEAR(local.transform().rotation().EulerZ(), 120, 1e-3);
 
-    SceneObject& placed = tw->Instantiate(tpl, &parent.transform(), {5, 5, 0}, Quaternion::FromZAngle(45));
+    SceneObject& placed = Instantiate(tw.world(), tpl, &parent.transform(), {5, 5, 0}, Quaternion::FromZAngle(45));
     EXPECT_EQ(placed.transform().parent(), &parent.transform());
     const Vector3 q = placed.transform().position();
     EXPECT_NEAR(q.x, 5, 1e-4);
     EXPECT_NEAR(q.y, 5, 1e-4);
     EXPECT_NEAR(placed.transform().rotation().EulerZ(), 45, 1e-3);
 
-    SceneObject& root = tw->Instantiate(tpl, nullptr, {-3, 4, 0}, Quaternion::FromZAngle(-90));
+    SceneObject& root = Instantiate(tw.world(), tpl, nullptr, {-3, 4, 0}, Quaternion::FromZAngle(-90));
     EXPECT_EQ(root.transform().localPosition(), (Vector3{-3, 4, 0}));
     EXPECT_NEAR(root.transform().rotation().EulerZ(), 270, 1e-3);
 }
@@ -227,14 +228,14 @@ TEST(CoreTemplate, LiveSubtreeCopiedUnderItselfCopiesItOnce) {
     SceneObject& tree = tw->CreateObject("Tree");
     SceneObject& branch = tw->CreateObject("Branch", &tree.transform());
     tw->CreateObject("Leaf", &branch.transform());
-    SceneObject& copy = tw->Instantiate(tree, &tree.transform());
+    SceneObject& copy = Instantiate(tw.world(), tree, &tree.transform());
     EXPECT_EQ(copy.transform().parent(), &tree.transform());
     EXPECT_EQ(tree.transform().childCount(), 2);
     EXPECT_EQ(copy.transform().childCount(), 1);
     EXPECT_NE(copy.transform().Find("Branch/Leaf"), nullptr);
     EXPECT_EQ(tw->ObjectCount(), 6u);
     // Under a deeper part of itself, too.
-    SceneObject& deeper = tw->Instantiate(branch, &branch.transform().Find("Leaf")->object().transform());
+    SceneObject& deeper = Instantiate(tw.world(), branch, &branch.transform().Find("Leaf")->object().transform());
     EXPECT_EQ(deeper.Path(), "Tree/Branch/Leaf/Branch");
     EXPECT_NE(deeper.transform().Find("Leaf"), nullptr);
     EXPECT_EQ(deeper.transform().Find("Leaf/Branch"), nullptr);
@@ -255,7 +256,7 @@ TEST(CoreTemplate, RemovingATemplatesComponentLeavesLiveBehavioursAlone) {
     s.Step();
     w.Destroy(*tpl.GetComponent<CoreHolder>());
     s.Step();
-    SceneObject& copy = w.Instantiate(tpl);
+    SceneObject& copy = Instantiate(w, tpl);
     EXPECT_EQ(copy.GetComponent<CoreHolder>(), nullptr);
     EXPECT_NE(copy.GetComponent<CoreRecorder>(), nullptr);
     s.Step();

@@ -8,7 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
-#include "engine/platform/Screen.h"
+#include "engine/render/Screen.h"
 #include "support/TestWorld.h"
 
 namespace engine {

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string>
 
-#include "engine/physics/LayerMask.h"
 #include "engine/scene/Asset.h"
+#include "engine/scene/LayerMask.h"
 #include "support/TestWorld.h"
 
 namespace engine {

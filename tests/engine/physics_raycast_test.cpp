@@ -8,10 +8,11 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
-#include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/LayerMask.h"
 #include "support/TestWorld.h"
 
 namespace engine {
@@ -189,7 +190,7 @@ TEST_F(RaycastTest, UnsimulatedBodiesAndTemplatesAreNeverHit) {
     SceneObject& tmpl = tw->CreateTemplate("Crate");
     tmpl.AddComponent<BoxCollider2D>();
     EXPECT_FALSE(Physics2D::Raycast({-1, 0.1f}, {1, 0}, 1.5f)) << "a template at the origin";
-    SceneObject& copy = tw->Instantiate(tmpl, nullptr, {0, 0.1f, 0}, Quaternion::Identity());
+    SceneObject& copy = Instantiate(tw.world(), tmpl, nullptr, {0, 0.1f, 0}, Quaternion::Identity());
     EXPECT_EQ(Physics2D::Raycast({-1, 0.1f}, {1, 0}, 1.5f).collider, copy.GetComponent<BoxCollider2D>());
 }
 

@@ -20,6 +20,7 @@ using Log = std::vector<std::string>;
 
 /// Writes "Self+Other" on enter and "Self-Other" on exit, then runs the test's reaction.
 class Recorder : public Behaviour {
+    ENGINE_COMPONENT(Recorder, Behaviour)
 public:
     Log* log = nullptr;
     std::function<void(Recorder&, Collider2D&)> onEnter;
@@ -32,6 +33,7 @@ public:
 
 /// Moves its object to `target` in OnFixedUpdate, once.
 class FixedMover : public Behaviour {
+    ENGINE_COMPONENT(FixedMover, Behaviour)
 public:
     Vector3 target;
     bool done = false;
@@ -41,6 +43,9 @@ public:
         done = true;
     }
 };
+
+ENGINE_REGISTER(Recorder);
+ENGINE_REGISTER(FixedMover);
 
 class TriggerTest : public ::testing::Test {
 protected:

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
-#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "support/TestWorld.h"

@@ -7,11 +7,11 @@
 #include <filesystem>
 
 #include "engine/core/World.h"
-#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
 #include "engine/render/SdlDraw2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "support/TestWorld.h"

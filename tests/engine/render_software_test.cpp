@@ -3,7 +3,7 @@
 // texture and reads outside the texture; such triangles are cut up before they reach it.
 #include <gtest/gtest.h>
 
-#include "engine/platform/Screen.h"
+#include "engine/render/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlDraw2D.h"
 #include "engine/render/Sprite.h"

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
-#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
 #include "support/TestWorld.h"
 
 namespace engine {

@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Asset.h"
-#include "engine/scene/ContentLibrary.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Slider.h"
-#include "ui_fixture.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlDraw2D.h"
+#include "engine/scene/Asset.h"
+#include "engine/scene/ContentLibrary.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "ui_fixture.h"
 
 namespace engine::testing {
 namespace {
@@ -50,7 +51,7 @@ TEST(UiContent, ClickBindingsCallReflectedMethodsThenListeners) {
     std::vector<std::string> errors;
     SceneObject* tmpl = tw->System<ContentLibrary>().LoadTemplateText(kMenu, "menu.template.json", &errors);
     ASSERT_NE(tmpl, nullptr) << (errors.empty() ? "" : errors.front());
-    SceneObject& menu = tw->Instantiate(*tmpl);
+    SceneObject& menu = Instantiate(tw.world(), *tmpl);
     auto* target = menu.transform().Find("Shop")->object().GetComponent<UiClickTarget>();
     auto* button = menu.transform().Find("ShopButton")->object().GetComponent<Button>();
     ASSERT_TRUE(target && button);

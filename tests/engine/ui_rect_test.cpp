@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/reflect/Reflect.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "ui_fixture.h"
@@ -178,7 +179,7 @@ TEST(UiRect, TemplateCopiesKeepTheirRectTransform) {
     t.SetPivot({.5f, 1});
     t.SetSizeDelta({-20, 80});
     t.SetAnchoredPosition({0, -100});
-    SceneObject& copy = ui.tw->Instantiate(tmpl, &ui.root());
+    SceneObject& copy = Instantiate(ui.tw.world(), tmpl, &ui.root());
     auto* rt = dynamic_cast<RectTransform*>(&copy.transform());
     ASSERT_NE(rt, nullptr);
     LayoutRebuilder::ForceRebuildLayoutImmediate(*rt);

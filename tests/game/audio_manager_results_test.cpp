@@ -11,6 +11,8 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/ContentLibrary.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/SceneManager.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -79,7 +81,7 @@ TEST(ResultSounds, MissingAudioManagerOrClipIsSkippedQuietly) {
 // The shipped game scene with the shipped manager: clearing the level is heard.
 TEST(ResultSounds, ShippedGameSceneClearIsHeard) {
   engine::testing::TestWorld tw;
-  ASSERT_TRUE(tw->scenes().LoadNow(tw.world(), "Game_Scene"));
+  ASSERT_TRUE(tw->System<SceneManager>().LoadNow(tw.world(), "Game_Scene"));
   SceneObject* t = tw->System<ContentLibrary>().LoadTemplate("Templates/Audio_Manager.template.json");
   ASSERT_NE(t, nullptr);
   Instantiate(*t);

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/ContentLibrary.h"
+#include "engine/scene/Instantiate.h"
 #include "support/TestWorld.h"
 
 using namespace engine;

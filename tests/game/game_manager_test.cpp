@@ -10,6 +10,7 @@
 #include "Gold_UI_Manager.h"
 #include "SaveManager.h"
 #include "engine/core/Time.h"
+#include "engine/scene/SceneManager.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -26,15 +27,15 @@ int CountInfo(TestWorld& tw, const std::string& message) {
 // the gold label. Scenes "Main_Scene" and "Game_Scene" are known, and count their loads.
 struct GameScene {
     explicit GameScene(TestWorld& tw) : tw(tw) {
-        tw->scenes().RegisterBuilder("Main_Scene", [this](World& w) {
+        tw->System<SceneManager>().RegisterBuilder("Main_Scene", [this](World& w) {
             ++menuLoads;
             w.CreateObject("Menu");
         });
-        tw->scenes().RegisterBuilder("Game_Scene", [this](World& w) {
+        tw->System<SceneManager>().RegisterBuilder("Game_Scene", [this](World& w) {
             ++gameLoads;
             Build(w);
         });
-        tw->scenes().LoadNow(tw.world(), "Game_Scene");
+        tw->System<SceneManager>().LoadNow(tw.world(), "Game_Scene");
         tw.log().Clear();
     }
 

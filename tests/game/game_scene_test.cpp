@@ -7,6 +7,7 @@
 #include "PlayerHUD.h"
 #include "SaveManager.h"
 #include "Target_Manager.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "support/TestWorld.h"
 
@@ -30,7 +31,7 @@ TEST(GameScene, LoadsWiredAndStarts) {
     SaveData d;
     d.gold = 75;
     SaveManager::Save(d);
-    ASSERT_TRUE(tw->scenes().LoadNow(tw.world(), "Game_Scene"));
+    ASSERT_TRUE(tw->System<SceneManager>().LoadNow(tw.world(), "Game_Scene"));
     tw.Step(2);
     EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
 
@@ -70,7 +71,7 @@ TEST(GameScene, LoadsWiredAndStarts) {
 
 TEST(GameScene, ViewButtonsCallTheManager) {
     TestWorld tw;
-    ASSERT_TRUE(tw->scenes().LoadNow(tw.world(), "Game_Scene"));
+    ASSERT_TRUE(tw->System<SceneManager>().LoadNow(tw.world(), "Game_Scene"));
     tw.Step(1);
     Game_Manager* gm = Game_Manager::Instance();
 
@@ -106,7 +107,7 @@ TEST(MainScene, ShowsTheStoredGold) {
     SaveData d;
     d.gold = 1200;
     SaveManager::Save(d);
-    ASSERT_TRUE(tw->scenes().LoadNow(tw.world(), "Main_Scene"));
+    ASSERT_TRUE(tw->System<SceneManager>().LoadNow(tw.world(), "Main_Scene"));
     tw.Step(1);
     ASSERT_NE(Gold_UI_Manager::Instance(), nullptr);
     EXPECT_EQ(Gold_UI_Manager::Instance()->goldText->text, "1200");

@@ -8,6 +8,7 @@
 #include "ObjectPool.h"
 #include "Poolable.h"
 #include "engine/core/Time.h"
+#include "engine/scene/Instantiate.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
