@@ -18,31 +18,30 @@ void Target_Manager::OnCreate() { InitializeEnemies(); }
 void Target_Manager::OnStart() { InitializeEnemies(); }
 
 void Target_Manager::InitializeEnemies() {
-    // 1-2. Enemies join the count once they are part of the game; until then a level has none.
+    // TODO(Enemy): count every active enemy, and set each one's targetManager to this tally
+    // after the label is updated; until enemies exist a level has none.
     totalTargets_ = 0;
-    // 3.
     UpdateTargetUI();
 }
 
 void Target_Manager::UpdateTargetUI() {
-    // 1.
+    // No label, nothing to show.
     if (!targetText) return;
-    // 2.
+    // A won level shows a large "0".
     if (totalTargets_ <= 0) {
         targetText->fontSize = kZeroFontSize;
         targetText->text = "0";
         return;
     }
-    // 3.
+    // Otherwise the count left, at the label's own size.
     targetText->text = std::to_string(totalTargets_);
 }
 
 void Target_Manager::DecreaseTarget() {
-    // 1. No floor: an enemy that was not counted still counts down.
+    // No floor: an enemy that was not counted still counts down.
     --totalTargets_;
-    // 2.
     UpdateTargetUI();
-    // 3. Every death at or below zero wins again; Game_Manager takes only the first.
+    // Every death at or below zero wins again; Game_Manager takes only the first.
     if (totalTargets_ <= 0) GameWin();
 }
 
