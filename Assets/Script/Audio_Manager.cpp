@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Singleton.h"
 #include "engine/core/Time.h"
 
 using namespace engine;
@@ -27,14 +28,9 @@ void Audio_Manager::Describe(Reflect<Audio_Manager>& r) {
 Audio_Manager* Audio_Manager::Instance() { return instance_.get(); }
 
 void Audio_Manager::OnCreate() {
-    // The first manager serves the whole run; a later scene's copy removes itself.
-    if (instance_) {
-        Destroy(object());
-        return;
-    }
-
-    // Register, and outlive every scene load.
-    instance_ = Ref<Audio_Manager>(this);
+    // The first manager serves the whole run, outliving every scene load; a later scene's
+    // copy removes itself.
+    if (!ClaimSingleton(instance_, *this)) return;
     KeepAcrossScenes(object());
 
     // Music into the music group, effects into the effects group.

@@ -9,6 +9,7 @@
 #include "Gold_UI_Manager.h"
 #include "PlayerHUD.h"
 #include "SaveManager.h"
+#include "Singleton.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
@@ -35,13 +36,7 @@ Game_Manager* Game_Manager::Instance() { return instance.get(); }
 
 // ---- lifecycle ----------------------------------------------------------------------------
 
-void Game_Manager::OnCreate() {
-    if (instance && instance.get() != this) {
-        Destroy(object());
-        return;
-    }
-    instance = this;
-}
+void Game_Manager::OnCreate() { ClaimSingleton(instance, *this); }
 
 void Game_Manager::OnStart() { StartRoutine(StartSequence()); }
 

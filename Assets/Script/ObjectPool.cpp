@@ -1,6 +1,7 @@
 #include "ObjectPool.h"
 
 #include "Poolable.h"
+#include "Singleton.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Instantiate.h"
 
@@ -65,13 +66,9 @@ ObjectPool* ObjectPool::Instance() { return instance_.get(); }
 
 void ObjectPool::OnCreate() {
     // One pool per level: a later one leaves the running pool alone and removes itself.
-    if (instance_) {
-        Destroy(object());
-        return;
-    }
+    if (!ClaimSingleton(instance_, *this)) return;
 
-    // Take the slot and start from empty maps.
-    instance_ = Ref<ObjectPool>(this);
+    // Start from empty maps.
     poolDictionary.clear();
     prefabLookup.clear();
 
