@@ -4,7 +4,8 @@ parts an animator moves (body, head, arm0_L, arm1_L, hand_L, arm0_R, arm1_R, han
 all-white twin for the hit flash (<part>_White.svg), and the sidecars that put each pivot where the
 part turns. The gunman's four looks follow their shop pictures (tools/make_shop_sprites.py).
 
-Run with --rig to print the rig and the two poses (docs/art.md holds them).
+Run with --rig to print the poses (docs/art.md holds them), with --catalogue to print the part
+sprites and hit flash pairs of each catalogue character.
 The SVGs are committed; run this only to change them."""
 import math
 import sys
@@ -277,9 +278,30 @@ def rig_text():
     return "\n".join(lines)
 
 
+PART_ORDER = ["body", "head", "arm0_L", "arm1_L", "hand_L", "arm0_R", "arm1_R", "hand_R"]
+
+
+def catalogue_text():
+    """The part fields of each catalogue character (ids in GUNMEN order), hitFlashParts in the
+    hierarchy order of the player's renderers: ready to merge into Assets/Data/Main.characters.json."""
+    import json
+    entries = []
+    for i, (name, *_rest) in enumerate(GUNMEN):
+        e = {"id": i}
+        for part in PART_ORDER:
+            e[part] = f"Sprites/Characters/{name}/{part}.svg"
+        e["hitFlashParts"] = [{"normalSprite": f"Sprites/Characters/{name}/{part}.svg",
+                               "whiteSprite": f"Sprites/Characters/{name}/{part}_White.svg"} for part in PART_ORDER]
+        entries.append(e)
+    return json.dumps(entries, indent=2)
+
+
 def main():
     if "--rig" in sys.argv:
         print(rig_text())
+        return
+    if "--catalogue" in sys.argv:
+        print(catalogue_text())
         return
     for name, accent, skin, outfit, gear, hair, gloves in GUNMEN + SQUAD:
         write_character(name, gunman_parts(accent, skin, outfit, gear, hair, gloves))

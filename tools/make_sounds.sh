@@ -86,8 +86,8 @@ sox "${fmt[@]}" -m "$tmp/grunt.wav" "$tmp/fall.wav" "$tmp/fall_n.wav" "$out/Enem
 sox "${fmt[@]}" -n "$tmp/crash.wav" synth 0.5 noise gain -6 sinc 2500-9000 fade q 0.001 0.5 0.45
 shards=("$tmp/crash.wav")
 i=0
-for spec in 3100:0.03 4700:0.07 3900:0.12 5600:0.16 2800:0.21 5100:0.27 4300:0.33 6200:0.4 3500:0.47 4900:0.55; do
-    sox "${fmt[@]}" -n "$tmp/shard$i.wav" synth 0.12 sine "${spec%%:*}" fade q 0.001 0.12 0.11 gain -9 pad "${spec##*:}"
+for ping in 3100:0.03 4700:0.07 3900:0.12 5600:0.16 2800:0.21 5100:0.27 4300:0.33 6200:0.4 3500:0.47 4900:0.55; do
+    sox "${fmt[@]}" -n "$tmp/shard$i.wav" synth 0.12 sine "${ping%%:*}" fade q 0.001 0.12 0.11 gain -9 pad "${ping##*:}"
     shards+=("$tmp/shard$i.wav")
     i=$((i + 1))
 done

@@ -41,6 +41,7 @@ struct ClipEvent {
     std::string method;
 };
 
+/// A clip: tracks sampled over its length, events fired as playback passes them.
 class AnimationClip {
 public:
     std::string name;

@@ -12,6 +12,7 @@ class Animator;
 
 class AnimationSystem : public Subsystem {
 public:
+    /// Made by world.System<AnimationSystem>().
     explicit AnimationSystem(World& world) : Subsystem(world) {}
 
     /// Step 7: each active, enabled animator advances by its clock's dt (scaled or unscaled).

@@ -24,11 +24,13 @@
 namespace engine {
 
 
+/// The clock an animator runs on: scaled game time, or real time (menus while frozen).
 enum class AnimatorUpdateMode { Scaled, Unscaled };
 
 class Animator : public Behaviour {
     ENGINE_COMPONENT(Animator, Behaviour)
 public:
+    /// Describes its content fields: controller, updateMode, speed, keepStateOnDisable.
     static void Describe(Reflect<Animator>& r);
 
     // ---- controller ----
@@ -39,6 +41,7 @@ public:
     void SetController(std::shared_ptr<AnimatorController> c);
 
     // ---- parameters (a name the controller lacks is a warning, once per name) ----
+    /// Bool parameter; read by the transitions at the next step 7.
     void SetBool(std::string_view name, bool value);
     bool GetBool(std::string_view name);
     /// Sets a trigger; it stays set until a transition uses it or ResetTrigger.
@@ -46,8 +49,10 @@ public:
     void ResetTrigger(std::string_view name);
     /// True while the trigger is set.
     bool GetTrigger(std::string_view name);
+    /// Float parameter.
     void SetFloat(std::string_view name, float value);
     float GetFloat(std::string_view name);
+    /// Int parameter.
     void SetInteger(std::string_view name, int value);
     int GetInteger(std::string_view name);
 
@@ -74,8 +79,11 @@ public:
     bool keepStateOnDisable = false;
 
 protected:
+    /// Joins and leaves the world's AnimationSystem.
     void OnAttached() override;
     void OnDetaching() override;
+    /// Unless keepStateOnDisable, parameters and state start over (defaults, default state)
+    /// when it next plays.
     void OnDisable() override;
 
 private:

@@ -44,8 +44,10 @@
 
 namespace engine {
 
+/// The kinds of parameter.
 enum class AnimatorParameterType { Bool, Trigger, Float, Int };
 
+/// A parameter and its default.
 struct AnimatorParameter {
     std::string name;
     AnimatorParameterType type = AnimatorParameterType::Bool;
@@ -54,14 +56,17 @@ struct AnimatorParameter {
     bool defaultBool = false;  // Bool (triggers start unset)
 };
 
+/// How a condition compares its parameter (Trigger consumes the trigger when the transition is taken).
 enum class AnimatorConditionMode { True, False, Trigger, Greater, Less, Equals, NotEqual };
 
+/// One test of a parameter; a transition needs all of its own.
 struct AnimatorCondition {
     int parameter = -1;  // index into parameters
     AnimatorConditionMode mode = AnimatorConditionMode::True;
     float threshold = 0;
 };
 
+/// A way out of a state (or of any state), with its conditions and optional exit time.
 struct AnimatorTransition {
     static constexpr int kAnyState = -1;
     int from = kAnyState;  // state index, or kAnyState
@@ -69,9 +74,11 @@ struct AnimatorTransition {
     std::vector<AnimatorCondition> conditions;
     float exitTime = -1;   // normalised; < 0 means none
     bool canTransitionToSelf = false;
+    /// True when the transition waits for an exit time.
     bool HasExitTime() const { return exitTime >= 0; }
 };
 
+/// A state: the clip it plays and its speed.
 struct AnimatorState {
     std::string name;
     std::shared_ptr<const AnimationClip> clip;  // null: holds still
@@ -80,6 +87,7 @@ struct AnimatorState {
     float Length() const { return clip ? clip->length : 0.0f; }
 };
 
+/// An animator controller asset (Assets/Data/*.controller.json), shared read-only.
 class AnimatorController : public Asset {
 public:
     /// Reads a controller from JSON; null with every error in `ctx` when anything is wrong.

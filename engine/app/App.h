@@ -12,6 +12,7 @@ class World;
 
 class App {
 public:
+    /// An app for the parsed command line; nothing happens until Run.
     explicit App(AppOptions options);
     ~App();
     App(const App&) = delete;
@@ -24,9 +25,11 @@ public:
     /// called once the world exists / after each frame. Return false to stop the loop.
     using SetupHook = std::function<bool(App&, World&)>;
     using FrameHook = std::function<bool(App&, World&)>;
+    /// Adds a hook for every later Run (hooks register while the program starts).
     static void AddSetupHook(SetupHook hook);
     static void AddFrameHook(FrameHook hook);
 
+    /// The command line it runs with.
     const AppOptions& options() const { return options_; }
     /// Asks the loop to stop after the current frame (window closed, quit key).
     void RequestQuit() { quit_ = true; }

@@ -9,11 +9,13 @@
 
 namespace engine {
 
+/// --screenshot FRAME:FILE.
 struct ScreenshotRequest {
     long long frame = 0;
     std::string file;
 };
 
+/// Every flag of the executable, as parsed (see AppUsage for what each does).
 struct AppOptions {
     bool headless = false;
     std::optional<long long> frames;      // run this many frames, then exit
@@ -31,6 +33,7 @@ struct AppOptions {
     bool version = false;
 };
 
+/// Run: go on (also for --help and --version); Error: exit with code 2.
 enum class ParseOutcome { Run, Error };
 
 /// Parses argv into `out`. On Error, `error` says what is wrong (one line).

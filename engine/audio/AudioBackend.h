@@ -26,8 +26,10 @@ struct AudioVoiceStart {
     bool loop = false;
 };
 
+/// Where voices sound: the SDL_mixer device, or the recorder tests and headless runs use.
 class AudioBackend {
 public:
+    /// Each back end frees what it holds.
     virtual ~AudioBackend() = default;
     /// "sdl" or "recording".
     virtual const char* Name() const = 0;

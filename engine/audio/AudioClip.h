@@ -9,6 +9,7 @@
 
 namespace engine {
 
+/// A sound file (WAV or OGG) known by its format and length; the samples are read by the back end.
 class AudioClip : public Asset {
 public:
     /// Reads the format and length of a .wav or .ogg file on disk; null with `error` on failure.

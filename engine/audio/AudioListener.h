@@ -10,9 +10,11 @@ namespace engine {
 class AudioListener : public Behaviour {
     ENGINE_COMPONENT(AudioListener, Behaviour)
 public:
+    /// Describes no content fields.
     static void Describe(Reflect<AudioListener>&) {}
 
 protected:
+    /// Joins and leaves the world's AudioSystem as it becomes live, stops, or goes away.
     void OnEnable() override;
     void OnDisable() override;
     void OnDetaching() override;

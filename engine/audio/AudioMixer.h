@@ -23,18 +23,21 @@
 
 namespace engine {
 
+/// A group: its name, parent and own volume in dB.
 struct AudioMixerGroup {
     std::string name;
     int parent = -1;        // index of the parent group; -1 for the root
     float volumeDb = 0;     // as written in the file
 };
 
+/// An exposed parameter: the group whose volume it sets.
 struct AudioMixerParameter {
     std::string name;
     int group = 0;                   // the group whose volume it drives
     std::optional<float> valueDb;    // set at run time; empty: the group's own volume
 };
 
+/// A mixer asset (Assets/Data/*.mixer.json): groups in a tree, and exposed decibel parameters.
 class AudioMixer : public Asset {
 public:
     /// Reads a mixer from JSON; null with every error in `ctx` when anything is wrong.
@@ -58,6 +61,7 @@ public:
     /// Linear level heard through `group`: its level times every ancestor's.
     float GroupLevel(int group) const;
 
+    /// The groups and the exposed parameters, in file order.
     const std::vector<AudioMixerGroup>& groups() const { return groups_; }
     const std::vector<AudioMixerParameter>& parameters() const { return parameters_; }
 

@@ -24,6 +24,8 @@ class AudioSystem;
 class AudioSource : public Behaviour {
     ENGINE_COMPONENT(AudioSource, Behaviour)
 public:
+    /// Describes its content fields: clip, volume, loop, spatialBlend, minDistance, maxDistance, playOnAwake,
+    /// mixer, outputGroup; methods called by name: Play, Stop, Pause, UnPause.
     static void Describe(Reflect<AudioSource>& r);
 
     /// Plays `clip` from the start (restarting it if it was playing). Needs a clip and
@@ -61,6 +63,8 @@ public:
     std::string outputGroup;   // mixer group ("Music", "SFX"); empty bypasses the mixer
 
 protected:
+    /// Joins and leaves the world's AudioSystem; enabling plays the clip when playOnAwake,
+    /// disabling stops everything it plays.
     void OnAttached() override;
     void OnDetaching() override;
     void OnEnable() override;

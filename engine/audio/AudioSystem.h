@@ -24,11 +24,14 @@ class SdlAudioBackend;
 
 class AudioSystem : public Subsystem {
 public:
+    /// Made by world.System<AudioSystem>(), with the back end chosen by UseRecordingBackend.
     explicit AudioSystem(World& world);
+    /// Frees its back end (closing the device when it opened one).
     ~AudioSystem() override;
 
     /// Chooses the back end of audio systems made from now on (true: recording).
     static void UseRecordingBackend(bool recording);
+    /// Which back end new audio systems get.
     static bool UsesRecordingBackend();
 
     /// After step 12: advance voices by unscaled dt, stop finished ones, re-level the rest.
@@ -43,6 +46,7 @@ public:
 
     /// Mixer used by sources that name an output group but no mixer of their own.
     void SetDefaultMixer(std::shared_ptr<AudioMixer> mixer) { defaultMixer_ = std::move(mixer); }
+    /// The default mixer, or null.
     const std::shared_ptr<AudioMixer>& DefaultMixer() const { return defaultMixer_; }
 
     /// World position the listener hears from; false when there is no enabled listener.

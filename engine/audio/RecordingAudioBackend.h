@@ -11,6 +11,7 @@
 
 namespace engine {
 
+/// One recorded playback: what played, at what gain, from when to when.
 struct AudioPlayback {
     std::shared_ptr<AudioClip> clip;
     std::string clipName;
@@ -24,11 +25,14 @@ struct AudioPlayback {
     bool oneShot = false;
     bool loop = false;
     bool paused = false;
+    /// True while it has not ended.
     bool Playing() const { return endTime < 0; }
 };
 
+/// Records every voice instead of playing it, so tests can assert what was heard.
 class RecordingAudioBackend final : public AudioBackend {
 public:
+    /// The AudioBackend calls (see AudioBackend), recorded.
     const char* Name() const override { return "recording"; }
     uint64_t Start(const AudioVoiceStart& voice) override;
     void SetGain(uint64_t voice, float gain) override;

@@ -14,17 +14,21 @@ struct Mix_Chunk;
 
 namespace engine {
 
+/// Plays voices through SDL_mixer on the sound device.
 class SdlAudioBackend final : public AudioBackend {
 public:
     SdlAudioBackend() = default;
+    /// Stops its voices and closes the device if it opened it.
     ~SdlAudioBackend() override;
     SdlAudioBackend(const SdlAudioBackend&) = delete;
     SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
 
     /// Opens the device (once). False, with `error` set, when there is none to open.
     bool Open(std::string& error);
+    /// True once the device is open.
     bool IsOpen() const { return open_; }
 
+    /// The AudioBackend calls (see AudioBackend), on SDL_mixer channels.
     const char* Name() const override { return "sdl"; }
     uint64_t Start(const AudioVoiceStart& voice) override;
     void SetGain(uint64_t voice, float gain) override;

@@ -31,10 +31,12 @@ class Component : public Object {
 public:
     /// The class that declared its own type (ENGINE_COMPONENT writes it into each class).
     using EngineComponentType = Component;
+    /// Components are destroyed by their world (Destroy), never deleted by game code.
     ~Component() override;
 
     /// Run-time type (ENGINE_COMPONENT overrides it).
     virtual const TypeInfo& Type() const;
+    /// The type of this class itself (every ENGINE_COMPONENT class has its own).
     static const TypeInfo& StaticType();
     /// The registered type name ("Enemy").
     const std::string& TypeName() const;
@@ -43,10 +45,11 @@ public:
     SceneObject& object() const { return *object_; }
     /// Shorthand for object().transform().
     Transform& transform() const;
+    /// The world its object belongs to.
     World& world() const;
 
-    /// Shorthands for the same queries on object() (see SceneObject for the order and the
-    /// inactive rule).
+    /// Shorthands for the same queries on object() (see SceneObject for the order and for
+    /// when inactive objects count).
     template <class T> T* GetComponent() const;
     /// Every component of type T on this object, in order.
     template <class T> std::vector<T*> GetComponents() const;
@@ -60,8 +63,8 @@ public:
     /// "Scene/Path/Object:Type".
     std::string ContextPath() const override;
 
-    /// True once Destroy was called on it or its object (it still works until the end of the
-    /// frame), and in the OnDisable and OnDestroy of its destruction or of a scene unload.
+    /// True once Destroy was called on it or its object (it still works until step 11), and
+    /// in the OnDisable and OnDestroy that its destruction runs, a scene unload's included.
     bool IsBeingDestroyed() const;
 
 protected:
@@ -81,30 +84,48 @@ class Behaviour : public Component, public RoutineOwner {
 public:
     using Super = Component;
     using EngineComponentType = Behaviour;
+    /// The type of Behaviour itself.
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override;
+    /// Its one described field: "enabled".
     static void Describe(Reflect<Behaviour>& r);
 
-    /// Whether the per-frame hooks run. Turning it off calls OnDisable; routines keep running.
+    /// Whether the per-frame hooks run.
     bool enabled() const { return enabled_; }
+    /// Turning it off calls OnDisable at once (routines and delayed calls keep running);
+    /// turning it on calls OnEnable, when its object is active and OnCreate has run.
     void SetEnabled(bool value);
     /// Enabled, and its object active in the hierarchy.
     bool IsActiveAndEnabled() const;
 
-    // ---- Hooks, called by the engine (see World for the frame order) ----
+    // ---- Hooks, called by the engine (step numbers are World::Frame's) ----
+    /// Once, when it first exists on an active object: inside the call that made it (a scene
+    /// load, Instantiate, AddComponent), or at the object's first activation.
     virtual void OnCreate() {}
+    /// Each time it becomes enabled on an active object (after OnCreate the first time).
     virtual void OnEnable() {}
+    /// Once, at the step 3 after OnCreate, when it is enabled on an active object.
     virtual void OnStart() {}
+    /// Step 5, every frame, once started, while enabled on an active object.
     virtual void OnUpdate() {}
+    /// Step 8, every frame, like OnUpdate.
     virtual void OnLateUpdate() {}
+    /// Step 4, once per fixed physics step (none while the time scale is 0), like OnUpdate.
     virtual void OnFixedUpdate() {}
+    /// When it stops being enabled on an active object: disabled, object deactivated, or destroyed.
     virtual void OnDisable() {}
+    /// Once, at step 11 of the frame it was destroyed in (or at a scene unload), after OnDisable.
     virtual void OnDestroy() {}
+    /// Step 4, after a fixed step: a trigger collider began or stopped touching `other`.
     virtual void OnTriggerEnter(Collider2D&) {}
     virtual void OnTriggerExit(Collider2D&) {}
+    /// Step 9, on the behaviours of a camera's object, before that camera draws.
     virtual void OnBeforeCull(Camera&) {}
+    /// Step 9, after the UI: draw immediate-mode debug output.
     virtual void OnOverlay(Overlay&) {}
+    /// When its object's RectTransform rectangle changed (at a canvas update), on an active object.
     virtual void OnRectDimensionsChanged() {}
+    /// When its object's transform got a new parent (once OnCreate has run).
     virtual void OnParentChanged() {}
 
     // ---- Routines (C++20 coroutines returning Routine) ----
@@ -127,7 +148,7 @@ public:
     /// True when a delayed call of this behaviour is pending (of `method`, when given).
     bool IsInvoking(std::string_view method = {}) const;
 
-    /// Engine state, readable for diagnostics.
+    /// Engine state, readable for diagnostics: OnStart ran; OnCreate ran.
     bool HasStarted() const { return started_; }
     bool WasCreated() const { return created_; }
 

@@ -39,6 +39,7 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
+    /// Every entry recorded so far, in order.
     const std::vector<LogEntry>& Entries() const { return entries_; }
     /// Messages of one level, in order.
     std::vector<std::string> Messages(LogLevel level) const;
@@ -46,6 +47,7 @@ public:
     bool Contains(LogLevel level, std::string_view text) const;
     /// Number of entries of `level`.
     int Count(LogLevel level) const;
+    /// Forgets what was recorded.
     void Clear() { entries_.clear(); }
 
 private:

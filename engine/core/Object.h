@@ -20,9 +20,11 @@ struct LifeToken {
 
 class Object {
 public:
+    /// Takes the next id and a fresh life token.
     Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+    /// Clears the token, so every Ref to it reads as empty from now on.
     virtual ~Object();
 
     /// Unique for the whole run of the program; used in log lines.
@@ -42,6 +44,7 @@ private:
 /// Untyped weak reference; the typed Ref<T> below is what code uses.
 class RefBase {
 public:
+    /// Empty, or watching `o`'s token.
     RefBase() = default;
     explicit RefBase(const Object* o) : token_(o ? o->Token() : nullptr) { Retain(token_); }
     RefBase(const RefBase& o) : token_(o.token_) { Retain(token_); }
@@ -77,6 +80,7 @@ private:
 template <class T>
 class Ref : public RefBase {
 public:
+    /// Empty, or pointing at `p` (implicitly, from a pointer, a reference or a Ref to a derived type).
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : RefBase(p) {}
@@ -86,6 +90,7 @@ public:
 
     /// The target, or null when it was never set or is gone.
     T* get() const { return static_cast<T*>(RawGet()); }
+    /// True while the target exists.
     explicit operator bool() const { return RawGet() != nullptr; }
     /// Debug builds assert that the target still exists.
     T* operator->() const {
@@ -93,7 +98,9 @@ public:
         assert(p && "Ref used after its target was destroyed (or never set)");
         return p;
     }
+    /// The target; asserts like operator->.
     T& operator*() const { return *operator->(); }
+    /// Compares targets: every missing or destroyed target equals null.
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }

@@ -16,13 +16,16 @@ class TypeInfo;
 
 class SceneObject final : public Object {
 public:
+    /// Objects are destroyed by their world (Destroy), never deleted by game code.
     ~SceneObject() override;
 
+    /// Its name (not unique; paths are made of names).
     const std::string& name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
     /// "Untagged" unless set.
     const std::string& tag() const { return tag_; }
     void SetTag(std::string t) { tag_ = std::move(t); }
+    /// True when its tag is exactly `t`.
     bool CompareTag(std::string_view t) const { return tag_ == t; }
     /// Physics layer, 0..31 (values outside are clamped, with a warning).
     int layer() const { return layer_; }
@@ -33,16 +36,19 @@ public:
     /// Its own flag and every ancestor's (always false for template objects).
     bool activeInHierarchy() const { return activeInHierarchy_; }
     /// Activates or deactivates the subtree: OnCreate (first time) / OnEnable, or
-    /// OnDisable plus stopping the routines of every behaviour that was active.
+    /// OnDisable plus stopping the routines of every behaviour that was active. The hooks run
+    /// inside the call; OnStart of newly active behaviours comes at the next step 3.
     void SetActive(bool value);
 
+    /// Its transform (a RectTransform on UI objects).
     Transform& transform() const { return *transform_; }
+    /// The world that owns it.
     World& world() const { return *world_; }
     /// Scene the object belongs to (its root's); kept objects report World::kKeptSceneName.
     const std::string& SceneName() const;
     /// Part of a stored template (never live, never found by queries).
     bool IsTemplate() const { return isTemplate_; }
-    /// True once Destroy was called on it or an ancestor (it works until the end of the frame).
+    /// True once Destroy was called on it or an ancestor (it works until step 11).
     bool IsBeingDestroyed() const;
 
     // ---- components ----
@@ -55,13 +61,17 @@ public:
     }
     /// Adds a component of a registered type; null when the type cannot be made.
     Component* AddComponent(const TypeInfo& type);
+    /// Its first component of type T (or derived), enabled or not; null when absent.
     template <class T> T* GetComponent() const;
+    /// All its components of type T, in order.
     template <class T> std::vector<T*> GetComponents() const;
     /// Self first, then descendants depth first (active objects only unless asked).
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    /// Every match in that order.
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-    /// Self first, then ancestors.
+    /// Self first, then ancestors (active objects only unless asked).
     template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+    /// Its components in order; [0] is the Transform. Hooks may add to it while it is walked.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     /// Component by registered type (or a type derived from it); null when absent.
     Component* GetComponent(const TypeInfo& type) const;

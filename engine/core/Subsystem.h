@@ -9,7 +9,9 @@ class World;
 
 class Subsystem {
 public:
+    /// Made by World::System<S>(), never by hand.
     explicit Subsystem(World& world) : world_(world) {}
+    /// Destroyed with its world, in no fixed order among the others.
     virtual ~Subsystem() = default;
     Subsystem(const Subsystem&) = delete;
     Subsystem& operator=(const Subsystem&) = delete;
@@ -31,6 +33,7 @@ public:
     /// After step 12: the frame is over (audio bookkeeping, frame pacing).
     virtual void FrameEnd() {}
 
+    /// The world it serves.
     World& world() const { return world_; }
 
 private:

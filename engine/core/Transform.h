@@ -15,29 +15,37 @@ class Transform : public Component {
 public:
     using Super = Component;
     using EngineComponentType = Transform;
+    /// The type of Transform itself.
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override;
+    /// Its described fields: localPosition, localRotation, localScale.
     static void Describe(Reflect<Transform>& r);
 
     // ---- local values ----
+    /// Position relative to the parent (world position for a root).
     Vector3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 p);
+    /// Rotation relative to the parent; set values are normalised.
     Quaternion localRotation() const { return localRotation_; }
     void SetLocalRotation(Quaternion q);
+    /// Scale relative to the parent.
     Vector3 localScale() const { return localScale_; }
     void SetLocalScale(Vector3 s);
     /// Local rotation about z in degrees, [0, 360).
     float localEulerZ() const { return localRotation_.EulerZ(); }
 
-    // ---- world values ----
+    // ---- world values (derived on each call from the chain of parents) ----
+    /// World position.
     Vector3 position() const;
     /// Moves the object so that its world position becomes `p`.
     void SetPosition(Vector3 p);
+    /// World rotation.
     Quaternion rotation() const;
     /// Turns the object so that its world rotation becomes `q`.
     void SetRotation(Quaternion q);
     /// Product of the scales up the hierarchy (exact without rotated non-uniform parents).
     Vector3 lossyScale() const;
+    /// The object's own axes in world space.
     Vector3 up() const { return rotation() * Vector3::up(); }
     Vector3 right() const { return rotation() * Vector3::right(); }
     Vector3 forward() const { return rotation() * Vector3::forward(); }
@@ -46,28 +54,37 @@ public:
     /// Point from this transform's local space into world space, and back.
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
+    /// Direction from local space into world space, and back (rotation only, no scale).
     Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
     Vector3 InverseTransformDirection(Vector3 world) const { return rotation().Inverse() * world; }
     /// Moves by `delta` in world space.
     void Translate(Vector3 delta) { SetPosition(position() + delta); }
 
     // ---- hierarchy ----
+    /// The parent, or null for a root.
     Transform* parent() const { return parent_; }
     /// Re-parents this object (null: make it a root). With `keepWorld` the world
     /// position, rotation and scale stay; otherwise the local values stay.
     /// Refuses (and logs) parenting under itself or a descendant.
     void SetParent(Transform* newParent, bool keepWorld = true);
+    /// Number of direct children.
     int childCount() const { return static_cast<int>(children_.size()); }
+    /// Direct child by index; null when out of range.
     Transform* GetChild(int index) const;
+    /// Direct children in order. Hooks may change it while it is walked; copy it first then.
     const std::vector<Transform*>& children() const { return children_; }
     /// Direct child called `name`, or — with slashes — a descendant by path "a/b/c"; null when absent.
     Transform* Find(std::string_view nameOrPath) const;
+    /// Place among its parent's children (or among the roots).
     int GetSiblingIndex() const;
+    /// Moves it to `index` among its siblings (clamped to the range).
     void SetSiblingIndex(int index);
+    /// Moves it to the end / the front of its siblings.
     void SetAsLastSibling();
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     /// True when this is `other` or lies below it.
     bool IsChildOf(const Transform& other) const;
+    /// The top of its hierarchy (itself for a root).
     Transform& root();
 
     // ---- engine use (physics) ----

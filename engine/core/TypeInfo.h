@@ -30,23 +30,28 @@ using MethodArg = std::variant<std::monostate, bool, int, float, std::string>;
 /// Reads or writes one member of an object whose address is given as its own type.
 struct FieldAccess {
     virtual ~FieldAccess() = default;
+    /// Address of the member inside `self`.
     virtual void* Get(void* self) const = 0;
 };
 
+/// One described field: its name in content files, its type and where it lives.
 struct FieldInfo {
     std::string name;
     const FieldType* type = nullptr;
     std::shared_ptr<const FieldAccess> access;
+    /// Address of this field inside `self` (a pointer to the owning type's subobject).
     void* Address(void* self) const { return access->Get(self); }
     const void* Address(const void* self) const { return access->Get(const_cast<void*>(self)); }
 };
 
+/// One method callable by name; `call` runs it on `self` with the argument of its kind.
 struct MethodInfo {
     std::string name;
     int argKind = 0;  // index into MethodArg: 0 none, 1 bool, 2 int, 3 float, 4 string
     std::function<void(void* self, const MethodArg& arg)> call;
 };
 
+/// The description of one type; built once, read-only after (see Reflect.h).
 class TypeInfo {
 public:
     std::string name;
@@ -69,7 +74,8 @@ public:
     void ForEachField(const std::function<void(const TypeInfo&, const FieldInfo&)>& f) const;
 };
 
-/// Every registered component and record type, by name.
+/// Every registered component and record type, by name. The one registry of the process:
+/// filled while the program starts, read-only afterwards.
 struct TypeRegistry {
     /// Adds a type; a second type with the same name is refused (returns false).
     static bool Add(const TypeInfo& info);

@@ -8,6 +8,8 @@
 //   1 input  2 time  3 OnStart  4 physics steps (sync, OnFixedUpdate, triggers)
 //   5 OnUpdate  6 routines, delayed calls, delayed destructions  7 animation
 //   8 OnLateUpdate  9 render  10 end-of-frame waits  11 destruction  12 scene load
+// Other headers refer to these step numbers. Unless a contract names steps, a call is safe
+// at any step, from any hook, routine or delayed call.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,26 +33,35 @@ public:
     /// Scene name reported by objects kept across scene loads.
     static constexpr const char* kKeptSceneName = "KeptAcrossScenes";
 
+    /// A new, empty world, which makes itself current.
     World();
+    /// Tears everything down without hooks: no game code runs any more.
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
     /// The current world (asserts there is one).
     static World& Current();
+    /// The current world, or null when there is none.
     static World* CurrentOrNull();
     /// Makes this world the current one (a new world makes itself current).
     void MakeCurrent();
 
     // ---- objects ----
     /// A new live, active object (a root, or a child of `parent`), in the active scene.
+    /// Behaviours added to it get OnCreate and OnEnable at once (when no BuildScope is open),
+    /// OnStart at the next step 3, and the later steps' hooks from then on.
     SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
     /// A new stored template root: never live, never found by queries.
     SceneObject& CreateTemplate(std::string name);
-    /// Destroys the object (and its subtree) at step 11 of this frame, or after `delay` scaled seconds.
+    /// Destroys the object (and its subtree) at step 11 of this frame, or after `delay` scaled
+    /// seconds (marked at the step 6 when they have passed, gone at that frame's step 11).
+    /// Until then it stays usable and its refs stay true. Safe from the object's own hooks.
     void Destroy(SceneObject& object, float delay = 0);
+    /// The same for one component; a Transform cannot be destroyed on its own (logged).
     void Destroy(Component& component, float delay = 0);
-    /// Keeps a root object (and its subtree) alive across scene loads.
+    /// Keeps a root object (and its subtree) alive across scene loads; on a child it warns and
+    /// does nothing.
     void KeepAcrossScenes(SceneObject& object);
     /// Roots of live objects, in order.
     const std::vector<SceneObject*>& roots() const { return roots_; }
@@ -58,7 +69,11 @@ public:
     size_t ObjectCount() const;
 
     // ---- queries (hierarchy order: roots in order, depth first, parents first) ----
+    // Objects destroyed this frame are still found until step 11.
+    /// The first component of type T on an active object (on any object when
+    /// `includeInactive`), enabled or not; null when there is none.
     template <class T> T* FindFirstObjectByType(bool includeInactive = false) const;
+    /// Every such component, in hierarchy order.
     template <class T> std::vector<T*> FindObjectsByType(bool includeInactive = false) const;
     /// First active object with the tag, or null.
     SceneObject* FindWithTag(std::string_view tag) const;
@@ -68,13 +83,17 @@ public:
     SceneObject* Find(std::string_view nameOrPath) const;
 
     // ---- the frame ----
-    /// Runs one frame (see the order above).
+    /// Runs one frame (see the order above) and makes this world current. Never from inside a
+    /// frame (a hook, routine or delayed call): frames do not nest.
     void Frame();
-    /// Fixed frame length (headless runs and tests); 0 measures real time.
+    /// Fixed frame length (headless runs and tests); 0 measures real time. Read at step 2.
     void SetFixedFrameTime(float seconds) { fixedFrameTime_ = seconds; }
+    /// This world's clock (see Time.h); the frame's times are set at step 2.
     TimeState& time() { return time_; }
     const TimeState& time() const { return time_; }
+    /// Engine use: the routines of this world's behaviours (resumed at steps 6 and 10).
     RoutineScheduler& routines() { return routines_; }
+    /// Engine use: the delayed calls of this world's behaviours (run at step 6).
     DelayedCalls& delayedCalls() { return delayedCalls_; }
     /// The scene new root objects belong to: the one loaded last (see SceneManager).
     const std::string& activeScene() const { return activeScene_; }
@@ -87,7 +106,8 @@ public:
     uint64_t poseEpoch() const { return poseEpoch_; }
 
     // ---- subsystems ----
-    /// The subsystem of type S, made on first use as S(World&).
+    /// The subsystem of type S, made on first use as S(World&). One made during a step joins
+    /// the frame's hooks from the next step on at the latest.
     template <class S> S& System();
     /// The subsystem of type S if made, else null.
     template <class S> S* FindSystem() const;
@@ -96,7 +116,9 @@ public:
     /// closes, everything built in it is woken in hierarchy order (OnCreate, OnEnable).
     class BuildScope {
     public:
+        /// Opens a scope (scopes nest).
         explicit BuildScope(World& w);
+        /// Closes it; the outermost one wakes what was built.
         ~BuildScope();
         BuildScope(const BuildScope&) = delete;
         BuildScope& operator=(const BuildScope&) = delete;
@@ -106,9 +128,10 @@ public:
 
     // ---- engine use ----
     /// Unloads every object of the old scene (not kept ones) right now, with hooks; objects
-    /// those hooks make (outside kept subtrees) go too.
+    /// those hooks make (outside kept subtrees) go too. Meant for step 12 and between frames;
+    /// from inside a hook it destroys objects under running code.
     void UnloadSceneObjects();
-    /// Runs the destruction of step 11 now.
+    /// Runs the destruction of step 11 now (step 11, scene loads and between frames).
     void ProcessDestruction();
 
 private:
@@ -225,9 +248,12 @@ S* World::FindSystem() const {
 
 // ---- free functions on the current world ------------------------------------------------
 
+/// World::Destroy on the current world.
 inline void Destroy(SceneObject& o, float delay = 0) { World::Current().Destroy(o, delay); }
 inline void Destroy(Component& c, float delay = 0) { World::Current().Destroy(c, delay); }
+/// World::KeepAcrossScenes on the current world.
 inline void KeepAcrossScenes(SceneObject& o) { World::Current().KeepAcrossScenes(o); }
+/// The queries of World on the current world.
 template <class T> T* FindFirstObjectByType(bool includeInactive = false) {
     return World::Current().FindFirstObjectByType<T>(includeInactive);
 }

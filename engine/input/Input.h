@@ -11,6 +11,7 @@ namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+/// One finger on the screen in this frame.
 struct Touch {
     int fingerId = 0;
     Vector2 position;       // screen pixels, origin bottom-left
@@ -21,16 +22,22 @@ struct Touch {
 /// Keys the game and tools use; names match SDL key names where they exist.
 enum class Key { Unknown, Escape, Space, Return, Backspace, Tab, Left, Right, Up, Down, F1, F2, F3, F12, A, D, P, R, S, W };
 
+/// The current world's input. Every read gives the state set at step 1 of this frame, the
+/// same at every later step.
 struct Input {
     /// Touches of this frame, in finger order.
     static const std::vector<Touch>& Touches();
+    /// Number of touches this frame.
     static int TouchCount() { return static_cast<int>(Touches().size()); }
+    /// Touch `index` (0 <= index < TouchCount()).
     static Touch GetTouch(int index) { return Touches().at(static_cast<size_t>(index)); }
     /// Mouse button 0 (left), 1 (right), 2 (middle): held, pressed this frame, released this frame.
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
+    /// Where the mouse was last seen, in screen pixels.
     static Vector2 MousePosition();
+    /// Key held, pressed this frame, released this frame.
     static bool GetKey(Key key);
     static bool GetKeyDown(Key key);
     static bool GetKeyUp(Key key);

@@ -15,6 +15,7 @@
 
 namespace engine {
 
+/// One line of a script.
 struct ScriptedEvent {
     enum class Kind { Pointer, Key };
     long long frame = 0;
@@ -43,6 +44,7 @@ public:
 
     /// Events in frame order (lines of one frame keep their order).
     const std::vector<ScriptedEvent>& events() const { return events_; }
+    /// True when it holds no event.
     bool empty() const { return events_.empty(); }
     /// Last frame with an event, or -1.
     long long lastFrame() const { return events_.empty() ? -1 : events_.back().frame; }

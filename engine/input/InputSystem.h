@@ -22,10 +22,14 @@ class InputSystem : public Subsystem {
 public:
     /// Runs before every other input step user (UI events use a higher order).
     static constexpr int kOrder = -1000;
+    /// Number of Key values.
     static constexpr int kKeyCount = static_cast<int>(Key::W) + 1;
 
+    /// Made by world.System<InputSystem>().
     explicit InputSystem(World& world) : Subsystem(world) {}
+    /// kOrder: first among the step 1 systems.
     int Order() const override { return kOrder; }
+    /// Step 1 (the world calls it): reads the platform and scripted events and sets this frame's state.
     void Input() override;
 
     // ---- feeding ----
@@ -44,12 +48,16 @@ public:
     /// True once the window asked to close.
     bool quitRequested() const { return quitRequested_; }
 
-    // ---- state of this frame ----
+    // ---- state of this frame (what Input reads) ----
+    /// Touches, in finger order.
     const std::vector<Touch>& touches() const { return touches_; }
+    /// Mouse button b (0..2) held, pressed this frame, released this frame; false outside 0..2.
     bool mouseButton(int b) const { return b >= 0 && b < 3 && mouseHeld_[static_cast<size_t>(b)]; }
     bool mouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown_[static_cast<size_t>(b)]; }
     bool mouseButtonUp(int b) const { return b >= 0 && b < 3 && mouseUp_[static_cast<size_t>(b)]; }
+    /// Last mouse position, screen pixels.
     Vector2 mousePosition() const { return mousePosition_; }
+    /// Key held, pressed this frame, released this frame.
     bool key(Key k) const { return keyHeld_[Index(k)]; }
     bool keyDown(Key k) const { return keyDown_[Index(k)]; }
     bool keyUp(Key k) const { return keyUp_[Index(k)]; }

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-// n in decimal with a comma every three digits: 1234567 -> "1,234,567", -1234 -> "-1,234".
+/// n in decimal with a comma every three digits: 1234567 -> "1,234,567", -1234 -> "-1,234".
 std::string FormatThousands(long long n);
 
 }  // namespace engine

@@ -32,14 +32,18 @@ class Rigidbody2D;
 class Collider2D : public Behaviour {
     ENGINE_COMPONENT(Collider2D, Behaviour)
 public:
+    /// Describes its content fields: offset, isTrigger.
     static void Describe(Reflect<Collider2D>& r);
+    /// Leaves physics (and its touching pairs) if it is still in.
     ~Collider2D() override;
 
     /// Centre of the shape in the object's local space (scaled with the object).
     Vector2 offset() const { return offset_; }
+    /// Takes effect at the next pose sync (before the next query or fixed step).
     void SetOffset(Vector2 offset);
     /// A trigger reports overlaps through OnTriggerEnter/Exit. Ray casts hit triggers too.
     bool isTrigger() const { return isTrigger_; }
+    /// Read at each fixed step's trigger check.
     void SetIsTrigger(bool value) { isTrigger_ = value; }
 
     /// The Rigidbody2D on this object or its nearest ancestor that has one; null when static.
@@ -53,6 +57,9 @@ public:
     /// (whether or not the collider takes part in physics).
     bool OverlapPoint(Vector2 point) const;
 
+    /// Behaviour hooks: the collider joins physics when it becomes live, leaves it when it
+    /// stops, and finds its Rigidbody2D again under a new parent. Subclasses that override
+    /// them call these.
     void OnEnable() override;
     void OnDisable() override;
     void OnParentChanged() override;
@@ -67,6 +74,7 @@ protected:
     /// Subclasses call this from their size setters.
     void ShapeChanged();
 
+    /// Registers with and leaves the world's PhysicsSystem.
     void OnAttached() override;
     void OnDetaching() override;
 

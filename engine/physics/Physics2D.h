@@ -1,6 +1,7 @@
 #pragma once
 // Physics2D: queries against the colliders of the current world. Every query first
 // brings collider poses up to date, so a collider moved this frame is found where it is.
+// Queries are safe at any step of the frame, also from trigger hooks.
 #include <vector>
 
 #include "engine/math/Math.h"

@@ -36,14 +36,18 @@ class SceneObject;
 
 class PhysicsSystem final : public Subsystem {
 public:
+    /// Made by world.System<PhysicsSystem>().
     explicit PhysicsSystem(World& world);
     ~PhysicsSystem() override;
 
     /// The current world's physics system, made on first use.
     static PhysicsSystem& Current();
 
+    /// Step 4 (the world calls them): sync before OnFixedUpdate; sync, find and deliver
+    /// trigger events after it.
     void BeforeFixedStep() override;
     void AfterFixedStep() override;
+    /// After step 12: clears Box2D's list of moved proxies.
     void FrameEnd() override;
 
     // ---- queries (each syncs first) ----

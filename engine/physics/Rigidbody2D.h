@@ -19,11 +19,13 @@ namespace engine {
 class Rigidbody2D final : public Component {
     ENGINE_COMPONENT(Rigidbody2D, Component)
 public:
+    /// Describes its content fields: bodyType, simulated.
     static void Describe(Reflect<Rigidbody2D>& r);
 
     /// Dynamic, Kinematic or Static. Queries and triggers treat every kind alike.
     RigidbodyType2D bodyType() const { return bodyType_; }
     void SetBodyType(RigidbodyType2D type) { bodyType_ = type; }
+    /// True for a Kinematic body.
     bool isKinematic() const { return bodyType_ == RigidbodyType2D::Kinematic; }
 
     /// While false, the attached colliders are neither hit by queries nor part of triggers
@@ -32,6 +34,7 @@ public:
     void SetSimulated(bool value);
 
 protected:
+    /// Its colliders find it (or their next body up) again.
     void OnAttached() override;
     void OnDetaching() override;
 

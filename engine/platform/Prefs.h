@@ -13,8 +13,10 @@ namespace engine {
 
 class Prefs final : public Subsystem {
 public:
+    /// The file's name in the data directory.
     static constexpr const char* kFileName = "prefs.json";
 
+    /// Made by world.System<Prefs>(); the file is read on first use.
     explicit Prefs(World& world) : Subsystem(world) {}
 
     /// True when `key` holds a value of any type.

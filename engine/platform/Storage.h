@@ -13,6 +13,7 @@ namespace engine {
 
 class Storage final : public Subsystem {
 public:
+    /// Made by world.System<Storage>().
     explicit Storage(World& world) : Subsystem(world) {}
 
     /// The data directory by the rule above from a flag value and environment values

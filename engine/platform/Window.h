@@ -17,10 +17,12 @@ class Window {
 public:
     /// Opens a window of w x h points. Null (and `error` set) when there is no display or SDL refuses.
     static std::unique_ptr<Window> Open(const std::string& title, int w, int h, bool vSync, std::string& error);
+    /// Closes the window (the renderer goes with it).
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    /// The SDL window and its renderer (render uses the renderer; the window stays owned here).
     SDL_Window* sdlWindow() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
     /// The renderer's output size in pixels (the drawable size, which follows resizes).

@@ -57,6 +57,7 @@ private:
 /// How references are written; without `refToJson` a reference is written as the
 /// target's id (or null).
 struct SaveContext {
+    /// The JSON a reference to `target` is written as.
     std::function<Json(const Object* target)> refToJson;
 };
 

@@ -36,10 +36,13 @@ public:
 };
 
 /// Per-type behaviour; specialise for new value types. The primary template covers
-/// types with no special meaning only when they are records (see below).
+/// types with no special meaning only when they are records (see below). Every
+/// specialisation has static Name, Copy, Save and Load with the contracts of FieldType's
+/// methods of the same names; the comment above each one gives its form in content files.
 template <class T, class Enable = void>
 struct FieldTraits;
 
+/// The one shared FieldType of C++ type T (which must have FieldTraits).
 template <class T>
 const FieldType& FieldTypeOf();
 
@@ -51,6 +54,7 @@ struct EnumNames {
     static constexpr bool known = false;
 };
 
+/// One named enum value.
 struct EnumEntry {
     int value;
     std::string name;
@@ -81,14 +85,18 @@ std::vector<std::string> SplitEnumNames(const char* text);
 // ---- helpers shared by the traits ----------------------------------------------------
 
 namespace detail {
+/// "a number", "a string", ... for error messages.
 std::string JsonKind(const Json& j);
+/// Reads a finite number into `out`; false (with an error in `ctx`) otherwise.
 bool ReadFloat(const Json& j, float& out, LoadContext& ctx);
+/// Reads a list of minCount..maxCount finite numbers, described as `what` in errors.
 bool ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, LoadContext& ctx,
                 const char* what);
 }  // namespace detail
 
 // ---- scalars -------------------------------------------------------------------------
 
+/// bool: true or false.
 template <>
 struct FieldTraits<bool> {
     static std::string Name() { return "bool"; }
@@ -100,6 +108,7 @@ struct FieldTraits<bool> {
     }
 };
 
+/// int: a whole number in int range.
 template <>
 struct FieldTraits<int> {
     static std::string Name() { return "int"; }
@@ -108,6 +117,7 @@ struct FieldTraits<int> {
     static void Load(const Json& j, int& v, LoadContext& ctx);
 };
 
+/// float: a finite number (saved as null when not finite).
 template <>
 struct FieldTraits<float> {
     static std::string Name() { return "float"; }
@@ -122,6 +132,7 @@ struct FieldTraits<float> {
     }
 };
 
+/// string: a JSON string.
 template <>
 struct FieldTraits<std::string> {
     static std::string Name() { return "string"; }
@@ -133,6 +144,7 @@ struct FieldTraits<std::string> {
     }
 };
 
+/// An enum: a value name from ENGINE_ENUM, or a number.
 template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static std::string Name() {
@@ -171,6 +183,7 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 // ---- maths ---------------------------------------------------------------------------
 
+/// Vector2: [x, y].
 template <>
 struct FieldTraits<Vector2> {
     static std::string Name() { return "Vector2"; }
@@ -182,6 +195,7 @@ struct FieldTraits<Vector2> {
     }
 };
 
+/// Vector3: [x, y] or [x, y, z].
 template <>
 struct FieldTraits<Vector3> {
     static std::string Name() { return "Vector3"; }
@@ -205,6 +219,7 @@ struct FieldTraits<Quaternion> {
     }
 };
 
+/// Color: [r, g, b] or [r, g, b, a], channels 0..1.
 template <>
 struct FieldTraits<Color> {
     static std::string Name() { return "Color"; }
@@ -216,6 +231,7 @@ struct FieldTraits<Color> {
     }
 };
 
+/// Rect: [x, y, width, height].
 template <>
 struct FieldTraits<Rect> {
     static std::string Name() { return "Rect"; }
@@ -227,6 +243,7 @@ struct FieldTraits<Rect> {
     }
 };
 
+/// Curve: a list of keys [time, value] or [time, value, inTangent, outTangent], in time order.
 template <>
 struct FieldTraits<AnimationCurve> {
     static std::string Name() { return "Curve"; }
@@ -237,6 +254,8 @@ struct FieldTraits<AnimationCurve> {
 
 // ---- references ----------------------------------------------------------------------
 
+/// Ref<T>: a reference as docs/content-format.md describes it; null for none. Copies point
+/// at the copy of a target inside the copied hierarchy.
 template <class T>
 struct FieldTraits<Ref<T>> {
     static std::string Name();
@@ -255,6 +274,7 @@ struct FieldTraits<Ref<T>> {
 
 // ---- containers ----------------------------------------------------------------------
 
+/// List<T>: a JSON list; one bad item leaves the whole list unchanged.
 template <class T>
 struct FieldTraits<std::vector<T>> {
     static std::string Name() { return "List<" + FieldTraits<T>::Name() + ">"; }
@@ -279,6 +299,7 @@ struct FieldTraits<std::vector<T>> {
     }
 };
 
+/// Array<T, N>: a list of exactly N; one bad item leaves the whole array unchanged.
 template <class T, size_t N>
 struct FieldTraits<std::array<T, N>> {
     static std::string Name() { return "Array<" + FieldTraits<T>::Name() + "," + std::to_string(N) + ">"; }
@@ -309,6 +330,7 @@ struct FieldTraits<std::array<T, N>> {
 template <class T>
 class Reflect;
 
+/// A plain struct with a static Describe: not a scene object or component.
 template <class T>
 concept Record = requires(Reflect<T>& r) { T::Describe(r); } && !std::is_base_of_v<Object, T>;
 
@@ -324,6 +346,7 @@ Json SaveFields(const TypeInfo& type, const void* self, SaveContext& ctx);
 void LoadFields(const TypeInfo& type, const Json& j, void* self, LoadContext& ctx,
                 std::initializer_list<std::string_view> skip = {});
 
+/// A record: an object of its fields; missing fields keep their values, unknown ones are errors.
 template <Record T>
 struct FieldTraits<T> {
     static std::string Name() { return RecordType<T>().name; }
@@ -340,6 +363,7 @@ struct FieldTraits<T> {
 
 // ---- the shared FieldType per T ------------------------------------------------------
 
+/// FieldType over FieldTraits<T>; made once per T by FieldTypeOf.
 template <class T>
 class FieldTypeImpl final : public FieldType {
 public:

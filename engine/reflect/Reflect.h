@@ -5,8 +5,8 @@
 //       r.Method("TriggerStandUp", &Enemy::TriggerStandUp);
 //   }
 // A component class also puts ENGINE_COMPONENT(Enemy, Behaviour) in its body and
-// ENGINE_REGISTER(Enemy) in its .cpp; a record type uses ENGINE_RECORD(SaveData) in its .cpp
-// when content must find it by name.
+// ENGINE_REGISTER(Enemy) in its .cpp; a record type puts ENGINE_RECORD_NAME(SaveData) in its
+// body, its name in content files and messages.
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -18,6 +18,7 @@
 
 namespace engine {
 
+/// Reaches member `member` of a T.
 template <class T, class M>
 struct MemberAccess final : FieldAccess {
     explicit MemberAccess(M T::*m) : member(m) {}
@@ -25,6 +26,7 @@ struct MemberAccess final : FieldAccess {
     M T::*member;
 };
 
+/// Fills in the TypeInfo of T from T::Describe; the engine makes one per type, once.
 template <class T>
 class Reflect {
 public:
@@ -68,9 +70,11 @@ private:
 };
 
 namespace detail {
+/// T has a static Describe(Reflect<T>&).
 template <class T>
 concept HasDescribe = requires(Reflect<T>& r) { T::Describe(r); };
 
+/// T names its base as Super (ENGINE_COMPONENT does).
 template <class T>
 concept HasSuper = requires { typename T::Super; };
 
@@ -94,11 +98,14 @@ TypeInfo MakeComponentType(const char* name) {
     return t;
 }
 
+/// Adds a type to the TypeRegistry while the program starts (ENGINE_REGISTER); a second
+/// type of the same name is refused with a message on stderr.
 struct Registrar {
     explicit Registrar(const TypeInfo& info);
 };
 }  // namespace detail
 
+/// The TypeInfo of record T, described on first use.
 template <Record T>
 const TypeInfo& RecordType() {
     static const TypeInfo info = [] {
@@ -113,6 +120,7 @@ const TypeInfo& RecordType() {
 
 // ---- references (need SceneObject and Component) ------------------------------------
 
+/// "Ref<SceneObject>" or "Ref<Enemy>".
 template <class T>
 std::string FieldTraits<Ref<T>>::Name() {
     if constexpr (std::is_same_v<T, SceneObject>) return "Ref<SceneObject>";
@@ -122,6 +130,7 @@ std::string FieldTraits<Ref<T>>::Name() {
 /// Shared part of reference loading: null clears, anything else goes to the resolver.
 Object* ResolveRefValue(const Json& j, const TypeInfo* want, LoadContext& ctx, bool& isNull);
 
+/// Reads a reference through the content loader's resolver; a target of the wrong type is an error.
 template <class T>
 void FieldTraits<Ref<T>>::Load(const Json& j, Ref<T>& r, LoadContext& ctx) {
     const TypeInfo* want = nullptr;

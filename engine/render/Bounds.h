@@ -14,6 +14,7 @@ struct Bounds {
     static Bounds FromMinMax(Vector3 min, Vector3 max) {
         return {(min + max) * 0.5f, (max - min) * 0.5f};
     }
+    /// Full size, and the minimum and maximum corners.
     Vector3 size() const { return extents * 2.0f; }
     Vector3 min() const { return center - extents; }
     Vector3 max() const { return center + extents; }

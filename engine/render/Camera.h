@@ -37,6 +37,8 @@ struct CameraView {
 class Camera : public Behaviour {
     ENGINE_COMPONENT(Camera, Behaviour)
 public:
+    /// Describes its content fields: orthographic, orthographicSize, rect, backgroundColor, depth, clearFlags,
+    /// cullingMask.
     static void Describe(Reflect<Camera>& r);
 
     /// The first active, enabled camera tagged "MainCamera" in the current world, or null.
@@ -46,6 +48,7 @@ public:
 
     /// Viewport in screen pixels (origin bottom-left).
     Rect pixelRect() const;
+    /// Width and height of pixelRect().
     float pixelWidth() const { return pixelRect().width; }
     float pixelHeight() const { return pixelRect().height; }
     /// Viewport width over height.
@@ -57,6 +60,7 @@ public:
     Vector3 ScreenToWorldPoint(Vector3 screen) const;
     /// World point to viewport fractions (0..1 over the viewport, origin bottom-left).
     Vector3 WorldToViewportPoint(Vector3 world) const;
+    /// Viewport fractions back to a world point.
     Vector3 ViewportToWorldPoint(Vector3 viewport) const;
     /// What the camera sees on a target of w x h pixels.
     CameraView View(int targetWidth, int targetHeight) const;
@@ -71,6 +75,7 @@ public:
     int cullingMask = -1;            // layers drawn (bit per object layer)
 
 protected:
+    /// Registers with and leaves the world's RenderSystem.
     void OnAttached() override;
     void OnDetaching() override;
 };

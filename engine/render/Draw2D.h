@@ -15,17 +15,21 @@ namespace engine {
 class Sprite;
 class Font;
 
+/// One corner of a triangle: target pixels (origin top-left), colour, texture coordinates.
 struct Vertex2D {
     Vector2 position;  // target pixels
     Color color;
     Vector2 uv;        // 0..1 over the texture (ignored without one)
 };
 
+/// Where text sits inside its box.
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+/// Weight and slant of drawn text.
 enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 
 class Draw2D {
 public:
+    /// Back ends free their own resources.
     virtual ~Draw2D() = default;
     /// Size of the current target in pixels.
     virtual int Width() const = 0;

@@ -18,6 +18,7 @@ public:
     /// Asset path of the default face.
     static constexpr const char* kDefaultPath = "Fonts/DejaVuSans.ttf";
 
+    /// Closes every opened size of the face.
     ~Font() override;
 
     /// Opens the file to check it is a usable face. Null and `error` set on failure.
@@ -27,6 +28,7 @@ public:
 
     /// The face at `pixelSize` (clamped to 1..512), bold or regular; null when it cannot be opened.
     TTF_Font* Face(int pixelSize, bool bold) const;
+    /// The file on disk it was read from.
     const std::string& filePath() const { return fullPath_; }
 
 private:

@@ -11,8 +11,10 @@ namespace engine {
 class LineRenderer : public Renderer {
     ENGINE_COMPONENT(LineRenderer, Renderer)
 public:
+    /// Describes its content fields: positions, startWidth, endWidth, color, useWorldSpace, loop.
     static void Describe(Reflect<LineRenderer>& r);
 
+    /// Number of points.
     int positionCount() const { return static_cast<int>(positions.size()); }
     /// Resizes the point list (new points at the origin).
     void SetPositionCount(int count);
@@ -20,12 +22,14 @@ public:
     void SetPosition(int index, Vector3 p);
     /// Point `index`, or zero (logged) when out of range.
     Vector3 GetPosition(int index) const;
+    /// Replaces every point.
     void SetPositions(std::vector<Vector3> points) { positions = std::move(points); }
     /// Sets both widths.
     void SetWidth(float w) { startWidth = endWidth = w; }
 
     /// World box around the points, grown by half the widest width.
     Bounds bounds() const override;
+    /// Step 9: draws the line (see Renderer).
     void Draw(Draw2D& target, const CameraView& view) override;
 
     // ---- serialised ----

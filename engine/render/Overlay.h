@@ -10,6 +10,7 @@
 
 namespace engine {
 
+/// How a label looks.
 struct OverlayStyle {
     float fontSize = 14;                     // pixels
     bool bold = false;
@@ -29,6 +30,7 @@ public:
     /// Size of the screen in pixels.
     int width() const { return target_.Width(); }
     int height() const { return target_.Height(); }
+    /// The target it draws through (for shapes beyond labels and boxes).
     Draw2D& target() { return target_; }
 
 private:

@@ -34,11 +34,16 @@ public:
     static constexpr int kDefaultWidth = Display::kDefaultWidth;
     static constexpr int kDefaultHeight = Display::kDefaultHeight;
 
+    /// Made by world.System<RenderSystem>(); reads the screen size from the world's Display.
     explicit RenderSystem(World& world);
+    /// Warns about screenshots that were never taken.
     ~RenderSystem() override;
 
+    /// Step 9 order among systems.
     int Order() const override { return 0; }
+    /// Step 9 (the world calls it): OnBeforeCull, cameras, passes, overlay, due screenshots.
     void Render() override;
+    /// After step 12: paces the frame to the window's frame rate (windowed runs only).
     void FrameEnd() override;
 
     // ---- the target ----
@@ -48,12 +53,14 @@ public:
     int screenWidth() const { return display_.width(); }
     int screenHeight() const { return display_.height(); }
     /// Sets the offscreen size (headless --screen, tests). With a window the window decides.
+    /// Not from step 9 code: the target being drawn is resized at once.
     void SetScreenSize(int width, int height);
     /// Draws into the window from now on (and owns it); each frame is presented there and
-    /// paced at the frame end by Time's target frame rate and vertical sync.
+    /// paced at the frame end by Time's target frame rate and vertical sync. Between frames.
     void UseWindow(std::unique_ptr<Window> window);
     /// The window, or null in headless runs.
     Window* window() const { return window_.get(); }
+    /// True once a window was given.
     bool hasWindow() const { return windowed_; }
 
     /// Safe area in screen pixels (origin bottom-left); the whole screen unless set.
@@ -64,14 +71,18 @@ public:
     /// draws only frames that a screenshot is waiting for; the other frames still call
     /// OnBeforeCull and let trails sample, but skip the drawing, the UI and the overlay.
     enum class DrawMode { EveryFrame, WhenCaptured };
+    /// Chooses which frames draw (EveryFrame unless set).
     void SetDrawMode(DrawMode mode) { drawMode_ = mode; }
     DrawMode drawMode() const { return drawMode_; }
 
     // ---- passes ----
+    /// A pass draws through the target; a camera pass also gets its camera.
     using ScreenPass = std::function<void(Draw2D&)>;
     using CameraPass = std::function<void(Draw2D&, Camera&)>;
     /// Adds a pass drawn after every camera, before the overlay (screen-space UI); lower
     /// `order` draws first, equal orders in the order added. Returns a handle for RemovePass.
+    /// The pass calls are not for step 9 code (passes, OnBeforeCull, OnOverlay): the list is
+    /// being walked then.
     int AddOverlayPass(int order, ScreenPass pass);
     /// Adds a pass drawn for each camera after its renderers, inside its viewport (world-space UI).
     int AddCameraPass(int order, CameraPass pass);
@@ -81,6 +92,7 @@ public:
     // ---- sorting layers ----
     /// Sorting layers back to front. Unknown names sort as "Default" (warned once each).
     void SetSortingLayers(std::vector<std::string> names);
+    /// The sorting layers, back to front.
     const std::vector<std::string>& sortingLayers() const { return sortingLayers_; }
     /// Index of a sorting layer, or that of "Default" when unknown.
     int SortingLayerIndex(std::string_view name);
@@ -97,10 +109,12 @@ public:
     int pendingScreenshots() const { return static_cast<int>(pendingShots_.size()); }
 
     // ---- registries (engine use: cameras and renderers add themselves) ----
+    /// Called by Camera as it joins and leaves the world.
     void AddCamera(Camera* c);
     void RemoveCamera(Camera* c);
     /// Returns the renderer's creation sequence number.
     uint64_t AddRenderer(Renderer* r);
+    /// Called by Renderer as it leaves the world.
     void RemoveRenderer(Renderer* r);
     /// Every camera, made order (including inactive and template ones).
     const std::vector<Camera*>& cameras() const { return cameras_; }

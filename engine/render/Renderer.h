@@ -17,6 +17,7 @@ struct CameraView;
 class Renderer : public Behaviour {
     ENGINE_COMPONENT(Renderer, Behaviour)
 public:
+    /// Describes its content fields: sortingLayerName, sortingOrder.
     static void Describe(Reflect<Renderer>& r);
 
     /// World-space box around what it draws (zero size when it draws nothing).
@@ -34,6 +35,7 @@ public:
     int sortingOrder = 0;
 
 protected:
+    /// Registers with and leaves the world's RenderSystem.
     void OnAttached() override;
     void OnDetaching() override;
 

@@ -22,8 +22,10 @@ public:
     static std::unique_ptr<SdlDraw2D> CreateOffscreen(int w, int h, std::string& error);
     /// Draws through a window's renderer, which the caller keeps alive longer than this.
     static std::unique_ptr<SdlDraw2D> ForRenderer(SDL_Renderer* renderer);
+    /// Frees its textures (and the offscreen target); a window's renderer stays.
     ~SdlDraw2D() override;
 
+    /// The Draw2D calls, on SDL's renderer (see Draw2D).
     int Width() const override;
     int Height() const override;
     void Clear(Color c) override;
@@ -46,6 +48,7 @@ public:
     SDL_Surface* ReadPixels(float scale = 1.0f);
     /// Colour of one pixel of the target (origin top-left); transparent black outside.
     Color PixelAt(int x, int y);
+    /// The SDL renderer drawn through.
     SDL_Renderer* renderer() const { return renderer_; }
     /// Number of SDL_RenderGeometry calls since BeginFrame (diagnostics, benchmarks).
     int geometryCalls() const { return geometryCalls_; }

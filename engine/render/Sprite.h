@@ -19,10 +19,12 @@ class SpriteTexture {
 public:
     /// Takes ownership of `surface` (converted to 32-bit ARGB). Null surface: an empty 1x1 texture.
     explicit SpriteTexture(SDL_Surface* surface);
+    /// Frees the pixels; back ends drop their copies by id.
     ~SpriteTexture();
     SpriteTexture(const SpriteTexture&) = delete;
     SpriteTexture& operator=(const SpriteTexture&) = delete;
 
+    /// Size in pixels.
     int width() const;
     int height() const;
     /// Unique for the whole run, so a back end never mistakes a new texture for a freed one.
@@ -42,6 +44,7 @@ struct SpriteBorder {
 
 class Sprite : public Asset {
 public:
+    /// Pixels per unit when a sprite names none.
     static constexpr float kDefaultPixelsPerUnit = 100.0f;
 
     /// A sprite showing the rectangle `pixels` (origin top-left) of `texture`.
@@ -55,12 +58,14 @@ public:
     /// Reads a .png or .svg file (and its optional .sprite sidecar). Null and `error` set on failure.
     static std::shared_ptr<Sprite> LoadFile(const std::string& fullPath, std::string& error);
 
+    /// The texture it shows part of, and the shared handle to it.
     const SpriteTexture& texture() const { return *texture_; }
     const std::shared_ptr<SpriteTexture>& sharedTexture() const { return texture_; }
     /// The sprite's rectangle in texture pixels (origin top-left).
     const Rect& textureRect() const { return rect_; }
     /// The same rectangle in 0..1 texture coordinates (origin top-left), for Vertex2D::uv.
     Rect UvRect() const;
+    /// Texture pixels per world unit.
     float pixelsPerUnit() const { return pixelsPerUnit_; }
     /// Normalised pivot, (0, 0) bottom-left of the rectangle.
     Vector2 pivot() const { return pivot_; }
@@ -68,6 +73,7 @@ public:
     Vector2 size() const { return {rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_}; }
     /// Nine-slice border in pixels: left, bottom, right, top (UI images); zero when none.
     const SpriteBorder& border() const { return border_; }
+    /// Sets the nine-slice border (made-in-code sprites; files use the .sprite sidecar).
     void SetBorder(SpriteBorder b) { border_ = b; }
 
 private:

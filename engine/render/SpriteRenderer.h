@@ -11,10 +11,12 @@ namespace engine {
 class SpriteRenderer : public Renderer {
     ENGINE_COMPONENT(SpriteRenderer, Renderer)
 public:
+    /// Describes its content fields: sprite, color, flipX, flipY.
     static void Describe(Reflect<SpriteRenderer>& r);
 
     /// World box of the sprite's four corners; centred on the object with zero size without a sprite.
     Bounds bounds() const override;
+    /// Step 9: draws the sprite, tinted and flipped (see Renderer).
     void Draw(Draw2D& target, const CameraView& view) override;
 
     // ---- serialised ----

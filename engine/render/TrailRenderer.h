@@ -11,6 +11,7 @@ namespace engine {
 class TrailRenderer : public Renderer {
     ENGINE_COMPONENT(TrailRenderer, Renderer)
 public:
+    /// Describes its content fields: time, startWidth, endWidth, color, endColor, minVertexDistance, emitting.
     static void Describe(Reflect<TrailRenderer>& r);
 
     /// Forgets every point (an object moved by code, a pooled bullet reused).
@@ -20,8 +21,12 @@ public:
     /// Point `index` (0 the oldest); zero when out of range.
     Vector3 GetPosition(int index) const;
 
+    /// World box around the kept points, grown by half the widest width; the object's
+    /// position (zero size) when there are none.
     Bounds bounds() const override;
+    /// Step 9, before any camera: ages points out and adds one where the object moved far enough.
     void BeforeRender() override;
+    /// Step 9: draws the ribbon (see Renderer).
     void Draw(Draw2D& target, const CameraView& view) override;
 
     // ---- serialised ----
@@ -34,6 +39,7 @@ public:
     bool emitting = true;
 
 protected:
+    /// Lets the next render step sample the position again, even within the same frame.
     void OnEnable() override;
 
 private:

@@ -5,6 +5,8 @@
 // Waits: WaitSeconds (scaled time), WaitRealSeconds, NextFrame, EndOfFrame,
 // WaitUntil(condition), `co_await handle` (until that routine ends) and
 // `co_await SomeRoutine()` (start it on the same behaviour and wait until it ends).
+// Waits resume at step 6 of World::Frame (EndOfFrame at step 10). Their await_ready,
+// await_suspend and await_resume are what `co_await` calls; game code never calls them.
 #include <coroutine>
 #include <cstdint>
 #include <functional>
@@ -17,12 +19,18 @@ struct RoutineSlot;
 
 class Routine {
 public:
+    /// The coroutine's promise: what the compiler calls around the body. A routine starts
+    /// suspended (the scheduler runs it) and stays suspended at its end until it is freed.
     struct promise_type {
         RoutineSlot* slot = nullptr;  // set when the routine is started
+        /// The Routine the coroutine call returns.
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        /// Suspends before the body and after it, so only the scheduler runs and frees it.
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
+        /// The end of the body.
         void return_void() {}
+        /// An exception leaving the body ends this routine (reported, see RoutineScheduler), not the game.
         void unhandled_exception() noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
@@ -39,6 +47,7 @@ public:
 
     /// Engine use: takes the coroutine out of this object.
     Handle Release() { return std::exchange(h_, {}); }
+    /// True while it holds a coroutine that was not yet started.
     explicit operator bool() const { return static_cast<bool>(h_); }
 
 private:
@@ -57,7 +66,9 @@ public:
     RoutineHandle() = default;
     /// True while the routine has not finished and was not stopped.
     bool IsRunning() const;
+    /// Same as IsRunning().
     explicit operator bool() const { return IsRunning(); }
+    /// True when both name the same start of the same routine (or are both empty).
     friend bool operator==(const RoutineHandle&, const RoutineHandle&) = default;
 
     /// Wait until this routine has ended (at once when it already has).
@@ -74,11 +85,12 @@ private:
 
 // ---- waits ----------------------------------------------------------------------------
 
-/// Resumes at the first routine step at which `seconds` of scaled time have passed
+/// Resumes at the first step 6 at which `seconds` of scaled time have passed
 /// (0: next frame). Holds while the time scale is 0.
 struct WaitSeconds {
     explicit WaitSeconds(float s) : seconds(s) {}
     float seconds;
+    /// Awaiter (called by co_await).
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
@@ -88,29 +100,35 @@ struct WaitSeconds {
 struct WaitRealSeconds {
     explicit WaitRealSeconds(float s) : seconds(s) {}
     float seconds;
+    /// Awaiter (called by co_await).
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
 
-/// Resumes at the routine step of the next frame.
+/// Resumes at step 6 of the next frame.
 struct NextFrame {
+    /// Awaiter (called by co_await).
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
 
-/// Resumes at the end of this frame, after rendering.
+/// Resumes at the end of this frame, after rendering (step 10); begun at step 10 or later, at
+/// the end of the next frame.
 struct EndOfFrame {
+    /// Awaiter (called by co_await).
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
 
-/// Resumes at the first routine step (from the next frame on) at which `condition()` is true.
+/// Resumes at the first step 6 (from the next frame on) at which `condition()` is true; true
+/// already when awaited, it does not wait at all.
 struct WaitUntil {
     explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
     std::function<bool()> condition;
+    /// Awaiter (called by co_await).
     bool await_ready() const { return condition(); }
     void await_suspend(Routine::Handle h) noexcept;
     void await_resume() const noexcept {}
@@ -120,10 +138,12 @@ struct WaitUntil {
 struct NestedRoutine {
     Routine routine;
     RoutineHandle child;
+    /// Awaiter (called by co_await).
     bool await_ready() const noexcept { return false; }
     bool await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
 };
+/// Lets a routine `co_await` a routine call directly.
 inline NestedRoutine operator co_await(Routine&& r) { return NestedRoutine{std::move(r), {}}; }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // RoutineScheduler: owns every running routine of a world and resumes them at
 // step 6 (and end-of-frame waits at step 10). A stopped routine runs no further code.
+// Game code reaches it through Behaviour (StartRoutine, StopRoutine, StopAllRoutines).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@ namespace engine {
 
 enum class WaitKind : uint8_t { None, Scaled, Real, NextFrame, EndOfFrame, Routine, Condition };
 
+/// Engine use: the scheduler's record of one routine, reused once it ends.
 struct RoutineSlot {
     Routine::Handle coro;
     RoutineOwner* owner = nullptr;
@@ -36,18 +38,20 @@ public:
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-    /// Starts `routine` for `owner` and runs it up to its first wait.
+    /// Starts `routine` for `owner` and runs it up to its first wait, at any step (also from
+    /// inside another routine).
     RoutineHandle Start(RoutineOwner& owner, Routine routine);
-    /// Stops one routine (deferred to its next wait when it is running right now).
+    /// Stops one routine (deferred to its next wait when it is running right now, as when a
+    /// routine stops itself). Safe on ended or empty handles.
     void Stop(const RoutineHandle& h);
     /// Stops every routine of `owner`.
     void StopAll(const RoutineOwner& owner);
     /// Number of routines of `owner` still active.
     int CountOf(const RoutineOwner& owner) const;
 
-    /// Step 6: resumes every routine whose wait is over.
+    /// Step 6 only (the world calls it): resumes every routine whose wait is over.
     void ResumeDue(double scaledTime, double realTime, int64_t frame);
-    /// Step 10: resumes end-of-frame waits begun before this point.
+    /// Step 10 only (the world calls it): resumes end-of-frame waits begun before this point.
     void ResumeEndOfFrame(int64_t frame);
 
     /// The clock the waits read; set by the world each frame.
@@ -55,7 +59,8 @@ public:
     double realTime = 0;
     int64_t frame = 0;
 
-    /// Engine use: put the running routine `h` into a wait.
+    /// Engine use (the waits' await_suspend): puts the running routine `h` into a wait on
+    /// time or frames, on another routine's end, or on a condition checked at step 6.
     void BeginWait(Routine::Handle h, WaitKind kind, double until);
     void BeginWaitFor(Routine::Handle h, RoutineSlot* other, uint32_t generation);
     void BeginWaitCondition(Routine::Handle h, std::function<bool()> c);
@@ -64,6 +69,8 @@ public:
     /// null when the routine had already been stopped.
     std::function<void(const RoutineOwner* owner)> reportException;
 
+    /// Routines started and not yet ended or stopped, of every owner (one that ends during a
+    /// resume pass counts until the pass closes).
     size_t ActiveCount() const { return active_.size(); }
     /// Drops every routine without running it (world teardown).
     void Clear();

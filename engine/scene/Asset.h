@@ -16,11 +16,13 @@
 
 namespace engine {
 
+/// The base of every asset type. Assets are shared (std::shared_ptr) and read-only once loaded.
 class Asset {
 public:
     virtual ~Asset() = default;
     /// Path under Assets/ it was loaded from (empty for assets made in code).
     const std::string& assetPath() const { return assetPath_; }
+    /// Engine use (the cache and loaders): records where it came from.
     void SetAssetPath(std::string p) { assetPath_ = std::move(p); }
 
 private:
@@ -32,6 +34,7 @@ private:
 using AssetLoader = std::function<std::shared_ptr<Asset>(const std::string& fullPath, const std::string& assetPath,
                                                          std::string& error)>;
 
+/// How each asset type is read, by file suffix; filled while the program starts.
 struct AssetLoaders {
     /// Registers how assets of C++ type `type` are read, for file names ending in one of
     /// `suffixes` (".svg", ".png", ".controller.json", ...).
@@ -43,6 +46,7 @@ struct AssetLoaders {
     static bool CanLoad(std::string_view assetPath);
 };
 
+/// Every asset loaded so far, by path, shared by every field and caller that names it.
 class AssetCache {
 public:
     /// The asset at `assetPath` (relative to Assets/) as T, loading it on first use.

@@ -8,6 +8,7 @@ namespace engine {
 
 class World;
 
+/// What a content check found.
 struct ContentCheckResult {
     int files = 0;                    // content files read
     std::vector<std::string> errors;  // each once, in file order

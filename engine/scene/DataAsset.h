@@ -35,6 +35,7 @@ const TypeInfo& DataAssetType(const char* name) {
     return info;
 }
 
+/// Registers the loader of data asset type T for files ending in `suffix` (ENGINE_DATA_ASSET).
 template <class T>
 bool RegisterDataAsset(const char* name, const char* suffix) {
     static_assert(std::is_base_of_v<Asset, T>, "a data asset type derives from engine::Asset");

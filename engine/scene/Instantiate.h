@@ -30,6 +30,7 @@ std::vector<SceneObject*> CopyTrees(World& world, const std::vector<const SceneO
 
 // ---- on the current world ------------------------------------------------------------
 
+/// The calls above on World::Current().
 inline SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr) {
     return Instantiate(World::Current(), original, parent);
 }

@@ -25,13 +25,17 @@ struct SceneLoadState {
     float progress = 0;
 };
 
+/// The operation LoadSceneAsync returns; it completes at step 12 of a later frame.
 class AsyncSceneLoad {
 public:
     AsyncSceneLoad() = default;
     explicit AsyncSceneLoad(std::shared_ptr<SceneLoadState> s) : state_(std::move(s)) {}
+    /// True once the load happened (or failed, or a newer request replaced it); an empty operation is done.
     bool isDone() const { return !state_ || state_->isDone; }
+    /// 0 until the load, then 1.
     float progress() const { return state_ ? state_->progress : 1.0f; }
-    /// Resumes the awaiting routine once the load has happened.
+    /// Awaiter (called by co_await): resumes the awaiting routine at the first step 6 after
+    /// the load has happened.
     bool await_ready() const noexcept { return isDone(); }
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
@@ -47,13 +51,16 @@ public:
     /// (silently: the manager reports it) or broken (logging what is wrong). Used for content files.
     using Source = std::function<std::optional<Builder>(const std::string& name)>;
 
+    /// Made by world.System<SceneManager>().
     explicit SceneManager(World& world) : Subsystem(world) {}
 
     // ---- for game code: the current world's scenes ----
-    /// Loads `name` at the end of this frame; an unknown scene is logged and nothing unloads.
+    /// Loads `name` at step 12 of this frame; an unknown scene is logged and nothing unloads.
+    /// A later request in the same frame wins.
     static void LoadScene(std::string_view name);
     /// Loads `name` at the end of a later frame; the returned operation completes then.
     static AsyncSceneLoad LoadSceneAsync(std::string_view name);
+    /// The scene loaded last in the current world.
     static const std::string& ActiveSceneName();
 
     // ---- set-up ----
@@ -61,14 +68,16 @@ public:
     void RegisterBuilder(std::string name, Builder builder);
     /// Sets where scenes not registered in code come from.
     void SetSource(Source source) { source_ = std::move(source); }
-    /// Loads `name` immediately (start-up, tests); false when it is unknown or broken.
+    /// Loads `name` immediately (start-up, tests); false when it is unknown or broken. The
+    /// old scene's objects are destroyed inside the call, so from game code use LoadScene.
     bool LoadNow(World& world, std::string_view name);
     /// Requests a load at step 12 (instance form of LoadScene).
     void Request(std::string_view name, std::shared_ptr<SceneLoadState> state, bool async);
     /// The scene loaded last (the world's active scene).
     const std::string& activeScene() const;
-    /// Step 12: performs a requested load.
+    /// Step 12: performs a requested load that is due in `frame`.
     void ProcessPending(World& world, int64_t frame);
+    /// Step 12 (the world calls it): ProcessPending for this frame.
     void SceneLoad() override;
 
 private:

@@ -13,6 +13,7 @@ namespace engine {
 class Button : public Selectable, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
     ENGINE_COMPONENT(Button, Selectable)
 public:
+    /// Describes its content fields: onClick; methods called by name: Press.
     static void Describe(Reflect<Button>& r);
 
     /// Actions from content, then listeners added from code.
@@ -21,6 +22,7 @@ public:
     /// Runs the click actions as a tap would, when the button is interactable.
     void Press();
 
+    /// Step 1 (the event system calls them): press tint on down, back on up, the click actions on a click.
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;
     void OnPointerClick(PointerEventData& e) override;

@@ -19,16 +19,20 @@ namespace engine {
 class RectTransform;
 class Camera;
 
+/// Drawn over everything at screen size, or placed in the world like any object (health bars).
 enum class CanvasRenderMode { ScreenSpaceOverlay, WorldSpace };
 
 class Canvas : public Behaviour {
     ENGINE_COMPONENT(Canvas, Behaviour)
 public:
+    /// Describes its content fields: renderMode, sortingOrder, referenceResolution, matchWidthOrHeight, worldCamera.
     static void Describe(Reflect<Canvas>& r);
 
+    /// How it is drawn.
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
     /// Higher draws later (in front) and is ray-cast first, among canvases of the same mode.
     int sortingOrder = 0;
+    /// The screen size its layout is authored for (1080x1920).
     Vector2 referenceResolution{1080, 1920};
     /// 0: match the width, 1: match the height (see the rule above).
     float matchWidthOrHeight = 0;
@@ -41,6 +45,7 @@ public:
     bool isRootCanvas() const;
     /// The root canvas this one draws into (itself when it is a root).
     Canvas& rootCanvas();
+    /// Its object's RectTransform.
     RectTransform& rectTransform() const;
     /// Camera used to turn screen points into this canvas's world space (null for overlays).
     const Camera* eventCamera() const;
@@ -51,10 +56,12 @@ public:
     /// Same as above for one canvas.
     void UpdateCanvas();
 
+    /// Registers with and leaves the world's EventSystem as it becomes live and stops.
     void OnEnable() override;
     void OnDisable() override;
 
 protected:
+    /// Gives its object a RectTransform when it has none.
     void OnAttached() override;
 };
 

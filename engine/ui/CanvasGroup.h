@@ -14,11 +14,16 @@ class SceneObject;
 class CanvasGroup : public Behaviour {
     ENGINE_COMPONENT(CanvasGroup, Behaviour)
 public:
+    /// Describes its content fields: alpha, interactable, blocksRaycasts, ignoreParentGroups.
     static void Describe(Reflect<CanvasGroup>& r);
 
+    /// Multiplies the alpha of everything drawn below it.
     float alpha = 1;
+    /// False: controls below it ignore the pointer and show as disabled.
     bool interactable = true;
+    /// False: the pointer passes through everything below it.
     bool blocksRaycasts = true;
+    /// True: the groups above it do not count below it.
     bool ignoreParentGroups = false;
 
     /// What the groups on `object` and above allow, combined.

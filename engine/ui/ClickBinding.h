@@ -16,6 +16,7 @@
 
 namespace engine {
 
+/// One call from content: a method of a component on a target object, with its argument.
 struct ClickAction {
     Ref<SceneObject> target;
     std::string component;  // registered component type name
@@ -23,6 +24,7 @@ struct ClickAction {
     MethodArg argument;     // none, or the one bool/int/float/string argument
 };
 
+/// What a click does: actions from content, then listeners added by code.
 class ClickBinding {
 public:
     /// Calls every action in order, then every listener. An action whose target is gone is

@@ -25,9 +25,11 @@ public:
     /// Pixels a pointer must move before a threshold drag starts.
     static constexpr float kDragThreshold = 10.0f;
 
+    /// Made by world.System<EventSystem>() (canvases do, as they are enabled).
     explicit EventSystem(World& world) : Subsystem(world) {}
     /// After the platform input system, so this frame's touches are already read.
     int Order() const override { return 100; }
+    /// Step 1 (the world calls it): routes this frame's pointer events to their handlers.
     void Input() override;
 
     // ---- pointers ----

@@ -9,6 +9,7 @@ namespace engine {
 class GraphicRaycaster : public Behaviour {
     ENGINE_COMPONENT(GraphicRaycaster, Behaviour)
 public:
+    /// Describes no content fields.
     static void Describe(Reflect<GraphicRaycaster>&) {}
 };
 

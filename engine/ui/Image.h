@@ -12,15 +12,20 @@ namespace engine {
 
 class Sprite;
 
+/// Drawn whole (stretched over the rect), or only the part fillAmount shows.
 enum class ImageType { Simple, Filled };
+/// How a Filled image fills: across, up, or round.
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class Image : public Graphic {
     ENGINE_COMPONENT(Image, Graphic)
 public:
+    /// Describes its content fields: sprite, imageType, fillMethod, fillAmount, fillOrigin, fillClockwise.
     static void Describe(Reflect<Image>& r);
 
+    /// The picture; null draws a plain rectangle of `color`.
     std::shared_ptr<Sprite> sprite;
+    /// How it is drawn, and how a Filled one fills.
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     /// 0..1 (values outside are clamped when drawn).
@@ -31,6 +36,7 @@ public:
     /// Radial fills sweep clockwise when true.
     bool fillClockwise = true;
 
+    /// Draws it (see Graphic).
     void Draw(UiDrawContext& ctx) override;
 
     /// The filled part as polygons in normalised rect coordinates (0..1, origin

@@ -37,15 +37,19 @@ struct PointerEventData {
     const Camera* pressEventCamera = nullptr;
 };
 
+/// A UI behaviour that wants the pointer going down on it (the nearest handler at or above the hit).
 class IPointerDownHandler {
 public:
     virtual ~IPointerDownHandler() = default;
+    /// Step 1: the pointer went down on it.
     virtual void OnPointerDown(PointerEventData& e) = 0;
 };
 
+/// A UI behaviour that wants the up of a pointer whose down it took, wherever the pointer is then.
 class IPointerUpHandler {
 public:
     virtual ~IPointerUpHandler() = default;
+    /// Step 1: that pointer went up, or a drag of another object took it.
     virtual void OnPointerUp(PointerEventData& e) = 0;
 };
 
@@ -53,27 +57,34 @@ public:
 class IPointerClickHandler {
 public:
     virtual ~IPointerClickHandler() = default;
+    /// Step 1: a click, after the up.
     virtual void OnPointerClick(PointerEventData& e) = 0;
 };
 
+/// A UI behaviour that wants the moves of a pointer whose down it took.
 class IDragHandler {
 public:
     virtual ~IDragHandler() = default;
+    /// Step 1: that pointer moved (past the threshold, unless it uses none).
     virtual void OnDrag(PointerEventData& e) = 0;
     /// False for controls that follow the finger at once (sliders); true waits until the
     /// pointer has moved EventSystem::kDragThreshold pixels, so a press can still be a click.
     virtual bool UsesDragThreshold() const { return true; }
 };
 
+/// A UI behaviour told when a drag of its pointer begins.
 class IBeginDragHandler {
 public:
     virtual ~IBeginDragHandler() = default;
+    /// Step 1: the drag began, before its first OnDrag.
     virtual void OnBeginDrag(PointerEventData& e) = 0;
 };
 
+/// A UI behaviour told when a drag of its pointer ends (the pointer went up).
 class IEndDragHandler {
 public:
     virtual ~IEndDragHandler() = default;
+    /// Step 1: the drag ended.
     virtual void OnEndDrag(PointerEventData& e) = 0;
 };
 

@@ -10,9 +10,11 @@ namespace engine {
 class RectMask2D : public Behaviour {
     ENGINE_COMPONENT(RectMask2D, Behaviour)
 public:
+    /// Describes no content fields.
     static void Describe(Reflect<RectMask2D>&) {}
 
 protected:
+    /// Gives its object a RectTransform when it has none.
     void OnAttached() override;
 };
 

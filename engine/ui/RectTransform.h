@@ -16,20 +16,26 @@ class SceneObject;
 class RectTransform : public Transform {
     ENGINE_COMPONENT(RectTransform, Transform)
 public:
+    /// An axis of the rect.
     enum class Axis { Horizontal, Vertical };
 
+    /// Describes its content fields: anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition.
     static void Describe(Reflect<RectTransform>& r);
 
     /// The object's RectTransform, swapping one in (keeping local values) when it has a plain Transform.
     static RectTransform& Ensure(SceneObject& object);
 
     // ---- placement ----
+    /// Lower-left anchor, as fractions of the parent rect.
     Vector2 anchorMin() const { return anchorMin_; }
     void SetAnchorMin(Vector2 v);
+    /// Upper-right anchor, as fractions of the parent rect.
     Vector2 anchorMax() const { return anchorMax_; }
     void SetAnchorMax(Vector2 v);
+    /// The point of the rect it turns and scales about, as fractions of its own size.
     Vector2 pivot() const { return pivot_; }
     void SetPivot(Vector2 v);
+    /// Size beyond the distance between the anchors (the size, when both anchors are at one point).
     Vector2 sizeDelta() const { return sizeDelta_; }
     void SetSizeDelta(Vector2 v);
     /// Pivot position relative to the anchor reference point, in parent-rect units.
@@ -69,6 +75,7 @@ public:
     void UpdateLayoutChain();
 
 protected:
+    /// A position set by code becomes its anchored position.
     void OnPositionSet() override;
     /// Whatever position the object had becomes its anchored position.
     void OnAttached() override { OnPositionSet(); }

@@ -16,20 +16,27 @@ class Scrollbar;
 class ScrollRect : public Behaviour, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
     ENGINE_COMPONENT(ScrollRect, Behaviour)
 public:
+    /// Describes its content fields: content, viewport, horizontal, vertical, horizontalScrollbar, verticalScrollbar.
     static void Describe(Reflect<ScrollRect>& r);
 
+    /// What scrolls: moved inside the viewport.
     Ref<RectTransform> content;
     /// The visible window; null means this object's own rect.
     Ref<RectTransform> viewport;
+    /// Whether it scrolls along x and along y.
     bool horizontal = true;
     bool vertical = true;
+    /// Scrollbars that follow the view and move it (may be null).
     Ref<Scrollbar> horizontalScrollbar;
     Ref<Scrollbar> verticalScrollbar;
     /// Hears every change of normalizedPosition.
     UiEvent<Vector2> onValueChanged;
 
+    /// Where the view is, 0..1 per axis (0 left and bottom).
     Vector2 normalizedPosition();
+    /// Moves the view (clamped to 0..1) and notifies onValueChanged when it moved.
     void SetNormalizedPosition(Vector2 p);
+    /// One axis of the same.
     float horizontalNormalizedPosition() { return normalizedPosition().x; }
     void SetHorizontalNormalizedPosition(float v) { SetNormalizedPositionAxis(0, v); }
     float verticalNormalizedPosition() { return normalizedPosition().y; }
@@ -37,19 +44,24 @@ public:
     /// Brings the scrollbars' values and sizes in line with the view now.
     void UpdateScrollbars();
 
+    /// Behaviour hooks: listen to the scrollbars while live; at step 8 keep the content inside
+    /// the view and the scrollbars in line with it.
     void OnEnable() override;
     void OnDisable() override;
     void OnLateUpdate() override;
+    /// Step 1: dragging moves the content with the pointer.
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;
 
 protected:
+    /// Gives its object a RectTransform when it has none.
     void OnAttached() override;
 
 private:
     struct Bounds {
         Vector2 min, max;
+        /// Width and height.
         Vector2 size() const { return max - min; }
     };
     RectTransform& ViewRect() const;

@@ -14,25 +14,31 @@ class RectTransform;
 class Selectable : public Behaviour {
     ENGINE_COMPONENT(Selectable, Behaviour)
 public:
+    /// Describes its content fields: interactable, targetGraphic, normalColor, pressedColor, disabledColor.
     static void Describe(Reflect<Selectable>& r);
 
     /// Its own flag; see IsInteractable for the effective one.
     bool interactable = true;
     /// The graphic tinted for the pressed and disabled states (may be null).
     Ref<Graphic> targetGraphic;
+    /// Tints of the target graphic: normal, pressed, disabled.
     Color normalColor = Color::white();
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 
     /// Its own flag, the groups above it, and enabled on an active object.
     bool IsInteractable() const;
+    /// Its object's RectTransform.
     RectTransform& rectTransform() const;
 
+    /// Behaviour hooks: apply the tint when live and clear it when not; at step 8 follow
+    /// interactable changes (its own flag or a group's).
     void OnEnable() override;
     void OnDisable() override;
     void OnLateUpdate() override;
 
 protected:
+    /// Gives its object a RectTransform when it has none.
     void OnAttached() override;
     /// Called by subclasses from their pointer handlers.
     void SetPressed(bool pressed);

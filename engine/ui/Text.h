@@ -15,15 +15,21 @@ class Font;
 class Text : public Graphic {
     ENGINE_COMPONENT(Text, Graphic)
 public:
+    /// Describes its content fields: text, font, fontSize, fontStyle, alignment.
     static void Describe(Reflect<Text>& r);
 
+    /// The UTF-8 text drawn inside the rect.
     std::string text;
     /// Null: the default UI font.
     std::shared_ptr<Font> font;
+    /// Size in canvas units (reference pixels on a screen-overlay canvas).
     int fontSize = 14;
+    /// Weight and slant.
     FontStyle fontStyle = FontStyle::Normal;
+    /// Where the text sits in the rect.
     TextAnchor alignment = TextAnchor::UpperLeft;
 
+    /// Draws it (see Graphic).
     void Draw(UiDrawContext& ctx) override;
 };
 

@@ -18,6 +18,7 @@ class World;
 
 /// What a graphic needs to draw itself.
 struct UiDrawContext {
+    /// A context drawing through `d`; the UI pass fills in the rest per graphic.
     explicit UiDrawContext(Draw2D& d) : draw(d) {}
     Draw2D& draw;
     /// World (UI space) point to target pixels (origin top-left, y down); unset means screen

@@ -13,6 +13,7 @@ namespace engine {
 using ListenerId = uint64_t;
 
 template <class... Args>
+/// Listeners of one UI event (a slider's value, a scroll position), called in order.
 class UiEvent {
 public:
     using Listener = std::function<void(Args...)>;
@@ -29,6 +30,7 @@ public:
     }
     /// Removes every listener added from code.
     void RemoveAllListeners() { listeners_.clear(); }
+    /// Number of listeners.
     int ListenerCount() const { return static_cast<int>(listeners_.size()); }
 
     /// Calls every listener in the order they were added.

@@ -29,6 +29,8 @@ struct UiAffine {
     friend UiAffine operator*(const UiAffine& m, const UiAffine& n);
 };
 
+/// What the walk knows at a graphic: the groups above it, the clip of masks above it, its
+/// rect and its local-to-world map.
 struct UiWalkState {
     CanvasGroup::State group;
     bool clipped = false;
