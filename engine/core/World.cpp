@@ -394,7 +394,11 @@ void World::DestroyNow(std::vector<SceneObject*>& marked) {
 void World::ProcessDestruction() {
     // While this runs, a behaviour being destroyed may not start routines (they would be
     // stopped before their first wait ended).
-    ++destroying_;
+    struct Destroying {
+        int& depth;
+        explicit Destroying(int& d) : depth(d) { ++depth; }
+        ~Destroying() { --depth; }
+    } destroying(destroying_);
     for (int guard = 0; guard < 32 && (!pendingDestroy_.empty() || !pendingDestroyComponents_.empty()); ++guard) {
         std::vector<Component*> comps = std::move(pendingDestroyComponents_);
         pendingDestroyComponents_.clear();
@@ -405,7 +409,6 @@ void World::ProcessDestruction() {
         pendingDestroy_.clear();
         if (!objs.empty()) DestroyNow(objs);
     }
-    --destroying_;
     // Compact the lists, keeping creation order; not while a step walks them by index (a
     // scene loaded from inside a hook), where the holes are skipped and wait for step 11.
     if (step_ == 0 || step_ >= 11) {
