@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
@@ -41,8 +42,16 @@ struct HookProbe {
 template <class T> std::unique_ptr<T> NewComponent();
 }  // namespace detail
 
+/// A component class that declares its own type with ENGINE_COMPONENT. A subclass that
+/// forgot the macro would otherwise be made, copied, loaded and found as its base class
+/// without a word; adding or registering one is a compile-time error instead.
+template <class T>
+concept DeclaredComponent = std::is_same_v<typename T::EngineComponentType, T>;
+
 class Component : public Object {
 public:
+    /// The class that declared its own type (ENGINE_COMPONENT writes it into each class).
+    using EngineComponentType = Component;
     /// Components are destroyed by their world (Destroy), never deleted by game code.
     ~Component() override;
 
@@ -60,17 +69,23 @@ public:
     /// The world its object belongs to.
     World& world() const;
 
-    /// Shorthands for the same queries on object() (see SceneObject; the parent search here
-    /// looks at active objects only).
+    /// Shorthands for the same queries on object() (see SceneObject for the order and for
+    /// when inactive objects count).
     template <class T> T* GetComponent() const;
+    /// Every component of type T on this object, in order.
+    template <class T> std::vector<T*> GetComponents() const;
+    /// First of type T on this object or below it (active objects only unless asked).
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> T* GetComponentInParent() const;
+    /// Every one of type T on this object and below it, depth first, parents first.
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    /// First of type T on this object or an ancestor (active objects only unless asked).
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
 
     /// "Scene/Path/Object:Type".
     std::string ContextPath() const override;
 
     /// True once Destroy was called on it or its object (it still works until step 11), and
-    /// in the OnDisable and OnDestroy that its destruction runs.
+    /// in the OnDisable and OnDestroy that its destruction runs, a scene unload's included.
     bool IsBeingDestroyed() const;
 
 protected:
@@ -89,6 +104,7 @@ private:
 class Behaviour : public Component, public RoutineOwner {
 public:
     using Super = Component;
+    using EngineComponentType = Behaviour;
     /// The type of Behaviour itself.
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override;
@@ -138,7 +154,8 @@ public:
 
     // ---- Routines (C++20 coroutines returning Routine) ----
     /// Runs the routine's body now up to its first wait; returns its handle. On an
-    /// inactive or destroyed behaviour it logs an error and starts nothing.
+    /// inactive or destroyed behaviour, or in the hooks of its destruction (OnDisable and
+    /// OnDestroy, a scene unload included), it logs an error and starts nothing.
     RoutineHandle StartRoutine(Routine routine);
     /// Stops one routine; it runs no further code. Safe on finished or empty handles.
     void StopRoutine(const RoutineHandle& handle);
@@ -150,6 +167,8 @@ public:
     void Invoke(std::string_view method, float seconds);
     /// Cancels all of this behaviour's pending delayed calls.
     void CancelInvoke();
+    /// Cancels this behaviour's pending delayed calls of `method`; its other calls stay.
+    void CancelInvoke(std::string_view method);
     /// True when a delayed call of this behaviour is pending (of `method`, when given).
     bool IsInvoking(std::string_view method = {}) const;
 

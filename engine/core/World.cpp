@@ -394,6 +394,13 @@ void World::DestroyNow(std::vector<SceneObject*>& marked) {
 }
 
 void World::ProcessDestruction() {
+    // While this runs, a behaviour being destroyed may not start routines (they would be
+    // stopped before their first wait ended).
+    struct Destroying {
+        int& depth;
+        explicit Destroying(int& d) : depth(d) { ++depth; }
+        ~Destroying() { --depth; }
+    } destroying(destroying_);
     for (int guard = 0; guard < 32 && (!pendingDestroy_.empty() || !pendingDestroyComponents_.empty()); ++guard) {
         std::vector<Component*> comps = std::move(pendingDestroyComponents_);
         pendingDestroyComponents_.clear();
@@ -466,10 +473,24 @@ void World::DropPendingStart(Behaviour& b) {
 }
 
 void World::UnloadSceneObjects() {
-    std::vector<SceneObject*> doomed;
-    for (SceneObject* r : roots_)
-        if (r->scene_ != kKeptSceneName) MarkDestroy(*r);
-    ProcessDestruction();
+    // What the hooks of the going objects make (a death effect in OnDestroy, a sound in
+    // OnDisable) belongs to the scene being unloaded and goes with it, round after round.
+    constexpr int kMaxRounds = 32;
+    for (int round = 0; round < kMaxRounds; ++round) {
+        bool any = false;
+        for (SceneObject* r : roots_)
+            if (r->scene_ != kKeptSceneName) {
+                MarkDestroy(*r);
+                any = true;
+            }
+        if (!any) return;
+        ProcessDestruction();
+    }
+    size_t left = 0;
+    for (SceneObject* r : roots_) left += r->scene_ != kKeptSceneName;
+    if (left > 0)
+        Log::Error("Scene unload: objects made while the scene unloads keep making more; " + std::to_string(left) +
+                   " are left in the next scene");
 }
 
 // ---- delayed destructions ----------------------------------------------------------------

@@ -148,8 +148,9 @@ public:
     };
 
     // ---- engine use ----
-    /// Unloads every object of the old scene (not kept ones) right now, with hooks. Meant for
-    /// step 12 and between frames; from inside a hook it destroys objects under running code.
+    /// Unloads every object of the old scene (not kept ones) right now, with hooks; objects
+    /// those hooks make (outside kept subtrees) go too. Meant for step 12 and between frames;
+    /// from inside a hook it destroys objects under running code.
     void UnloadSceneObjects();
     /// Runs the destruction of step 11 now (step 11, scene loads and between frames).
     void ProcessDestruction();
@@ -207,6 +208,7 @@ private:
     std::string activeScene_;
     float fixedFrameTime_ = 0;
     int step_ = 0;
+    int destroying_ = 0;  // ProcessDestruction calls under way (they can nest through a scene load)
     double lastClock_ = -1;
     uint64_t poseEpoch_ = 0;
     std::vector<Transform*> movedPoses_;

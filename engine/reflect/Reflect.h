@@ -81,6 +81,7 @@ concept HasSuper = requires { typename T::Super; };
 /// Builds a component type's TypeInfo (used by ENGINE_REGISTER).
 template <class T>
 TypeInfo MakeComponentType(const char* name) {
+    static_assert(DeclaredComponent<T>, "a registered component class needs ENGINE_COMPONENT(Class, Base) in its body");
     TypeInfo t;
     t.name = name;
     t.isComponent = true;
@@ -150,6 +151,7 @@ void FieldTraits<Ref<T>>::Load(const Json& j, Ref<T>& r, LoadContext& ctx) {
 #define ENGINE_COMPONENT(T, BaseT)                                               \
 public:                                                                          \
     using Super = BaseT;                                                         \
+    using EngineComponentType = T;                                               \
     static const ::engine::TypeInfo& StaticType();                               \
     const ::engine::TypeInfo& Type() const override { return StaticType(); }     \
     /* the world looks at which frame hooks the class declares, whatever their access */ \

@@ -89,6 +89,15 @@ public:
     HookCounts counts;
 };
 
+/// Leaves objects behind as it goes, as a death effect and its sound would: "Smoke" when it
+/// is disabled, "Sound" when it is destroyed.
+class CoreLeaver : public Behaviour {
+    ENGINE_COMPONENT(CoreLeaver, Behaviour)
+public:
+    void OnDisable() override { Recorded(world(), "Smoke"); }
+    void OnDestroy() override { Recorded(world(), "Sound"); }
+};
+
 }  // namespace
 
 ENGINE_REGISTER(CoreLateCounter);
@@ -96,6 +105,7 @@ ENGINE_REGISTER(CoreInheritsLate);
 ENGINE_REGISTER(CorePrivateFixed);
 ENGINE_REGISTER(CoreNoFrameHooks);
 ENGINE_REGISTER(CoreActivator);
+ENGINE_REGISTER(CoreLeaver);
 ENGINE_REGISTER(CoreLitterer);
 ENGINE_REGISTER(CoreSpawner);
 ENGINE_REGISTER(CoreSelfDestroyer);
@@ -340,6 +350,45 @@ const HookCase kHookCases[] = {
      {"Early:OnCreate", "Early:OnEnable", "Early:OnDisable", "Late:OnCreate", "Late:OnEnable", "Late:OnDisable",
       "-- frame 1", "Early:OnEnable", "Late:OnEnable", "Late:OnStart",
       "-- frame 2", "Early:OnStart"}},
+
+    // Played out in the scene, what a dying object leaves stays there...
+    {"DestroyedObjectLeavesWhatItsHooksMake",
+     [](Script& s) {
+         World& w = s.world();
+         Recorded(w, "X").AddComponent<CoreLeaver>();
+         s.transcript.frameHooks = false;
+         s.Step();
+         s.Mark("destroy X");
+         w.Destroy(*w.Find("X"));
+         s.Step();
+         EXPECT_NE(w.Find("Smoke"), nullptr);
+         EXPECT_NE(w.Find("Sound"), nullptr);
+     },
+     {"X:OnCreate", "X:OnEnable", "-- frame 1", "X:OnStart",
+      "-- destroy X", "-- frame 2", "X:OnDisable", "Smoke:OnCreate", "Smoke:OnEnable",
+      "X:OnDestroy", "Sound:OnCreate", "Sound:OnEnable"}},
+
+    // ...but what it leaves while its scene unloads goes with that scene.
+    {"SceneUnloadTakesWhatItsHooksMake",
+     [](Script& s) {
+         World& w = s.world();
+         w.System<SceneManager>().RegisterBuilder("One", [](World& w) { Recorded(w, "X").AddComponent<CoreLeaver>(); });
+         w.System<SceneManager>().RegisterBuilder("Two", [](World& w) { Recorded(w, "Z"); });
+         ASSERT_TRUE(w.System<SceneManager>().LoadNow(w, "One"));
+         s.transcript.frameHooks = false;
+         s.Step();
+         s.Mark("load Two");
+         SceneManager::LoadScene("Two");
+         s.Step();
+         ASSERT_EQ(w.roots().size(), 1u);
+         EXPECT_EQ(w.roots()[0]->name(), "Z");
+         EXPECT_EQ(w.roots()[0]->SceneName(), "Two");
+     },
+     {"X:OnCreate", "X:OnEnable", "-- frame 1", "X:OnStart",
+      "-- load Two", "-- frame 2", "X:OnDisable", "Smoke:OnCreate", "Smoke:OnEnable",
+      "X:OnDestroy", "Sound:OnCreate", "Sound:OnEnable",
+      "Smoke:OnDisable", "Sound:OnDisable", "Smoke:OnDestroy", "Sound:OnDestroy",
+      "Z:OnCreate", "Z:OnEnable"}},
 };
 
 class CoreHookOrder : public ::testing::TestWithParam<HookCase> {};
