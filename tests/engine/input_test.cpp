@@ -178,7 +178,7 @@ TEST(InputScriptParse, BadLinesAreReportedWithFileAndLine) {
         {"jump 3", "bad.input:1: expected \"frame N EVENT ...\""},
         {"frame -1 down 0 1 1", "bad.input:1: frame number \"-1\" is not a whole number >= 0"},
         {"frame x down 0 1 1", "bad.input:1: frame number \"x\" is not a whole number >= 0"},
-        {"frame 1 fly 0 1 1", "bad.input:1: unknown event \"fly\" (expected down, move, up, cancel, tap or key)"},
+        {"frame 1 fly 0 1 1", "bad.input:1: unknown event \"fly\" (expected down, move, up, cancel, tap, key or focus)"},
         {"frame 1 down 0 1", "bad.input:1: expected \"frame N down FINGER X Y\""},
         {"frame 1 down 40 1 1", "bad.input:1: finger \"40\" is not a number from 0 to 31"},
         {"frame 1 down 0 1 abc", "bad.input:1: position \"1 abc\" is not two numbers (pixels, or 0..100 followed by %)"},
