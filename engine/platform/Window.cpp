@@ -11,9 +11,11 @@ PixelBox FitPicture(int outputWidth, int outputHeight, int shapeWidth, int shape
     PixelBox box{0, 0, std::max(0, outputWidth), std::max(0, outputHeight)};
     if (shapeWidth <= 0 || shapeHeight <= 0 || box.width == 0 || box.height == 0) return box;
     const double scale = std::min(static_cast<double>(box.width) / shapeWidth, static_cast<double>(box.height) / shapeHeight);
-    // A side within half a pixel of the output's fills it: no one-pixel sliver of bar.
-    const int w = std::clamp(static_cast<int>(std::lround(shapeWidth * scale)), 1, box.width);
-    const int h = std::clamp(static_cast<int>(std::lround(shapeHeight * scale)), 1, box.height);
+    int w = std::clamp(static_cast<int>(std::lround(shapeWidth * scale)), 1, box.width);
+    int h = std::clamp(static_cast<int>(std::lround(shapeHeight * scale)), 1, box.height);
+    // A side within a pixel of the output's fills it: no one-pixel sliver of bar.
+    if (box.width - w <= 1) w = box.width;
+    if (box.height - h <= 1) h = box.height;
     return {(box.width - w) / 2, (box.height - h) / 2, w, h};
 }
 

@@ -144,10 +144,11 @@ void SdlDraw2D::Clear(Color c) {
     Flush();
     const SDL_Color k = ToSdl(c);
     SDL_SetRenderDrawColor(renderer_, k.r, k.g, k.b, k.a);
-    if (hasClip_) {
-        // SDL_RenderClear ignores the clip rectangle; a camera viewport must clear only itself.
+    if (hasClip_ || (picture_.w > 0 && picture_.h > 0)) {
+        // SDL_RenderClear ignores the clip rectangle and the viewport; a camera viewport must
+        // clear only itself, and the picture must leave its bars alone.
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_RenderFillRect(renderer_, &clip_);
+        SDL_RenderFillRect(renderer_, hasClip_ ? &clip_ : nullptr);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     } else {
         SDL_RenderClear(renderer_);
