@@ -59,7 +59,7 @@ void Bullet::ReturnToPool() {
 }
 
 void Bullet::OnUpdate() {
-    // After a hit it waits for the pool.
+    // A bullet that has hit flies no further.
     if (hasHit) return;
 
     // This frame's travel.

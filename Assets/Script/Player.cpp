@@ -382,7 +382,7 @@ void Player::UpdateLaserSight() {
         lineRenderer->SetPosition(1, Vector3(end.x, end.y, 0));
     }
 
-    // While aiming the sight shows; while firing it is left as the shots have it.
+    // The sight comes on unless he is firing; while he fires it stays as it is.
     if (!isFiring) SetVisualsActive(true);
 }
 
