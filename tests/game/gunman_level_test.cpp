@@ -170,4 +170,29 @@ TEST(GunmanLevel, EnemyShotsFlashHimAndKillHimIntoTheFailView) {
     EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
 }
 
+TEST(GunmanLevel, EveryPooledEffectOfTheLevelGoesHomeByItself) {
+    // A flash or an effect whose spawner is gone (or never takes it back) must not stay
+    // out for the rest of the level.
+    TestWorld tw;
+    tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
+    ASSERT_TRUE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "Game_Scene"));
+    tw.Step(2);
+    // Past the tutorial and the title, which hold time still.
+    TutorialGate* gate = tw->FindFirstObjectByType<TutorialGate>();
+    ASSERT_NE(gate, nullptr);
+    gate->CloseTutorialAndStartIntro();
+    tw.StepSeconds(2.1f);
+    ASSERT_EQ(engine::Time::TimeScale(), 1);
+    ObjectPool* pool = ObjectPool::Instance();
+    ASSERT_NE(pool, nullptr);
+    for (const char* tag : {"Muzzle_Flash", "Hit_Human", "Hit_Object", "Death_Effect"}) {
+        SCOPED_TRACE(tag);
+        const int free = pool->poolDictionary.at(tag).Count();
+        ASSERT_NE(ObjectPool::SpawnFromPool(tag, {0, 0, 0}, {}), nullptr);
+        EXPECT_EQ(pool->poolDictionary.at(tag).Count(), free - 1);
+        tw.StepSeconds(1);
+        EXPECT_EQ(pool->poolDictionary.at(tag).Count(), free) << "back in its queue";
+    }
+}
+
 }  // namespace
