@@ -16,6 +16,8 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "support/TestWorld.h"
 
@@ -192,6 +194,40 @@ TEST(GunmanLevel, EveryPooledEffectOfTheLevelGoesHomeByItself) {
         EXPECT_EQ(pool->poolDictionary.at(tag).Count(), free - 1);
         tw.StepSeconds(1);
         EXPECT_EQ(pool->poolDictionary.at(tag).Count(), free) << "back in its queue";
+    }
+}
+
+TEST(GunmanLevel, TheHudOverTheStripLetsPressesThrough) {
+    // The gunman's HUD lies over the bottom of the touch strip: a finger on the health bar
+    // or on the ammunition count still presses the strip.
+    TestWorld tw;
+    tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
+    ASSERT_TRUE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "Game_Scene"));
+    tw.Step(2);
+    // Past the opening fade, the tutorial and the title, which cover the screen.
+    TutorialGate* gate = tw->FindFirstObjectByType<TutorialGate>();
+    ASSERT_NE(gate, nullptr);
+    gate->CloseTutorialAndStartIntro();
+    tw.StepSeconds(2.1f);
+    Player* player = tw->FindFirstObjectByType<Player>();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->hudInstance);
+    auto& events = tw->System<engine::EventSystem>();
+
+    std::vector<engine::RaycastResult> hits;
+    const std::vector<engine::Graphic*> graphics =
+        player->hudInstance->object().GetComponentsInChildren<engine::Graphic>(true);
+    ASSERT_FALSE(graphics.empty());
+    for (const engine::Graphic* g : graphics) {
+        std::string path;
+        for (const engine::Transform* t = &g->transform(); t; t = t->parent())
+            path = t->object().name() + (path.empty() ? "" : "/" + path);
+        SCOPED_TRACE(path);
+        engine::Vector2 at;
+        ASSERT_TRUE(events.ScreenPointOf(path, at));
+        events.RaycastAll(at, hits);
+        ASSERT_FALSE(hits.empty());
+        EXPECT_EQ(hits.front().object->name(), "TouchStrip");
     }
 }
 
