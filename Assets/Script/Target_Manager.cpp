@@ -29,24 +29,23 @@ void Target_Manager::InitializeEnemies() {
 }
 
 void Target_Manager::UpdateTargetUI() {
-    // 1.
+    // No label in this level: nothing to show.
     if (!targetText) return;
-    // 2.
+    // Nobody left (or fewer than nobody): a big zero.
     if (totalTargets_ <= 0) {
         targetText->fontSize = kZeroFontSize;
         targetText->text = "0";
         return;
     }
-    // 3.
+    // Otherwise the plain count, at the label's own size.
     targetText->text = std::to_string(totalTargets_);
 }
 
 void Target_Manager::DecreaseTarget() {
-    // 1. No floor: an enemy that was not counted still counts down.
+    // No floor: an enemy that was not counted still counts down.
     --totalTargets_;
-    // 2.
     UpdateTargetUI();
-    // 3. Every death at or below zero wins again; Game_Manager takes only the first.
+    // Every death at or below zero wins again; Game_Manager takes only the first.
     if (totalTargets_ <= 0) GameWin();
 }
 
