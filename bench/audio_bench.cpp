@@ -16,8 +16,7 @@ namespace {
 
 void BM_AudioFrameSteadyLoops(benchmark::State& state) {
     Log::SetEchoToStderr(false);
-    AudioSystem::UseRecordingBackend(true);
-    World world;
+    World world;  // its sound is recorded, as every world's is unless it asks for a device
     world.SetFixedFrameTime(1.0f / 60.0f);
     world.CreateObject("Ears").AddComponent<AudioListener>();
     auto clip = AudioClip::Make("hum", 2.0f);
@@ -40,8 +39,7 @@ BENCHMARK(BM_AudioFrameSteadyLoops)->Arg(1000);
 
 void BM_AudioOneShotChurn(benchmark::State& state) {
     Log::SetEchoToStderr(false);
-    AudioSystem::UseRecordingBackend(true);
-    World world;
+    World world;  // its sound is recorded, as every world's is unless it asks for a device
     world.SetFixedFrameTime(1.0f / 60.0f);
     auto& s = world.CreateObject("Gun").AddComponent<AudioSource>();
     auto shot = AudioClip::Make("shot", 0.1f);

@@ -109,6 +109,22 @@ void BM_FrameWithUpdatingBehaviours(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithUpdatingBehaviours)->Unit(benchmark::kMicrosecond);
 
+/// The same frame with as many pooled objects waiting, switched off before they ever
+/// started: they should cost the frame nothing.
+void BM_FrameWithUpdatingBehavioursAndIdlePool(benchmark::State& state) {
+    LogCapture quiet;
+    World world;
+    world.SetFixedFrameTime(1.0f / 60.0f);
+    std::vector<BenchMover*> movers;
+    for (int i = 0; i < kCount; ++i) {
+        movers.push_back(&world.CreateObject("Mover").AddComponent<BenchMover>());
+        world.CreateObject("Pooled").AddComponent<BenchMover>().object().SetActive(false);
+    }
+    TimeFrames(state, world, "s_per_update");
+    benchmark::DoNotOptimize(movers.back()->updates);
+}
+BENCHMARK(BM_FrameWithUpdatingBehavioursAndIdlePool)->Unit(benchmark::kMicrosecond);
+
 void BM_RoutinesWaitingOneFrame(benchmark::State& state) {
     LogCapture quiet;
     World world;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Audio_Slider.h"
+#include "Singleton.h"
 #include "engine/core/Time.h"
 
 using namespace engine;
@@ -28,17 +29,12 @@ void Audio_Manager::Describe(Reflect<Audio_Manager>& r) {
 Audio_Manager* Audio_Manager::Instance() { return instance_.get(); }
 
 void Audio_Manager::OnCreate() {
-    // 1. The first manager serves the whole run; a later scene's copy removes itself.
-    if (instance_) {
-        Destroy(object());
-        return;
-    }
-
-    // 2. Register, and outlive every scene load.
-    instance_ = Ref<Audio_Manager>(this);
+    // The first manager serves the whole run, outliving every scene load; a later scene's
+    // copy removes itself.
+    if (!ClaimSingleton(instance_, *this)) return;
     KeepAcrossScenes(object());
 
-    // 3. Music into the music group, effects into the effects group.
+    // Music into the music group, effects into the effects group.
     auto route = [this](const Ref<AudioSource>& src, const std::string& group) {
         if (!src) return;
         src->mixer = mainMixer;
@@ -48,7 +44,7 @@ void Audio_Manager::OnCreate() {
     route(musicSourceB, musicGroup);
     route(sfx2DSource, sfxGroup);
 
-    // 4. Steady frame pacing on every phone: no vertical sync, 60 frames a second.
+    // Steady frame pacing on every phone: no vertical sync, 60 frames a second.
     Time::SetVSyncCount(0);
     Time::SetTargetFrameRate(60);
 
@@ -60,35 +56,34 @@ void Audio_Manager::OnCreate() {
 // ---- music --------------------------------------------------------------------------------
 
 void Audio_Manager::PlayMusic(std::shared_ptr<AudioClip> clip, float fadeDuration, bool loop) {
-    // 1.
+    // Nothing to play.
     if (!clip) return;
-    // 2.
+    // A negative fade asks for the default one.
     if (fadeDuration < 0) fadeDuration = defaultMusicFade;
-    // 3. Fade from the current source to the other one.
+    // Fade from the current source to the other one.
     Ref<AudioSource> from = isAActive ? musicSourceA : musicSourceB;
     Ref<AudioSource> to = isAActive ? musicSourceB : musicSourceA;
-    // 4. The new music starts at once; the crossfade's first step silences it in this call.
+    // The new music starts at once; the crossfade's first step silences it in this call.
     if (to) {
         to->clip = std::move(clip);
         to->loop = loop;
         to->Play();
     }
-    // 5. A new fade takes over from wherever the old one left the volumes.
+    // A new fade takes over from wherever the old one left the volumes.
     if (musicFadeRoutine.IsRunning()) StopRoutine(musicFadeRoutine);
-    // 6.
     musicFadeRoutine = StartRoutine(CrossfadeMusic(from, to, fadeDuration));
-    // 7. The new source is now the current one.
+    // The new source is now the current one.
     isAActive = !isAActive;
 }
 
 Routine Audio_Manager::CrossfadeMusic(Ref<AudioSource> from, Ref<AudioSource> to, float duration) {
-    // 1.
+    // The pair of music sources must be there to fade between.
     if (!from || !to) co_return;
-    // 2. A silent old source has nothing to fade.
+    // A silent old source has nothing to fade.
     const float fromStart = from->isPlaying() ? from->volume : 0.0f;
     from->volume = fromStart;
     to->volume = 0;
-    // 3. Real time: the music keeps fading while the game is frozen.
+    // Real time: the music keeps fading while the game is frozen.
     float t = 0;
     while (t < duration) {
         t += Time::UnscaledDeltaTime();
@@ -98,35 +93,33 @@ Routine Audio_Manager::CrossfadeMusic(Ref<AudioSource> from, Ref<AudioSource> to
         co_await NextFrame();
         if (!from || !to) co_return;
     }
-    // 4.
+    // The old music is off, the new one at full volume.
     from->volume = 0;
     from->Stop();
     to->volume = 1;
 }
 
 void Audio_Manager::StopMusic(float fadeOut) {
-    // 1.
+    // The music that plays now.
     Ref<AudioSource> src = isAActive ? musicSourceA : musicSourceB;
-    // 2.
+    // A fade out replaces any fade under way.
     if (musicFadeRoutine.IsRunning()) StopRoutine(musicFadeRoutine);
-    // 3.
     musicFadeRoutine = StartRoutine(FadeOut(src, fadeOut));
 }
 
 Routine Audio_Manager::FadeOut(Ref<AudioSource> src, float duration) {
-    // 1. Nothing sounds: leave the source as it is.
+    // Nothing sounds: leave the source as it is.
     if (!src || !src->isPlaying()) co_return;
-    // 2.
     const float start = src->volume;
     float t = 0;
-    // 3.
+    // Down to silence over the fade, in real time.
     while (t < duration) {
         t += Time::UnscaledDeltaTime();
         src->volume = start * (1 - std::clamp(t / duration, 0.0f, 1.0f));
         co_await NextFrame();
         if (!src) co_return;
     }
-    // 4. Full volume again, ready for the next music.
+    // Full volume again, ready for the next music.
     src->Stop();
     src->volume = 1;
 }
@@ -141,23 +134,22 @@ void Audio_Manager::PlaySFX(std::shared_ptr<AudioClip> clip, float volume) {
 
 void Audio_Manager::PlaySFXAt(std::shared_ptr<AudioClip> clip, Vector3 worldPos, float /*volume*/,
                               float spatialBlend) {
-    // 1.
+    // Nothing to play.
     if (!clip) return;
-    // 2. A throw-away object where the sound happens.
+    // A throw-away object where the sound happens.
     SceneObject& go = world().CreateObject("SFX_3D_OneShot");
     go.transform().SetPosition(worldPos);
     AudioSource& src = go.AddComponent<AudioSource>();
-    // 3. Heard by distance, falling off linearly from 5 to 25 units. The source stays at
-    //    full volume: positional sounds ignore the caller's volume.
+    // Heard by distance, falling off linearly from 5 to 25 units. The source stays at
+    // full volume: positional sounds ignore the caller's volume.
     src.clip = clip;
     src.spatialBlend = std::clamp(spatialBlend, 0.0f, 1.0f);
     src.mixer = mainMixer;
     src.outputGroup = sfxGroup;
     src.minDistance = 5;
     src.maxDistance = 25;
-    // 4.
     src.Play();
-    // 5. Gone shortly after the sound ends, counted in game time.
+    // Gone shortly after the sound ends, counted in game time.
     Destroy(go, clip->length() + 0.1f);
 }
 

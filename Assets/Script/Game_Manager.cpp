@@ -14,6 +14,7 @@
 #include "Reward_Gold_Animation.h"
 #include "SaveManager.h"
 #include "ScreenFader.h"
+#include "Singleton.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
@@ -54,31 +55,25 @@ Game_Manager* Game_Manager::Instance() { return instance.get(); }
 
 // ---- lifecycle ----------------------------------------------------------------------------
 
-void Game_Manager::OnCreate() {
-    if (instance && instance.get() != this) {
-        Destroy(object());
-        return;
-    }
-    instance = this;
-}
+void Game_Manager::OnCreate() { ClaimSingleton(instance, *this); }
 
 void Game_Manager::OnStart() { StartRoutine(StartSequence()); }
 
 Routine Game_Manager::StartSequence() {
-    // 1. Writing the stored gold back clamps a negative amount to 0, saves the file and
-    //    refreshes the gold display.
+    // Writing the stored gold back clamps a negative amount to 0, saves the file and
+    // refreshes the gold display.
     SetGold(Gold());
 
-    // 2. A HUD already in the scene gets the relay too.
+    // A HUD already in the scene gets the relay too.
     if (auto* hud = FindFirstObjectByType<PlayerHUD>()) RegisterPlayerHUD(hud);
 
-    // 3. The reload indicator only shows once the magazine is empty.
+    // The reload indicator only shows once the magazine is empty.
     if (reloadUI) reloadUI->object().SetActive(false);
 
-    // 4. Let every object of the level start first.
+    // Let every object of the level start first.
     co_await NextFrame();
 
-    // 5. Which players the level holds, for reading the log.
+    // Which players the level holds, for reading the log.
     const std::vector<Player*> players = FindObjectsByType<Player>(true);
     Log::Info("[GM] Player count (include inactive) = " + std::to_string(players.size()));
     for (const Player* player : players)
@@ -106,49 +101,49 @@ void Game_Manager::AddGold(int amount) {
 // ---- the end of a run ---------------------------------------------------------------------
 
 void Game_Manager::GameClear() {
-    // 1. A run ends once: a clear after a fail (or a second clear) changes nothing, also
-    //    while a pause taken after the end hides the state.
+    // A run ends once: a clear after a fail (or a second clear) changes nothing, also
+    // while a pause taken after the end hides the state.
     if (currentState == GameState::Cleared || currentState == GameState::Failed) return;
     if (runEndedAs != GameState::Playing) return;
 
-    // 2.
+    // The run is won: no more shots.
     currentState = GameState::Cleared;
     runEndedAs = GameState::Cleared;
     SetFireInput(fireInputBlocker, false);
 
-    // 3. The clear is on disk before the slow motion starts, so closing the game during
-    //    the sequence keeps it.
+    // The clear is on disk before the slow motion starts, so closing the game during
+    // the sequence keeps it.
     SaveData data = SaveManager::Load();
     data.MarkLevelCleared(data.lastSelectedLevelId);
     SaveManager::Save(data);
     Log::Info("[GameManager] Level " + std::to_string(data.lastSelectedLevelId) + " 클리어 저장");
 
-    // 4.
+    // Slow motion, freeze, then the result view.
     StartRoutine(DelayedGameClearWithSlowMotion());
 }
 
 Routine Game_Manager::DelayedGameClearWithSlowMotion() {
-    // 1. The last shot plays out in slow motion; physics keeps its pace in game time.
+    // The last shot plays out in slow motion; physics keeps its pace in game time.
     SetResultTimeScale(kSlowMotionScale);
 
-    // 2. Real seconds: scaled time is crawling.
+    // Real seconds: scaled time is crawling.
     co_await WaitRealSeconds(1.0f);
 
-    // 3. Freeze the level under the result view.
+    // Freeze the level under the result view.
     SetResultTimeScale(0);
 
-    // 4-5. The clear jingle, flat, as the view comes up over the dark layer; after the
-    //      last level the view offers no next level.
+    // The clear jingle, flat, as the view comes up over the dark layer; after the last level
+    // the view offers no next level.
     ShowResultView(missionClearSFX, missionCompleteView);
     if (missionCompleteView) {
         if (auto* controller = missionCompleteView->GetComponent<MissionCompleteViewController>())
             controller->Refresh();
     }
 
-    // 6. The reward count-up begins half a second after the view appears.
+    // The reward count-up begins half a second after the view appears.
     co_await WaitRealSeconds(0.5f);
 
-    // 7. The level's reward, counted up on the view and paid when the count is done.
+    // The level's reward, counted up on the view and paid when the count is done.
     if (!missionCompleteView) co_return;
     auto* reward = missionCompleteView->GetComponentInChildren<Reward_Gold_Animation>();
     if (!reward) co_return;
@@ -158,31 +153,30 @@ Routine Game_Manager::DelayedGameClearWithSlowMotion() {
 }
 
 void Game_Manager::GameFailed() {
-    // 1. A run ends once: a fail after a clear (or a second fail) changes nothing, also
-    //    while a pause taken after the end hides the state.
+    // A run ends once: a fail after a clear (or a second fail) changes nothing, also
+    // while a pause taken after the end hides the state.
     if (currentState == GameState::Cleared || currentState == GameState::Failed) return;
     if (runEndedAs != GameState::Playing) return;
 
-    // 2.
+    // The run is lost: no more shots.
     currentState = GameState::Failed;
     runEndedAs = GameState::Failed;
     SetFireInput(fireInputBlocker, false);
 
-    // 3. Nothing is saved: gold from kills was saved at each kill.
+    // Nothing is saved: gold from kills was saved at each kill.
     StartRoutine(DelayedGameFailedWithSlowMotion());
 }
 
 Routine Game_Manager::DelayedGameFailedWithSlowMotion() {
-    // 1.
+    // The killing shot plays out in slow motion.
     SetResultTimeScale(kSlowMotionScale);
 
-    // 2.
     co_await WaitRealSeconds(1.0f);
 
-    // 3.
+    // Freeze the level under the result view.
     SetResultTimeScale(0);
 
-    // 4-5.
+    // The fail sound as the view comes up over the dark layer.
     ShowResultView(missionFailedSFX, missionFailedView);
 }
 
@@ -231,15 +225,14 @@ void Game_Manager::ResumeGame() {
 }
 
 void Game_Manager::RestartGame() {
-    // 1. A new run starts at full speed, whatever froze this one.
+    // A new run starts at full speed, whatever froze this one.
     Time::SetTimeScale(1);
     Time::SetFixedDeltaTime(kPhysicsStep);
 
-    // 2.
     const std::string scene = SceneManager::ActiveSceneName();
     Log::Info("[GM] Game Restarted. Loading Scene: " + scene);
 
-    // 3.
+    // The same scene again.
     LoadThroughFader(scene);
 }
 
@@ -256,36 +249,35 @@ void Game_Manager::GoToGameScene() {
 }
 
 void Game_Manager::GoToNextLevel() {
-    // 1. The button may be pressed again before the scene changes: load once.
+    // The button may be pressed again before the scene changes: load once.
     if (isLoadingNext) return;
     isLoadingNext = true;
 
-    // 2.
+    // The next level starts at full speed.
     Time::SetTimeScale(1);
     Time::SetFixedDeltaTime(kPhysicsStep);
 
-    // 3. The next level is stored before the checks, so the level select offers it even
-    //    when we go back to the menu.
+    // The next level is stored before the checks, so the level select offers it even
+    // when we go back to the menu.
     SaveData data = SaveManager::Load();
     const int old = data.lastSelectedLevelId;
     const int next = old + 1;
     data.lastSelectedLevelId = next;
     SaveManager::Save(data);
 
-    // 4.
     const int levelCount = LevelCount();
 
-    // 5.
+    // Past the last level: back to the menu.
     if (next >= levelCount) {
         Log::Info("[GM] 마지막 레벨 클리어 → MenuScene");
         LoadThroughFader(menuSceneName);
         return;
     }
 
-    // 6. TODO(LevelLoader): once the loader holds the level list, a missing template at
-    //    `next` logs "[GM] 다음 레벨 프리팹 없음 → MenuScene" and goes to the menu.
+    // TODO(LevelLoader): once the loader holds the level list, a missing template at `next`
+    // logs "[GM] 다음 레벨 프리팹 없음 → MenuScene" and goes to the menu.
 
-    // 7.
+    // On to the next level.
     Log::Info("[GM] GoToNextLevel: " + std::to_string(old) + " → " + std::to_string(next));
     LoadThroughFader(gameSceneName);
 }
@@ -300,10 +292,10 @@ bool Game_Manager::IsLastLevel() const { return SaveManager::Load().lastSelected
 IPlayerHUD* Game_Manager::RegisteredHUD() const { return dynamic_cast<IPlayerHUD*>(playerHUD.get()); }
 
 void Game_Manager::RegisterPlayerHUD(IPlayerHUD* hud) {
-    // 1. Registering none clears the registration.
+    // Registering none clears the registration.
     playerHUD = dynamic_cast<Component*>(hud);
 
-    // 2. A HUD that comes late (or again after being re-enabled) shows the current state at once.
+    // A HUD that comes late (or again after being re-enabled) shows the current state at once.
     if (IPlayerHUD* registered = RegisteredHUD()) {
         registered->SetHP(lastHpCurrent, lastHpMax, healthyColor, midColor, lowColor);
         registered->SetAmmo(lastAmmo);
@@ -322,81 +314,75 @@ void Game_Manager::SetPlayerHP(int current, int max) {
 }
 
 void Game_Manager::SetAmmo(int currentAmmo) {
-    // 1.
+    // Remember the count for a HUD that registers later.
     lastAmmo = currentAmmo;
     if (IPlayerHUD* hud = RegisteredHUD()) hud->SetAmmo(currentAmmo);
 
-    // 2. While the reload fill runs, it alone decides what shows.
+    // While the reload fill runs, it alone decides what shows.
     if (reloadUI && !reloadCo.IsRunning()) ToggleReloadUI(currentAmmo <= 0);
 }
 
 // ---- reload indicator ---------------------------------------------------------------------
 
 void Game_Manager::ToggleReloadUI(bool on) {
-    // 1.
+    // An indicator shown again starts from empty.
     if (reloadUI) {
         if (reload_Image) reload_Image->fillAmount = 0;
         reloadUI->object().SetActive(on);
     }
-    // 2. The indicator takes the place of the ammunition count.
+    // The indicator takes the place of the ammunition count.
     if (IPlayerHUD* hud = RegisteredHUD()) hud->SetAmmoUIVisible(!on);
 }
 
 void Game_Manager::StartReloadUI() {
-    // 1.
     if (!reloadUI) {
         Log::Warning("[GM] reloadUI is NULL", this);
         return;
     }
-    // 2. A new reload restarts the fill from empty.
+    // A new reload restarts the fill from empty.
     if (reloadCo.IsRunning()) {
         StopRoutine(reloadCo);
         reloadCo = {};
     }
-    // 3.
+    // The indicator takes the place of the ammunition count.
     ToggleReloadUI(true);
-    // 4.
     reloadCo = StartRoutine(UpdateReloadUI());
-    // 5.
     Log::Info("[GM] StartReloadUI (duration=" + fmt::format("{}", reloadDuration) + ")");
 }
 
 Routine Game_Manager::UpdateReloadUI() {
-    // 1.
     float timer = 0;
 
-    // 2. Real time: the fill runs on through slow motion and the freeze.
+    // Real time: the fill runs on through slow motion and the freeze.
     while (timer < reloadDuration) {
         timer += Time::UnscaledDeltaTime();
         if (reloadUI && reload_Image) reload_Image->fillAmount = Mathf::Clamp01(timer / reloadDuration);
         co_await NextFrame();
     }
 
-    // 3.
+    // Full: hide the indicator, empty again for next time.
     if (reloadUI) {
         if (reload_Image) reload_Image->fillAmount = 0;
         reloadUI->object().SetActive(false);
     }
 
-    // 4. Gives the ammunition display back.
+    // Gives the ammunition display back.
     if (reloadCo.IsRunning()) ToggleReloadUI(false);
 
-    // 5.
     reloadCo = {};
     Log::Info("[GM] ReloadUI finished");
 }
 
 void Game_Manager::StopReloadUI() {
-    // 1.
+    // Nothing to stop without an indicator.
     if (!reloadUI) return;
-    // 2.
+    // The fill stops where it is.
     if (reloadCo.IsRunning()) {
         StopRoutine(reloadCo);
         reloadCo = {};
     }
-    // 3.
+    // The ammunition count comes back.
     ToggleReloadUI(false);
-    // 4.
     Log::Info("[GM] StopReloadUI");
 }
 

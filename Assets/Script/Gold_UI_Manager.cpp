@@ -3,6 +3,7 @@
 #include <string>
 
 #include "SaveManager.h"
+#include "Singleton.h"
 
 using namespace engine;
 
@@ -12,13 +13,7 @@ Ref<Gold_UI_Manager> instance;
 
 Gold_UI_Manager* Gold_UI_Manager::Instance() { return instance.get(); }
 
-void Gold_UI_Manager::OnCreate() {
-    if (instance && instance.get() != this) {
-        Destroy(object());
-        return;
-    }
-    instance = this;
-}
+void Gold_UI_Manager::OnCreate() { ClaimSingleton(instance, *this); }
 
 void Gold_UI_Manager::OnStart() { UpdateGoldUI(SaveManager::Load().gold); }
 

@@ -1,6 +1,7 @@
 #include "ObjectPool.h"
 
 #include "Poolable.h"
+#include "Singleton.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Instantiate.h"
 
@@ -64,18 +65,14 @@ Poolable* PoolableOf(const SceneObject& obj) {
 ObjectPool* ObjectPool::Instance() { return instance_.get(); }
 
 void ObjectPool::OnCreate() {
-    // 1. One pool per level: a later one leaves the running pool alone and removes itself.
-    if (instance_) {
-        Destroy(object());
-        return;
-    }
+    // One pool per level: a later one leaves the running pool alone and removes itself.
+    if (!ClaimSingleton(instance_, *this)) return;
 
-    // 2. Take the slot and start from empty maps.
-    instance_ = Ref<ObjectPool>(this);
+    // Start from empty maps.
     poolDictionary.clear();
     prefabLookup.clear();
 
-    // 3. Make every tag's copies up front, so the fight itself instantiates nothing.
+    // Make every tag's copies up front, so the fight itself instantiates nothing.
     for (const Pool& pool : pools) {
         if (poolDictionary.contains(pool.tag)) {
             Log::Warning("[ObjectPool] 중복 태그: " + pool.tag, this);
@@ -96,21 +93,20 @@ SceneObject* ObjectPool::CreateNewObject(const std::string& tag, const SceneObje
         Log::Error("[ObjectPool] '" + tag + "' 프리팹 없음", this);
         return nullptr;
     }
-    // 1. Instantiate under the pool, so every copy goes with the level.
+    // Instantiate under the pool, so every copy goes with the level.
     SceneObject& copy = Instantiate(*prefab, &transform());
-    // 2. Name it after its tag.
+    // Name it after its tag.
     copy.SetName(tag + "_Pooled");
-    // 3. Every copy carries a Poolable.
+    // Every copy carries a Poolable.
     Poolable* poolable = PoolableOf(copy);
     if (!poolable) poolable = &copy.AddComponent<Poolable>();
-    // 4. It belongs to this tag's queue.
+    // It belongs to this tag's queue.
     poolable->poolTag = tag;
     // A fresh copy is free: the switch-off below must not send it home a second time
     // through its own auto-return.
     poolable->isFree_ = true;
-    // 5. Copies wait switched off.
+    // Copies wait switched off.
     copy.SetActive(false);
-    // 6.
     return &copy;
 }
 
@@ -124,15 +120,15 @@ SceneObject* ObjectPool::SpawnFromPool(const std::string& tag, Vector3 position,
 }
 
 SceneObject* ObjectPool::Spawn(const std::string& tag, Vector3 position, Quaternion rotation) {
-    // 1. Only tags the level pools.
+    // Only tags the level pools.
     auto entry = poolDictionary.find(tag);
     if (entry == poolDictionary.end()) {
         Log::Error("[ObjectPool] '" + tag + "' 풀 없음", this);
         return nullptr;
     }
 
-    // 2. Take the copy that has been free longest; when none is left, make one more and say
-    //    so, since the level's sizes should have covered this moment.
+    // Take the copy that has been free longest; when none is left, make one more and say
+    // so, since the level's sizes should have covered this moment.
     FreeQueue& queue = entry->second;
     Poolable* copy = queue.Count() > 0 ? queue.Dequeue() : nullptr;
     SceneObject* obj = copy ? &copy->object() : nullptr;
@@ -144,14 +140,13 @@ SceneObject* ObjectPool::Spawn(const std::string& tag, Vector3 position, Quatern
     }
     copy->isFree_ = false;
 
-    // 3. Place it before it wakes, so its enable hooks already see where it was fired from.
+    // Place it before it wakes, so its enable hooks already see where it was fired from.
     obj->transform().SetPosition(position);
     obj->transform().SetRotation(rotation);
 
-    // 4. Switch it on.
+    // Switch it on.
     obj->SetActive(true);
 
-    // 5.
     return obj;
 }
 
@@ -166,7 +161,7 @@ void ObjectPool::ReturnToPool(SceneObject& obj) {
 }
 
 void ObjectPool::Return(SceneObject& obj) {
-    // 1. Only copies the pool made can come back.
+    // Only copies the pool made can come back.
     Poolable* poolable = PoolableOf(obj);
     if (!poolable) {
         Log::Warning("[ObjectPool] 반환 실패: Poolable 컴포넌트 없음", &obj);
@@ -174,7 +169,7 @@ void ObjectPool::Return(SceneObject& obj) {
         return;
     }
 
-    // 2. Back into its tag's queue, switched off.
+    // Back into its tag's queue, switched off.
     auto entry = poolDictionary.find(poolable->poolTag);
     if (entry != poolDictionary.end()) {
         // A copy that is already free stays where it is in the queue: queued twice, it
@@ -187,7 +182,7 @@ void ObjectPool::Return(SceneObject& obj) {
         return;
     }
 
-    // 3. A tag this pool does not hold: nowhere to keep it.
+    // A tag this pool does not hold: nowhere to keep it.
     Log::Warning("[ObjectPool] 반환 실패: '" + poolable->poolTag + "' 태그 없음", &obj);
     Destroy(obj);
 }

@@ -7,16 +7,16 @@
 using namespace engine;
 
 void PlayerHUD::SetHP(int current, int max, Color healthy, Color mid, Color low) {
-    // 1.
+    // No bar, nothing to show.
     if (!hpFillImage) return;
 
-    // 2. A character without health shows an empty bar rather than dividing by zero.
+    // A character without health shows an empty bar rather than dividing by zero.
     const float ratio = max >= 1 ? static_cast<float>(current) / static_cast<float>(max) : 0.0f;
 
-    // 3. The image keeps the fill within 0..1, so negative health after the last hit reads empty.
+    // The image keeps the fill within 0..1, so negative health after the last hit reads empty.
     hpFillImage->fillAmount = Mathf::Clamp01(ratio);
 
-    // 4.
+    // Green when healthy, yellow when hurt, red when nearly dead.
     hpFillImage->color = ratio >= 0.7f ? healthy : ratio >= 0.3f ? mid : low;
 }
 
@@ -25,16 +25,15 @@ void PlayerHUD::SetAmmo(int currentAmmo) {
 }
 
 void PlayerHUD::SetAmmoUIVisible(bool visible) {
-    // 1.
+    // The ammunition display is its own root when it has one.
     SceneObject* target = ammoUIRoot.get();
 
-    // 2. Without its own root the count label's group stands for the display.
+    // Without its own root the count label's group stands for the display.
     if (!target && ammoText) {
         Transform* parent = ammoText->transform().parent();
         target = parent ? &parent->object() : &ammoText->object();
     }
 
-    // 3.
     if (target) target->SetActive(visible);
 }
 

@@ -100,17 +100,9 @@ bool ReadRecord(const Json& json, SaveData& data, std::string& error) {
 
 // ---- SaveManager --------------------------------------------------------------------------
 
-const std::string& SaveManager::SavePath() {
-    // The data directory is fixed for a run of the game; tests give each world its own,
-    // so the path follows the directory rather than the first call.
-    static std::string dataDir;
-    static std::string path;
-    const std::string current = World::Current().System<Storage>().DataDir();
-    if (path.empty() || current != dataDir) {
-        dataDir = current;
-        path = (fs::path(dataDir) / "Full" / "save.json").string();
-    }
-    return path;
+std::string SaveManager::SavePath() {
+    // Follows the world's data directory: tests give each world its own.
+    return (fs::path(World::Current().System<Storage>().DataDir()) / "Full" / "save.json").string();
 }
 
 void SaveManager::LogSavePath() { Log::Info("[SaveManager] 저장 파일 경로: " + SavePath()); }
@@ -122,7 +114,7 @@ void SaveManager::KeepDamagedCopy(const std::string& path) {
 }
 
 SaveData SaveManager::Load() {
-    const std::string& path = SavePath();
+    const std::string path = SavePath();
 
     std::error_code ec;
     const bool exists = fs::exists(path, ec);
@@ -181,15 +173,15 @@ SaveData SaveManager::Load() {
 }
 
 void SaveManager::Normalize(SaveData& data) {
-    // 1. The three lists always exist: a list missing from the file was read as empty.
-    // 2. Weapon 0 is always owned.
+    // The three lists always exist: a list missing from the file was read as empty.
+    // Weapon 0 is always owned.
     if (std::find(data.unlockedWeaponIds.begin(), data.unlockedWeaponIds.end(), 0) == data.unlockedWeaponIds.end())
         data.unlockedWeaponIds.push_back(0);
-    // 3. Character 0 is always owned.
+    // Character 0 is always owned.
     if (std::find(data.unlockedCharacterIds.begin(), data.unlockedCharacterIds.end(), 0) ==
         data.unlockedCharacterIds.end())
         data.unlockedCharacterIds.push_back(0);
-    // 4. The level loader clamps the upper end; a negative level is never valid.
+    // The level loader clamps the upper end; a negative level is never valid.
     if (data.lastSelectedLevelId < 0) data.lastSelectedLevelId = 0;
 }
 
@@ -206,28 +198,28 @@ bool SaveManager::EnsureDirectory(std::string& error) {
 }
 
 void SaveManager::Save(const SaveData& data) {
-    const std::string& path = SavePath();
+    const std::string path = SavePath();
 
-    // 1. Without its directory nothing can be saved, but the game goes on: the player
-    //    keeps playing and the next save tries again.
+    // Without its directory nothing can be saved, but the game goes on: the player
+    // keeps playing and the next save tries again.
     std::string error;
     if (!EnsureDirectory(error)) {
         Log::Error("[SaveManager] 저장 실패: " + error);
         return;
     }
 
-    // 2. Serialise: pretty-printed, one member per line, in field order.
+    // Serialise: pretty-printed, one member per line, in field order.
     SaveContext ctx;
     const std::string text = SaveFields(RecordType<SaveData>(), &data, ctx).dump(4) + "\n";
 
-    // 3-4. Write save.json.tmp, flush it to disk and rename it over save.json. The rename
-    //      replaces the old file in one step, so a crash leaves the old progress or the new
-    //      one, never none.
+    // Write save.json.tmp, flush it to disk and rename it over save.json. The rename
+    // replaces the old file in one step, so a crash leaves the old progress or the new
+    // one, never none.
     if (!WriteFileAtomic(path, text, path + ".tmp", &error)) {
         Log::Error("[SaveManager] 저장 실패: " + error);
         return;
     }
 
-    // 5.
+    // Say where it went.
     Log::Info("[SaveManager] 저장 완료: " + path);
 }

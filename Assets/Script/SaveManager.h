@@ -46,8 +46,8 @@ public:
     /// Logs where the save file lives (diagnostics only).
     static void LogSavePath();
 
-    /// "<persistent data dir>/Full/save.json", computed once per data directory.
-    static const std::string& SavePath();
+    /// "<persistent data dir>/Full/save.json" of the current world.
+    static std::string SavePath();
 
 private:
     /// Makes the directory of SavePath() with any missing parents; false (with `error`

@@ -29,15 +29,15 @@ void Target_Manager::InitializeEnemies() {
 }
 
 void Target_Manager::UpdateTargetUI() {
-    // No label in this level: nothing to show.
+    // No label, nothing to show.
     if (!targetText) return;
-    // Nobody left (or fewer than nobody): a big zero.
+    // A won level shows a large "0".
     if (totalTargets_ <= 0) {
         targetText->fontSize = kZeroFontSize;
         targetText->text = "0";
         return;
     }
-    // Otherwise the plain count, at the label's own size.
+    // Otherwise the count left, at the label's own size.
     targetText->text = std::to_string(totalTargets_);
 }
 

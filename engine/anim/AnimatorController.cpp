@@ -253,45 +253,36 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
     }
 
     // States.
-    auto ss = j.find("states");
-    {
-        FieldScope s(ctx, "states");
-        if (ss == j.end()) ctx.Error("missing");
-        else if (!ss->is_array() || ss->empty()) ctx.Error("expected a list of at least one state");
-        else
-            for (size_t i = 0; i < ss->size(); ++i) {
-                FieldScope is(ctx, "[" + std::to_string(i) + "]");
-                const Json& sj = (*ss)[i];
-                if (!CheckMembers(sj, {"name", "clip", "speed"}, ctx)) continue;
-                AnimatorState st;
-                ReadMember(sj, "name", st.name, ctx, true);
-                if (ReadMember(sj, "speed", st.speed, ctx, false) && st.speed < 0) {
-                    FieldScope ps(ctx, "speed");
-                    ctx.Error("a state cannot play backwards (speed < 0)");
-                }
-                if (auto cj = sj.find("clip"); cj != sj.end()) {
-                    FieldScope cs(ctx, "clip");
-                    if (cj->is_string()) {
-                        auto found = clips.find(cj->get<std::string>());
-                        if (found == clips.end()) ctx.Error("no clip called \"" + cj->get<std::string>() + "\" in \"clips\"");
-                        else st.clip = found->second;
-                    } else {
-                        st.clip = ParseClip(*cj, st.name, ctx);
-                    }
-                }
-                if (st.name.empty()) {
-                    FieldScope ns(ctx, "name");
-                    ctx.Error("a state needs a name");
-                } else if (st.name == "AnyState") {
-                    FieldScope ns(ctx, "name");
-                    ctx.Error("\"AnyState\" is the name of the any-state source; pick another");
-                } else if (c->FindState(st.name) >= 0) {
-                    FieldScope ns(ctx, "name");
-                    ctx.Error("duplicate state \"" + st.name + "\"");
-                }
-                c->states.push_back(std::move(st));
+    ReadRequiredListMember(j, "states", "state", ctx, [&](const Json& sj, size_t) {
+        if (!CheckMembers(sj, {"name", "clip", "speed"}, ctx)) return;
+        AnimatorState st;
+        ReadMember(sj, "name", st.name, ctx, true);
+        if (ReadMember(sj, "speed", st.speed, ctx, false) && st.speed < 0) {
+            FieldScope ps(ctx, "speed");
+            ctx.Error("a state cannot play backwards (speed < 0)");
+        }
+        if (auto cj = sj.find("clip"); cj != sj.end()) {
+            FieldScope cs(ctx, "clip");
+            if (cj->is_string()) {
+                auto found = clips.find(cj->get<std::string>());
+                if (found == clips.end()) ctx.Error("no clip called \"" + cj->get<std::string>() + "\" in \"clips\"");
+                else st.clip = found->second;
+            } else {
+                st.clip = ParseClip(*cj, st.name, ctx);
             }
-    }
+        }
+        if (st.name.empty()) {
+            FieldScope ns(ctx, "name");
+            ctx.Error("a state needs a name");
+        } else if (st.name == "AnyState") {
+            FieldScope ns(ctx, "name");
+            ctx.Error("\"AnyState\" is the name of the any-state source; pick another");
+        } else if (c->FindState(st.name) >= 0) {
+            FieldScope ns(ctx, "name");
+            ctx.Error("duplicate state \"" + st.name + "\"");
+        }
+        c->states.push_back(std::move(st));
+    });
 
     // Default state: the first unless named.
     if (j.contains("defaultState")) {

@@ -1,6 +1,7 @@
 #include "engine/app/App.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -20,15 +21,6 @@
 namespace engine {
 
 namespace {
-std::vector<App::SetupHook>& SetupHooks() {
-    static std::vector<App::SetupHook> hooks;
-    return hooks;
-}
-std::vector<App::FrameHook>& FrameHooks() {
-    static std::vector<App::FrameHook> hooks;
-    return hooks;
-}
-
 // --check-content: every scene, template and data asset; non-zero on any error.
 int RunContentCheck(World& world) {
     const ContentCheckResult r = CheckContent(world);
@@ -39,7 +31,7 @@ int RunContentCheck(World& world) {
 }
 
 // --dump PATH: the object at "Root/Child" (active or not) and its subtree as JSON.
-int DumpObject(World& world, const std::string& path) {
+int DumpObject(World& world, const std::string& path, const std::string& program) {
     const size_t slash = path.find('/');
     const std::string rootName = path.substr(0, slash);
     for (SceneObject* r : world.roots()) {
@@ -53,31 +45,37 @@ int DumpObject(World& world, const std::string& path) {
         std::fputs(WriteJson(WriteObjectJson(*found, world.FindSystem<ContentLibrary>())).c_str(), stdout);
         return 0;
     }
-    std::fprintf(stderr, "peekshot: --dump: no object at \"%s\"\n", path.c_str());
+    std::fprintf(stderr, "%s: --dump: no object at \"%s\"\n", program.c_str(), path.c_str());
     return 1;
 }
 }  // namespace
 
-void App::AddSetupHook(SetupHook hook) { SetupHooks().push_back(std::move(hook)); }
-void App::AddFrameHook(FrameHook hook) { FrameHooks().push_back(std::move(hook)); }
-
-App::App(AppOptions options) : options_(std::move(options)) {}
+App::App(GameInfo game, AppOptions options) : game_(std::move(game)), options_(std::move(options)) {}
 App::~App() = default;
+
+const char* App::Env(const std::string& name) const { return std::getenv((game_.envPrefix + name).c_str()); }
 
 int App::Run() {
     World world;
     if (options_.headless) world.SetFixedFrameTime(1.0f / 60.0f);
-    Random::InitState(options_.seed.value_or(static_cast<unsigned long long>(std::random_device{}())));
-    world.System<Storage>().SetDataDir(Storage::ResolveDataDir(options_.dataDir));
+    world.random().Seed(options_.seed.value_or(static_cast<unsigned long long>(std::random_device{}())));
+    AssetStore& assets = world.System<AssetStore>();
+    assets.SetRoot(FindAssetsRoot(Env("ASSETS_DIR"), game_.assetsDir));
+    assets.SetShippedRoot(game_.assetsDir);
+    const std::string dataDir = Storage::ResolveDataDir(options_.dataDir, Env("DATA_DIR"), std::getenv("XDG_DATA_HOME"),
+                                                        std::getenv("HOME"), game_.dataDirName);
+    if (dataDir.empty())
+        Log::Error("No data directory: set --data-dir, " + game_.envPrefix + "DATA_DIR or HOME");
+    world.System<Storage>().SetDataDir(dataDir);
     ContentLibrary::UseContentScenes(world);
     if (options_.checkContent) options_.headless = true;  // the check never needs a window
 
-    for (auto& hook : SetupHooks())
+    for (auto& hook : setupHooks_)
         if (!hook(*this, world)) return 1;
     if (options_.checkContent) return RunContentCheck(world);
 
     const bool sceneAsked = !options_.scene.empty();
-    const std::string first = sceneAsked ? options_.scene : kDefaultScene;
+    const std::string first = sceneAsked ? options_.scene : game_.firstScene;
     if (!world.System<SceneManager>().LoadNow(world, first)) {
         if (sceneAsked) return 1;
         Log::Warning("Starting with an empty world: the default scene \"" + first + "\" is not available");
@@ -93,11 +91,11 @@ int App::Run() {
     for (long long frame = 0; !quit_; ++frame) {
         if (options_.frames && frame >= *options_.frames) break;
         world.Frame();
-        for (auto& hook : FrameHooks())
+        for (auto& hook : frameHooks_)
             if (!hook(*this, world)) quit_ = true;
     }
     int code = exitCode_;
-    if (!options_.dumpPath.empty() && DumpObject(world, options_.dumpPath) != 0) code = 1;
+    if (!options_.dumpPath.empty() && DumpObject(world, options_.dumpPath, game_.programName) != 0) code = 1;
     // Preferences changed during the run are kept, as the player expects.
     if (Prefs* prefs = world.FindSystem<Prefs>()) prefs->SaveIfChanged();
     return code;

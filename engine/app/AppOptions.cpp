@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -23,13 +24,11 @@ bool ParseFloat(std::string_view s, float& out) {
 
 }  // namespace
 
-const char* AppVersion() { return "0.1.0"; }
-
-std::string AppUsage() {
-    return "Usage: peekshot [options]\n"
+std::string AppUsage(std::string_view programName, std::string_view firstScene) {
+    return "Usage: " + std::string(programName) + " [options]\n"
            "  --headless              no window; recorded audio; fixed 1/60 s frames\n"
            "  --frames N              run N frames, then exit\n"
-           "  --scene NAME            start in scene NAME (default Main_Scene)\n"
+           "  --scene NAME            start in scene NAME (default " + std::string(firstScene) + ")\n"
            "  --data-dir DIR          where saves and preferences live\n"
            "  --seed N                seed for the random generator\n"
            "  --screen WxH            screen size in pixels (default 540x960)\n"

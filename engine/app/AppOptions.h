@@ -3,6 +3,7 @@
 // reported with what is wrong; the caller exits with code 2.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -41,10 +42,7 @@ enum class ParseOutcome { Run, Error };
 /// Parses argv into `out`. On Error, `error` says what is wrong (one line).
 ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& out, std::string& error);
 
-/// The --help text.
-std::string AppUsage();
-
-/// The program's version string.
-const char* AppVersion();
+/// The --help text of the program `programName`, whose runs start in `firstScene`.
+std::string AppUsage(std::string_view programName, std::string_view firstScene);
 
 }  // namespace engine

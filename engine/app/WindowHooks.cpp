@@ -1,8 +1,8 @@
-// The window's and the sound's part of the run: before the first scene loads, a window
-// (or, headless, an offscreen target of the --screen size), the safe area, the input script,
-// the screenshots asked for and the sound back end (recorded when headless); after each
-// frame, stop when the window was closed, or with exit code 1 when the input script named a
-// UI object that was not there.
+// The window's and the sound's part of the run (UseDisplay, UseSound): before the first
+// scene loads, a window (or, headless, an offscreen target of the --screen size), the safe
+// area, the input script, the screenshots asked for and the sound back end (recorded when
+// headless); after each frame, stop when the window was closed, or with exit code 1 when the
+// input script named a UI object that was not there.
 #include "engine/app/App.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -26,7 +26,7 @@ bool SetUpDisplay(App& app, World& world) {
         rs.SetDrawMode(RenderSystem::DrawMode::WhenCaptured);
     } else {
         std::string error;
-        auto window = Window::Open("Peekshot", o.screenWidth, o.screenHeight, world.time().vSyncCount > 0, error);
+        auto window = Window::Open(app.game().title, o.screenWidth, o.screenHeight, world.time().vSyncCount > 0, error);
         if (!window) {
             Log::Error("Could not open the game window (" + error +
                        "). Without a display, run with --headless (or under xvfb-run).");
@@ -61,17 +61,18 @@ bool AfterFrame(App& app, World& world) {
     return !input->quitRequested();
 }
 
-bool SetUpSound(App& app, World&) {
-    AudioSystem::UseRecordingBackend(app.options().headless);
-    return true;
+}  // namespace
+
+void UseSound(App& app) {
+    app.AddSetupHook([](App& a, World& world) {
+        world.System<AudioSystem>().UseRecordingBackend(a.options().headless);
+        return true;
+    });
 }
 
-const bool g_registered = [] {
-    App::AddSetupHook(SetUpSound);
-    App::AddSetupHook(SetUpDisplay);
-    App::AddFrameHook(AfterFrame);
-    return true;
-}();
-}  // namespace
+void UseDisplay(App& app) {
+    app.AddSetupHook(SetUpDisplay);
+    app.AddFrameHook(AfterFrame);
+}
 
 }  // namespace engine

@@ -15,48 +15,39 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(const Json& j, LoadContext& ctx
     if (!CheckMembers(j, {"groups", "exposed"}, ctx)) return nullptr;
     auto m = std::make_shared<AudioMixer>();
 
-    auto gs = j.find("groups");
-    {
-        FieldScope s(ctx, "groups");
-        if (gs == j.end()) ctx.Error("missing");
-        else if (!gs->is_array() || gs->empty()) ctx.Error("expected a list of at least one group");
-        else
-            for (size_t i = 0; i < gs->size(); ++i) {
-                FieldScope is(ctx, "[" + std::to_string(i) + "]");
-                const Json& gj = (*gs)[i];
-                if (!CheckMembers(gj, {"name", "parent", "volume"}, ctx)) continue;
-                AudioMixerGroup g;
-                ReadMember(gj, "name", g.name, ctx, true);
-                if (ReadMember(gj, "volume", g.volumeDb, ctx, false) &&
-                    (g.volumeDb < AudioGain::kSilentDb || g.volumeDb > AudioGain::kMaxDb)) {
-                    FieldScope vs(ctx, "volume");
-                    ctx.Error("volume is in dB between -80 and 20");
-                }
-                std::string parent;
-                const bool hasParent = ReadMember(gj, "parent", parent, ctx, false);
-                if (i == 0 && gj.contains("parent")) {
-                    FieldScope ps(ctx, "parent");
-                    ctx.Error("the first group is the root and has no parent");
-                } else if (i > 0 && !gj.contains("parent")) {
-                    ctx.Error("every group after the first names its \"parent\"");
-                } else if (hasParent) {
-                    g.parent = m->FindGroup(parent);
-                    if (g.parent < 0) {
-                        FieldScope ps(ctx, "parent");
-                        ctx.Error("no group called \"" + parent + "\" listed before this one");
-                        g.parent = 0;
-                    }
-                }
-                if (g.name.empty()) {
-                    FieldScope ns(ctx, "name");
-                    ctx.Error("a group needs a name");
-                } else if (m->FindGroup(g.name) >= 0) {
-                    FieldScope ns(ctx, "name");
-                    ctx.Error("duplicate group \"" + g.name + "\"");
-                }
-                m->groups_.push_back(std::move(g));
+    ReadRequiredListMember(j, "groups", "group", ctx, [&](const Json& gj, size_t i) {
+        if (!CheckMembers(gj, {"name", "parent", "volume"}, ctx)) return;
+        AudioMixerGroup g;
+        ReadMember(gj, "name", g.name, ctx, true);
+        if (ReadMember(gj, "volume", g.volumeDb, ctx, false) &&
+            (g.volumeDb < AudioGain::kSilentDb || g.volumeDb > AudioGain::kMaxDb)) {
+            FieldScope vs(ctx, "volume");
+            ctx.Error("volume is in dB between -80 and 20");
+        }
+        std::string parent;
+        const bool hasParent = ReadMember(gj, "parent", parent, ctx, false);
+        if (i == 0 && gj.contains("parent")) {
+            FieldScope ps(ctx, "parent");
+            ctx.Error("the first group is the root and has no parent");
+        } else if (i > 0 && !gj.contains("parent")) {
+            ctx.Error("every group after the first names its \"parent\"");
+        } else if (hasParent) {
+            g.parent = m->FindGroup(parent);
+            if (g.parent < 0) {
+                FieldScope ps(ctx, "parent");
+                ctx.Error("no group called \"" + parent + "\" listed before this one");
+                g.parent = 0;
             }
-    }
+        }
+        if (g.name.empty()) {
+            FieldScope ns(ctx, "name");
+            ctx.Error("a group needs a name");
+        } else if (m->FindGroup(g.name) >= 0) {
+            FieldScope ns(ctx, "name");
+            ctx.Error("duplicate group \"" + g.name + "\"");
+        }
+        m->groups_.push_back(std::move(g));
+    });
 
     ReadListMember(j, "exposed", ctx, [&](const Json& ej) {
         if (!CheckMembers(ej, {"name", "group"}, ctx)) return;

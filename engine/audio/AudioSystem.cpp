@@ -11,27 +11,29 @@
 
 namespace engine {
 
-namespace {
-// Tests and headless runs never touch a sound card unless asked to.
-bool g_useRecording = true;
-}  // namespace
+AudioSystem::AudioSystem(World& world) : Subsystem(world) {}
 
-void AudioSystem::UseRecordingBackend(bool recording) { g_useRecording = recording; }
-bool AudioSystem::UsesRecordingBackend() { return g_useRecording; }
-
-AudioSystem::AudioSystem(World& world) : Subsystem(world) {
-    if (g_useRecording) {
-        backend_ = std::make_unique<RecordingAudioBackend>();
-    } else {
-        auto sdl = std::make_unique<SdlAudioBackend>();
-        sdl_ = sdl.get();
-        backend_ = std::move(sdl);
-    }
+void AudioSystem::UseRecordingBackend(bool recording) {
+    if (recording == recording_) return;
+    recording_ = recording;
+    // Chosen before the first sound as a rule; a later change starts afresh on the other one.
+    backend_.reset();
+    sdl_ = nullptr;
+    sdlTried_ = false;
 }
 
 AudioSystem::~AudioSystem() = default;
 
 AudioBackend& AudioSystem::Backend() {
+    if (!backend_) {
+        if (recording_) {
+            backend_ = std::make_unique<RecordingAudioBackend>();
+        } else {
+            auto sdl = std::make_unique<SdlAudioBackend>();
+            sdl_ = sdl.get();
+            backend_ = std::move(sdl);
+        }
+    }
     if (sdl_ && !sdlTried_) {
         sdlTried_ = true;
         std::string error;

@@ -5,7 +5,7 @@
 // volumes, mixer levels and the listener's distance, then handed to the back end.
 //
 // Back end: the recording one unless UseRecordingBackend(false) was called before the
-// system was made; the app picks the real device for windowed runs and recording for
+// first sound; the app picks the real device for windowed runs and recording for
 // --headless. A real device that will not open falls back to recording, with a warning.
 #include <memory>
 #include <string>
@@ -24,15 +24,15 @@ class SdlAudioBackend;
 
 class AudioSystem : public Subsystem {
 public:
-    /// Made by world.System<AudioSystem>(), with the back end chosen by UseRecordingBackend.
+    /// Made by world.System<AudioSystem>(); the back end is made at the first sound.
     explicit AudioSystem(World& world);
     /// Frees its back end (closing the device when it opened one).
     ~AudioSystem() override;
 
-    /// Chooses the back end of audio systems made from now on (true: recording).
-    static void UseRecordingBackend(bool recording);
-    /// Which back end new audio systems get.
-    static bool UsesRecordingBackend();
+    /// Chooses this world's back end (true: recording, the default); call it before the
+    /// first sound. Changing it later drops the back end in use, with what it was playing.
+    void UseRecordingBackend(bool recording);
+    bool UsesRecordingBackend() const { return recording_; }
 
     /// After step 12: advance voices by unscaled dt, stop finished ones, re-level the rest.
     void FrameEnd() override;
@@ -63,7 +63,8 @@ public:
     void WarnNoListener();
 
 private:
-    std::unique_ptr<AudioBackend> backend_;
+    bool recording_ = true;  // tests and headless runs never touch a sound card unless asked to
+    std::unique_ptr<AudioBackend> backend_;        // made at the first sound
     SdlAudioBackend* sdl_ = nullptr;  // backend_ when it is the real device, still to be opened
     bool sdlTried_ = false;
     std::shared_ptr<AudioMixer> defaultMixer_;

@@ -45,6 +45,7 @@ void Behaviour::SetEnabled(bool value) {
     if (o.IsTemplate() || !created_ || !o.activeInHierarchy() || destroyed_) return;
     if (value && !live_) {
         live_ = true;
+        world().EnqueueStart(*this);
         OnEnable();
     } else if (!value && live_) {
         live_ = false;
@@ -55,9 +56,13 @@ void Behaviour::SetEnabled(bool value) {
 bool Behaviour::IsActiveAndEnabled() const { return enabled_ && object().activeInHierarchy(); }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
-    if (object().IsTemplate() || !object().activeInHierarchy() || destroyed_) {
+    // In the OnDisable of its destruction (or of a scene unload) the object is still active,
+    // but the routine would be stopped before its first wait ended: refuse it as on an
+    // inactive object rather than drop it without a word.
+    const bool dying = !destroyed_ && IsBeingDestroyed() && world().destroying_ > 0;
+    if (object().IsTemplate() || !object().activeInHierarchy() || destroyed_ || dying) {
         Log::Error("Cannot start a routine on " + TypeName() + ": its object is " +
-                       (destroyed_ ? "destroyed" : "inactive"),
+                       (destroyed_ ? "destroyed" : dying ? "being destroyed" : "inactive"),
                    this);
         return {};
     }
@@ -88,6 +93,8 @@ void Behaviour::Invoke(std::string_view method, float seconds) {
 }
 
 void Behaviour::CancelInvoke() { world().delayedCalls().Cancel(*this); }
+
+void Behaviour::CancelInvoke(std::string_view method) { world().delayedCalls().Cancel(*this, method); }
 
 bool Behaviour::IsInvoking(std::string_view method) const { return world().delayedCalls().Has(*this, method); }
 

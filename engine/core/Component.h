@@ -1,8 +1,12 @@
 #pragma once
 // Component: anything attached to a scene object. Behaviour: a component with an
 // enabled flag, the frame hooks, routines and delayed calls; every game class is one.
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
@@ -20,8 +24,34 @@ class Overlay;
 class Gizmos;
 template <class T> class Reflect;
 
+/// The per-frame hooks the world calls only on behaviours whose class overrides them.
+enum FrameHook : uint8_t {
+    kFixedUpdateHook = 1 << 0,
+    kUpdateHook = 1 << 1,
+    kLateUpdateHook = 1 << 2,
+    kAllFrameHooks = kFixedUpdateHook | kUpdateHook | kLateUpdateHook,
+};
+
+namespace detail {
+/// Finds out, from a class's declarations alone, which frame hooks it overrides: a class
+/// that declares none of them never sits on the world's per-frame walks.
+struct HookProbe {
+    template <class T> static constexpr uint8_t FrameHooksOf();
+};
+/// A fresh default component of type T, knowing which frame hooks its class overrides.
+template <class T> std::unique_ptr<T> NewComponent();
+}  // namespace detail
+
+/// A component class that declares its own type with ENGINE_COMPONENT. A subclass that
+/// forgot the macro would otherwise be made, copied, loaded and found as its base class
+/// without a word; adding or registering one is a compile-time error instead.
+template <class T>
+concept DeclaredComponent = std::is_same_v<typename T::EngineComponentType, T>;
+
 class Component : public Object {
 public:
+    /// The class that declared its own type (ENGINE_COMPONENT writes it into each class).
+    using EngineComponentType = Component;
     /// Components are destroyed by their world (Destroy), never deleted by game code.
     ~Component() override;
 
@@ -39,17 +69,23 @@ public:
     /// The world its object belongs to.
     World& world() const;
 
-    /// Shorthands for the same queries on object() (see SceneObject; the parent search here
-    /// looks at active objects only).
+    /// Shorthands for the same queries on object() (see SceneObject for the order and for
+    /// when inactive objects count).
     template <class T> T* GetComponent() const;
+    /// Every component of type T on this object, in order.
+    template <class T> std::vector<T*> GetComponents() const;
+    /// First of type T on this object or below it (active objects only unless asked).
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> T* GetComponentInParent() const;
+    /// Every one of type T on this object and below it, depth first, parents first.
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    /// First of type T on this object or an ancestor (active objects only unless asked).
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
 
     /// "Scene/Path/Object:Type".
     std::string ContextPath() const override;
 
     /// True once Destroy was called on it or its object (it still works until step 11), and
-    /// in the OnDisable and OnDestroy that its destruction runs.
+    /// in the OnDisable and OnDestroy that its destruction runs, a scene unload's included.
     bool IsBeingDestroyed() const;
 
 protected:
@@ -68,6 +104,7 @@ private:
 class Behaviour : public Component, public RoutineOwner {
 public:
     using Super = Component;
+    using EngineComponentType = Behaviour;
     /// The type of Behaviour itself.
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override;
@@ -117,7 +154,8 @@ public:
 
     // ---- Routines (C++20 coroutines returning Routine) ----
     /// Runs the routine's body now up to its first wait; returns its handle. On an
-    /// inactive or destroyed behaviour it logs an error and starts nothing.
+    /// inactive or destroyed behaviour, or in the hooks of its destruction (OnDisable and
+    /// OnDestroy, a scene unload included), it logs an error and starts nothing.
     RoutineHandle StartRoutine(Routine routine);
     /// Stops one routine; it runs no further code. Safe on finished or empty handles.
     void StopRoutine(const RoutineHandle& handle);
@@ -129,6 +167,8 @@ public:
     void Invoke(std::string_view method, float seconds);
     /// Cancels all of this behaviour's pending delayed calls.
     void CancelInvoke();
+    /// Cancels this behaviour's pending delayed calls of `method`; its other calls stay.
+    void CancelInvoke(std::string_view method);
     /// True when a delayed call of this behaviour is pending (of `method`, when given).
     bool IsInvoking(std::string_view method = {}) const;
 
@@ -136,9 +176,13 @@ public:
     bool HasStarted() const { return started_; }
     bool WasCreated() const { return created_; }
 
+    /// The frame hooks (FrameHook bits) its class overrides; the world calls only these.
+    uint8_t frameHooks() const { return frameHooks_; }
+
 private:
     friend class World;
     friend class SceneObject;
+    template <class T> friend std::unique_ptr<T> detail::NewComponent();
     RoutineHandle StartNestedRoutine(Routine routine) final;
     void RunDelayedCall(const std::string& method) final;
 
@@ -147,9 +191,32 @@ private:
     bool live_ = false;      // OnEnable ran without a matching OnDisable
     bool started_ = false;   // OnStart ran
     bool destroyed_ = false; // OnDestroy ran
-    size_t listIndex_ = 0;   // place in the world's update list
+    // Made some other way than NewComponent, nothing is known of its class: every hook runs.
+    uint8_t frameHooks_ = kAllFrameHooks;
+    uint64_t order_ = 0;     // creation order in its world (the order of every walk)
     static constexpr size_t kNotPending = static_cast<size_t>(-1);
-    size_t startIndex_ = kNotPending;  // place in the world's list waiting for OnStart
+    size_t startIndex_ = kNotPending;  // place in the world's queue waiting for OnStart
 };
+
+// ---- template definitions -------------------------------------------------------------
+
+template <class T>
+constexpr uint8_t detail::HookProbe::FrameHooksOf() {
+    // A class that declares a hook (or inherits one from a class between it and Behaviour)
+    // names it as its own member; one that does not still names Behaviour's empty one.
+    using Empty = void (Behaviour::*)();
+    uint8_t hooks = 0;
+    if constexpr (!std::is_same_v<decltype(&T::OnFixedUpdate), Empty>) hooks |= kFixedUpdateHook;
+    if constexpr (!std::is_same_v<decltype(&T::OnUpdate), Empty>) hooks |= kUpdateHook;
+    if constexpr (!std::is_same_v<decltype(&T::OnLateUpdate), Empty>) hooks |= kLateUpdateHook;
+    return hooks;
+}
+
+template <class T>
+std::unique_ptr<T> detail::NewComponent() {
+    auto made = std::make_unique<T>();
+    if constexpr (std::is_base_of_v<Behaviour, T>) made->frameHooks_ = HookProbe::FrameHooksOf<T>();
+    return made;
+}
 
 }  // namespace engine

@@ -53,7 +53,12 @@ public:
 
     // ---- components ----
     /// Adds a component. On a live object outside a build, its OnCreate and OnEnable run at once.
-    template <class T> T& AddComponent() { return static_cast<T&>(Attach(std::make_unique<T>())); }
+    /// T must declare itself with ENGINE_COMPONENT (see DeclaredComponent).
+    template <class T>
+        requires DeclaredComponent<T>
+    T& AddComponent() {
+        return static_cast<T&>(Attach(detail::NewComponent<T>()));
+    }
     /// Adds a component of a registered type; null when the type cannot be made.
     Component* AddComponent(const TypeInfo& type);
     /// Its first component of type T (or derived), enabled or not; null when absent.
@@ -160,7 +165,11 @@ T* SceneObject::GetComponentInParent(bool includeInactive) const {
 }
 
 template <class T> T* Component::GetComponent() const { return object_->GetComponent<T>(); }
+template <class T> std::vector<T*> Component::GetComponents() const { return object_->GetComponents<T>(); }
 template <class T> T* Component::GetComponentInChildren(bool inc) const { return object_->GetComponentInChildren<T>(inc); }
-template <class T> T* Component::GetComponentInParent() const { return object_->GetComponentInParent<T>(); }
+template <class T> std::vector<T*> Component::GetComponentsInChildren(bool inc) const {
+    return object_->GetComponentsInChildren<T>(inc);
+}
+template <class T> T* Component::GetComponentInParent(bool inc) const { return object_->GetComponentInParent<T>(inc); }
 
 }  // namespace engine

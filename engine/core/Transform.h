@@ -14,6 +14,7 @@ template <class T> class Reflect;
 class Transform : public Component {
 public:
     using Super = Component;
+    using EngineComponentType = Transform;
     /// The type of Transform itself.
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override;

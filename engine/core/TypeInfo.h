@@ -3,6 +3,7 @@
 // how to make one, its serialised fields and its callable methods. One description per
 // class (its static Describe) serves content loading, template copies, delayed calls,
 // animation events, click bindings and --dump.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -57,6 +58,8 @@ public:
     std::string name;
     const TypeInfo* base = nullptr;  // null for roots (Component, records)
     bool isComponent = false;
+    /// Behaviours: the frame hooks (FrameHook bits) the class overrides, found when it registers.
+    uint8_t frameHooks = 0;
     /// Makes a fresh default component (components only).
     std::function<std::unique_ptr<Component>()> create;
     /// Converts a Component* of this type to a pointer to this exact type (components only).

@@ -43,7 +43,9 @@ World::~World() {
     routines_.Clear();
     delayedCalls_.Clear();
     roots_.clear();
-    behaviours_.clear();
+    fixedUpdaters_.clear();
+    updaters_.clear();
+    lateUpdaters_.clear();
     pendingStart_.clear();
     for (auto& o : objects_)
         for (auto& c : o->components_) c->OnDetaching();
@@ -92,12 +94,9 @@ SceneObject& World::CreateTemplate(std::string name) { return NewObject(std::mov
 
 void World::OnComponentAttached(SceneObject& o, Component& c) {
     if (o.isTemplate_) return;
-    if (auto* b = AsBehaviour(&c)) {
-        b->listIndex_ = behaviours_.size();
-        behaviours_.push_back(b);
-        b->startIndex_ = pendingStart_.size();
-        pendingStart_.push_back(b);
-    }
+    // A behaviour joins the start queue when it first goes live, and the frame hooks' walks
+    // when it starts: until then no walk of the frame looks at it.
+    if (auto* b = AsBehaviour(&c)) b->order_ = nextBehaviourOrder_++;
     if (buildDepth_ > 0) {
         NoteBuilt(o);
     } else if (o.activeInHierarchy_) {
@@ -165,6 +164,7 @@ void World::Awaken(SceneObject& o) {
         }
         if (b->enabled_ && !b->live_ && o.activeInHierarchy_ && !b->destroyed_) {
             b->live_ = true;
+            EnqueueStart(*b);
             b->OnEnable();
         }
     }
@@ -298,7 +298,7 @@ void World::DestroyComponentNow(Component& c) {
         }
         routines_.StopAll(*b);
         delayedCalls_.Cancel(*b);
-        if (!o.isTemplate_) behaviours_[b->listIndex_] = nullptr;  // template parts are in no list
+        if (!o.isTemplate_) LeaveHookWalks(*b);  // template parts are on no walk
         DropPendingStart(*b);
     }
     c.OnDetaching();
@@ -373,7 +373,7 @@ void World::DestroyNow(std::vector<SceneObject*>& marked) {
                 routines_.StopAll(*b);
                 delayedCalls_.Cancel(*b);
                 if (!o->isTemplate_) {
-                    behaviours_[b->listIndex_] = nullptr;
+                    LeaveHookWalks(*b);
                     DropPendingStart(*b);
                 }
             }
@@ -394,6 +394,13 @@ void World::DestroyNow(std::vector<SceneObject*>& marked) {
 }
 
 void World::ProcessDestruction() {
+    // While this runs, a behaviour being destroyed may not start routines (they would be
+    // stopped before their first wait ended).
+    struct Destroying {
+        int& depth;
+        explicit Destroying(int& d) : depth(d) { ++depth; }
+        ~Destroying() { --depth; }
+    } destroying(destroying_);
     for (int guard = 0; guard < 32 && (!pendingDestroy_.empty() || !pendingDestroyComponents_.empty()); ++guard) {
         std::vector<Component*> comps = std::move(pendingDestroyComponents_);
         pendingDestroyComponents_.clear();
@@ -407,19 +414,46 @@ void World::ProcessDestruction() {
     // Compact the lists, keeping creation order; not while a step walks them by index (a
     // scene loaded from inside a hook), where the holes are skipped and wait for step 11.
     if (step_ == 0 || step_ >= 11) {
-        CompactBehaviours();
+        CompactHookWalks();
         CompactPendingStart();
     }
 }
 
-void World::CompactBehaviours() {
-    size_t out = 0;
-    for (Behaviour* b : behaviours_) {
-        if (!b) continue;
-        b->listIndex_ = out;
-        behaviours_[out++] = b;
-    }
-    behaviours_.resize(out);
+void World::CompactHookWalks() {
+    if (hookTombstones_ == 0) return;
+    for (auto* walk : {&fixedUpdaters_, &updaters_, &lateUpdaters_})
+        std::erase_if(*walk, [](const HookEntry& e) { return !e.behaviour; });
+    hookTombstones_ = 0;
+}
+
+void World::JoinHookWalks(Behaviour& b) {
+    const auto join = [&](std::vector<HookEntry>& walk) {
+        // Usually the newest behaviour; one made long ago (a pooled object used for the first
+        // time) goes to its place in creation order.
+        if (walk.empty() || walk.back().order < b.order_) walk.push_back({&b, b.order_});
+        else walk.insert(std::upper_bound(walk.begin(), walk.end(), b.order_,
+                                          [](uint64_t order, const HookEntry& e) { return order < e.order; }),
+                         {&b, b.order_});
+    };
+    if (b.frameHooks_ & kFixedUpdateHook) join(fixedUpdaters_);
+    if (b.frameHooks_ & kUpdateHook) join(updaters_);
+    if (b.frameHooks_ & kLateUpdateHook) join(lateUpdaters_);
+}
+
+void World::LeaveHookWalks(Behaviour& b) {
+    if (!b.started_) return;  // never joined
+    const auto leave = [&](std::vector<HookEntry>& walk) {
+        // A walk may be running: leave a hole, compacted at step 11.
+        auto it = std::lower_bound(walk.begin(), walk.end(), b.order_,
+                                   [](const HookEntry& e, uint64_t order) { return e.order < order; });
+        if (it != walk.end() && it->behaviour == &b) {
+            it->behaviour = nullptr;
+            ++hookTombstones_;
+        }
+    };
+    if (b.frameHooks_ & kFixedUpdateHook) leave(fixedUpdaters_);
+    if (b.frameHooks_ & kUpdateHook) leave(updaters_);
+    if (b.frameHooks_ & kLateUpdateHook) leave(lateUpdaters_);
 }
 
 void World::CompactPendingStart() {
@@ -439,10 +473,24 @@ void World::DropPendingStart(Behaviour& b) {
 }
 
 void World::UnloadSceneObjects() {
-    std::vector<SceneObject*> doomed;
-    for (SceneObject* r : roots_)
-        if (r->scene_ != kKeptSceneName) MarkDestroy(*r);
-    ProcessDestruction();
+    // What the hooks of the going objects make (a death effect in OnDestroy, a sound in
+    // OnDisable) belongs to the scene being unloaded and goes with it, round after round.
+    constexpr int kMaxRounds = 32;
+    for (int round = 0; round < kMaxRounds; ++round) {
+        bool any = false;
+        for (SceneObject* r : roots_)
+            if (r->scene_ != kKeptSceneName) {
+                MarkDestroy(*r);
+                any = true;
+            }
+        if (!any) return;
+        ProcessDestruction();
+    }
+    size_t left = 0;
+    for (SceneObject* r : roots_) left += r->scene_ != kKeptSceneName;
+    if (left > 0)
+        Log::Error("Scene unload: objects made while the scene unloads keep making more; " + std::to_string(left) +
+                   " are left in the next scene");
 }
 
 // ---- delayed destructions ----------------------------------------------------------------
@@ -503,21 +551,49 @@ SceneObject* World::Find(std::string_view path) const {
 
 // ---- the frame -------------------------------------------------------------------------------
 
+void World::EnqueueStart(Behaviour& b) {
+    if (b.started_ || b.startIndex_ != Behaviour::kNotPending) return;
+    pendingStartUnsorted_ = !pendingStart_.empty();  // sorted again before the next start
+    b.startIndex_ = pendingStart_.size();
+    pendingStart_.push_back(&b);
+}
+
+void World::SortStartQueue(size_t from) {
+    // Holes go last; they are dropped when the queue is compacted.
+    std::sort(pendingStart_.begin() + static_cast<std::ptrdiff_t>(from), pendingStart_.end(),
+              [](const Behaviour* a, const Behaviour* b) { return a && (!b || a->order_ < b->order_); });
+    for (size_t i = from; i < pendingStart_.size(); ++i)
+        if (pendingStart_[i]) pendingStart_[i]->startIndex_ = i;
+    pendingStartUnsorted_ = false;
+}
+
 void World::RunStarts() {
+    if (pendingStart_.empty()) return;
+    // The queue holds only behaviours that went live; they start in creation order, as if
+    // every behaviour not started yet were walked. One that goes live behind the walk (made
+    // earlier than the one starting now) waits for the next frame's walk.
+    uint64_t walked = 0;
     for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        if (pendingStartUnsorted_) SortStartQueue(i);
         Behaviour* b = pendingStart_[i];
         if (!b) continue;
         if (b->destroyed_ || b->started_) {
             DropPendingStart(*b);
             continue;
         }
+        if (b->order_ < walked) continue;
+        walked = b->order_;
         if (b->created_ && b->enabled_ && b->object_->activeInHierarchy_) {
             b->started_ = true;
             DropPendingStart(*b);
+            JoinHookWalks(*b);
             b->OnStart();
+        } else if (!b->live_) {
+            DropPendingStart(*b);  // it queues again when it next goes live
         }
     }
     CompactPendingStart();
+    pendingStartUnsorted_ = pendingStart_.size() > 1;  // those left for the next walk
 }
 
 void World::RunFixedSteps() {
@@ -531,19 +607,20 @@ void World::RunFixedSteps() {
         time_.fixedAccumulator -= time_.fixedDeltaTime;
         time_.inFixedStep = true;
         for (auto& s : systems_) s->BeforeFixedStep();
-        RunHook(&Behaviour::OnFixedUpdate);
+        RunHook<&Behaviour::OnFixedUpdate>(fixedUpdaters_);
         for (auto& s : systems_) s->AfterFixedStep();
         time_.inFixedStep = false;
     }
 }
 
-/// Runs `hook` on every started, enabled behaviour of an active object. Behaviours made
-/// while it runs get their first call from the next run on.
-void World::RunHook(void (Behaviour::*hook)()) {
-    const size_t n = behaviours_.size();
+/// Runs `Hook` on every started, enabled behaviour of an active object whose class
+/// overrides it. Behaviours that start while it runs get their first call from the next run on.
+template <void (Behaviour::*Hook)()>
+void World::RunHook(const std::vector<HookEntry>& walk) {
+    const size_t n = walk.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->enabled_ && b->object_->activeInHierarchy_) (b->*hook)();
+        Behaviour* b = walk[i].behaviour;
+        if (b && b->enabled_ && b->object_->activeInHierarchy_) (b->*Hook)();
     }
 }
 
@@ -581,7 +658,7 @@ void World::Frame() {
 
     // 5. Update (behaviours made during this step update from the next frame on)
     step_ = 5;
-    RunHook(&Behaviour::OnUpdate);
+    RunHook<&Behaviour::OnUpdate>(updaters_);
 
     // 6. Routines, then delayed calls, then delayed destructions
     step_ = 6;
@@ -595,7 +672,7 @@ void World::Frame() {
 
     // 8. Late update
     step_ = 8;
-    RunHook(&Behaviour::OnLateUpdate);
+    RunHook<&Behaviour::OnLateUpdate>(lateUpdaters_);
 
     // 9. Render
     step_ = 9;

@@ -10,6 +10,12 @@
 //   8 OnLateUpdate  9 render  10 end-of-frame waits  11 destruction  12 scene load
 // Other headers refer to these step numbers. Unless a contract names steps, a call is safe
 // at any step, from any hook, routine or delayed call.
+//
+// OnFixedUpdate, OnUpdate and OnLateUpdate go, in creation order, only to started behaviours
+// whose class overrides them (Behaviour::frameHooks()).
+//
+// A world also owns what a run changes beyond its objects: its random sequence, and its
+// services (assets, sound, storage, ...) as subsystems. Two worlds share none of it.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +27,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Subsystem.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/routine/DelayedCalls.h"
@@ -88,6 +95,8 @@ public:
     void Frame();
     /// Fixed frame length (headless runs and tests); 0 measures real time. Read at step 2.
     void SetFixedFrameTime(float seconds) { fixedFrameTime_ = seconds; }
+    /// This world's random sequence (the static Random calls draw from the current world's).
+    RandomGenerator& random() { return random_; }
     /// This world's clock (see Time.h); the frame's times are set at step 2.
     TimeState& time() { return time_; }
     const TimeState& time() const { return time_; }
@@ -139,8 +148,9 @@ public:
     };
 
     // ---- engine use ----
-    /// Unloads every object of the old scene (not kept ones) right now, with hooks. Meant for
-    /// step 12 and between frames; from inside a hook it destroys objects under running code.
+    /// Unloads every object of the old scene (not kept ones) right now, with hooks; objects
+    /// those hooks make (outside kept subtrees) go too. Meant for step 12 and between frames;
+    /// from inside a hook it destroys objects under running code.
     void UnloadSceneObjects();
     /// Runs the destruction of step 11 now (step 11, scene loads and between frames).
     void ProcessDestruction();
@@ -165,13 +175,24 @@ private:
     void MarkDestroy(SceneObject& o);
     void DestroyNow(std::vector<SceneObject*>& objects);
     void DestroyComponentNow(Component& c);
+    /// One started behaviour on a frame hook's walk; `behaviour` is null once it is destroyed
+    /// (the order stays, so the walk stays sorted until it is compacted).
+    struct HookEntry {
+        Behaviour* behaviour;
+        uint64_t order;
+    };
+
+    void EnqueueStart(Behaviour& b);
+    void SortStartQueue(size_t from);
     void RunStarts();
     void DropPendingStart(Behaviour& b);
     void CompactPendingStart();
-    void CompactBehaviours();
+    void JoinHookWalks(Behaviour& b);
+    void LeaveHookWalks(Behaviour& b);
+    void CompactHookWalks();
     void RunFixedSteps();
     void RunDelayedDestroys();
-    void RunHook(void (Behaviour::*hook)());
+    template <void (Behaviour::*Hook)()> void RunHook(const std::vector<HookEntry>& walk);
     template <class T> static void CollectTyped(const SceneObject& o, bool includeInactive, std::vector<T*>& out, bool first);
 
     struct DelayedDestroy {
@@ -181,11 +202,13 @@ private:
     };
 
     TimeState time_;
+    RandomGenerator random_;
     RoutineScheduler routines_;
     DelayedCalls delayedCalls_;
     std::string activeScene_;
     float fixedFrameTime_ = 0;
     int step_ = 0;
+    int destroying_ = 0;  // ProcessDestruction calls under way (they can nest through a scene load)
     double lastClock_ = -1;
     uint64_t poseEpoch_ = 0;
     std::vector<Transform*> movedPoses_;
@@ -195,8 +218,16 @@ private:
     std::vector<SceneObject*> templateRoots_;
     size_t templateObjectCount_ = 0;
     std::vector<SceneObject*> roots_;
-    std::vector<Behaviour*> behaviours_;                   // creation order; null where destroyed
+    uint64_t nextBehaviourOrder_ = 0;
+    // Started behaviours whose class overrides the hook, in creation order.
+    std::vector<HookEntry> fixedUpdaters_;
+    std::vector<HookEntry> updaters_;
+    std::vector<HookEntry> lateUpdaters_;
+    size_t hookTombstones_ = 0;                            // destroyed entries left in the walks
+    // Behaviours that went live and wait for OnStart (null where dropped); creation order
+    // once sorted.
     std::vector<Behaviour*> pendingStart_;
+    bool pendingStartUnsorted_ = false;
     std::vector<SceneObject*> pendingDestroy_;
     std::vector<Component*> pendingDestroyComponents_;
     std::vector<SceneObject*> building_;                   // made inside a BuildScope

@@ -9,11 +9,14 @@
 // Triggers: at each physics step, every trigger that takes part is tested against every
 // other collider that takes part (any body kinds, static included; not colliders on the
 // same object or attached to the same Rigidbody2D). A new overlap sends OnTriggerEnter,
-// an overlap that ended sends OnTriggerExit, to the enabled behaviours on both objects.
+// an overlap that ended sends OnTriggerExit, to the enabled behaviours on both objects,
+// and on each side also to those of the object carrying the attached Rigidbody2D when
+// that is not the collider's own (a hit box on a child reports to its character).
 // A collider that goes away — disabled, its object deactivated, its body no longer
 // simulated, or Destroy called on it or its object — sends no further events: the pairs
 // it was in end silently, with no exit on either side, from the moment it goes away (also
-// within the same step's delivery). Brought back while still overlapping, it enters again.
+// within the same step's delivery). Brought back, even within the same frame or the same
+// hook, it is new: it enters whatever it overlaps then.
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/Reflect.h"
@@ -89,6 +92,7 @@ private:
     Rigidbody2D* rigidbody_ = nullptr; // cached attachedRigidbody while live
     bool live_ = false;                // between OnEnable and OnDisable
     bool inWorld_ = false;             // live and simulated: its body is enabled in Box2D
+    uint32_t presence_ = 0;            // bumped each time it leaves physics; stale events are dropped
     bool synced_ = false;              // cached pose below is valid
     Vector3 cachedPosition_{};
     Quaternion cachedRotation_{};

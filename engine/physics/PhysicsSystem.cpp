@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -166,7 +167,7 @@ void PhysicsSystem::Unregister(Collider2D& c) {
     }
     c.live_ = false;
     // Gone for good: its pairs end without events.
-    std::erase_if(contacts_, [&](const Contact& k) { return k.a.get() == &c || k.b.get() == &c; });
+    EndPairsOf(c);
     if (c.body_) b2world_.DestroyBody(c.body_);
     c.body_ = nullptr;
     c.fixture_ = nullptr;
@@ -195,8 +196,17 @@ void PhysicsSystem::UpdateInWorld(Collider2D& c) {
     } else {
         c.body_->SetEnabled(false);
         c.transform().RemovePoseWatcher();
+        // Its pairs end now, not at the next step: back within the same frame (a pool
+        // cycle), it must meet what it overlaps then as new.
+        EndPairsOf(c);
     }
     moved_ = true;
+}
+
+void PhysicsSystem::EndPairsOf(const Collider2D& c) {
+    // Events already found for it (the rest of this step's delivery) are dropped too.
+    ++const_cast<Collider2D&>(c).presence_;
+    std::erase_if(contacts_, [&](const Contact& k) { return k.a.get() == &c || k.b.get() == &c; });
 }
 
 Rigidbody2D* PhysicsSystem::FindRigidbody(const Collider2D& c, const Rigidbody2D* ignore) {
@@ -353,6 +363,10 @@ void PhysicsSystem::BeforeFixedStep() { SyncAll(); }
 
 bool PhysicsSystem::Present(const Collider2D* c) { return c && c->inWorld_ && !c->IsBeingDestroyed(); }
 
+bool PhysicsSystem::StillPresent(const Collider2D* c, uint32_t presence) {
+    return Present(c) && c->presence_ == presence;
+}
+
 void PhysicsSystem::FindTriggerPairs(std::vector<Contact>& out) {
     const b2BroadPhase& bp = b2world_.GetContactManager().m_broadPhase;
     struct Candidates {
@@ -403,10 +417,12 @@ void PhysicsSystem::AfterFixedStep() {
     for (const Contact& old : contacts_) {
         if (std::binary_search(now.begin(), now.end(), old, less)) continue;
         // A pair whose collider went away ends silently.
-        if (Present(old.a.get()) && Present(old.b.get())) events.push_back({old.a, old.b, false});
+        if (Present(old.a.get()) && Present(old.b.get()))
+            events.push_back({old.a, old.b, old.a->presence_, old.b->presence_, false});
     }
     for (const Contact& k : now)
-        if (!std::binary_search(contacts_.begin(), contacts_.end(), k, less)) events.push_back({k.a, k.b, true});
+        if (!std::binary_search(contacts_.begin(), contacts_.end(), k, less))
+            events.push_back({k.a, k.b, k.a->presence_, k.b->presence_, true});
     contacts_.swap(now);
 
     for (const Event& e : events) Deliver(e);
@@ -415,21 +431,35 @@ void PhysicsSystem::AfterFixedStep() {
 }
 
 void PhysicsSystem::Deliver(const Event& e) {
-    // Callbacks may disable, deactivate or destroy either side; check before each object.
+    // Callbacks may disable, deactivate or destroy either side (and switch it on again, or
+    // load a scene that frees it); look both up again before each behaviour.
     for (int side = 0; side < 2; ++side) {
-        Collider2D* self = side == 0 ? e.a.get() : e.b.get();
-        Collider2D* other = side == 0 ? e.b.get() : e.a.get();
-        if (!Present(self) || !Present(other)) return;
-        SceneObject& obj = self->object();
-        RefBase alive(&obj);
-        const size_t n = obj.components().size();
-        for (size_t i = 0; i < n && alive.RawGet() && i < obj.components().size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(obj.components()[i].get());
-            if (!b || !b->WasCreated() || !b->IsActiveAndEnabled() || b->IsBeingDestroyed()) continue;
-            if (!Present(other)) return;
-            if (e.enter) b->OnTriggerEnter(*other);
-            else b->OnTriggerExit(*other);
-        }
+        const Ref<Collider2D>& self = side == 0 ? e.a : e.b;
+        const Ref<Collider2D>& other = side == 0 ? e.b : e.a;
+        const uint32_t selfPresence = side == 0 ? e.presenceA : e.presenceB;
+        const uint32_t otherPresence = side == 0 ? e.presenceB : e.presenceA;
+        auto bothThere = [&] { return StillPresent(self.get(), selfPresence) && StillPresent(other.get(), otherPresence); };
+        if (!bothThere()) return;
+        // The collider's own object hears first, then the object of the body it belongs to
+        // (a hit box on a child reports to the character that carries the body).
+        const Rigidbody2D* body = self->rigidbody_;
+        Ref<SceneObject> bodyObject(body && &body->object() != &self->object() ? &body->object() : nullptr);
+        DeliverTo(self->object(), e.enter, [&]() -> Collider2D* { return bothThere() ? other.get() : nullptr; });
+        if (!bodyObject || !bothThere()) continue;
+        DeliverTo(*bodyObject, e.enter, [&]() -> Collider2D* { return bothThere() ? other.get() : nullptr; });
+    }
+}
+
+void PhysicsSystem::DeliverTo(SceneObject& obj, bool enter, const std::function<Collider2D*()>& other) {
+    RefBase alive(&obj);
+    const size_t n = obj.components().size();
+    for (size_t i = 0; i < n && alive.RawGet() && i < obj.components().size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(obj.components()[i].get());
+        if (!b || !b->WasCreated() || !b->IsActiveAndEnabled() || b->IsBeingDestroyed()) continue;
+        Collider2D* o = other();
+        if (!o) return;
+        if (enter) b->OnTriggerEnter(*o);
+        else b->OnTriggerExit(*o);
     }
 }
 

@@ -14,7 +14,13 @@
 // Step 4 of the frame, per fixed step: BeforeFixedStep syncs poses; the behaviours'
 // OnFixedUpdate runs; AfterFixedStep syncs again, finds every trigger overlap and
 // delivers exits, then enters (see Collider2D.h for who gets what).
+//
+// A collider that leaves physics (disabled, deactivated, body not simulated, destroyed)
+// ends its pairs at once and counts as a new collider when it comes back, so a pooled
+// object switched off and on again — even inside a trigger hook of the same step — gets
+// fresh enters where it is now and nothing left over from where it was.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <box2d/box2d.h>
@@ -28,6 +34,7 @@ namespace engine {
 class Collider2D;
 class Rigidbody2D;
 class Transform;
+class SceneObject;
 
 class PhysicsSystem final : public Subsystem {
 public:
@@ -76,6 +83,7 @@ private:
     };
     struct Event {
         Ref<Collider2D> a, b;
+        uint32_t presenceA, presenceB;  // each side's Collider2D::presence_ when the event was found
         bool enter;
     };
 
@@ -90,8 +98,14 @@ private:
     void RefreshBodies(const Rigidbody2D& rb, bool leaving);
     void FindTriggerPairs(std::vector<Contact>& out);
     void Deliver(const Event& e);
+    /// Sends one enter or exit to the behaviours of `obj`; `other` gives the other side, or
+    /// null once either side has gone.
+    static void DeliverTo(SceneObject& obj, bool enter, const std::function<Collider2D*()>& other);
     static Rigidbody2D* FindRigidbody(const Collider2D& c, const Rigidbody2D* ignore);
     static bool Present(const Collider2D* c);
+    /// Present, and in physics without a break since `presence` was read.
+    static bool StillPresent(const Collider2D* c, uint32_t presence);
+    void EndPairsOf(const Collider2D& c);
 
     b2World b2world_;
     std::vector<Collider2D*> colliders_;   // registered (not template) colliders

@@ -1,6 +1,5 @@
 #include "engine/platform/Storage.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -13,24 +12,19 @@ namespace {
 bool Set(const char* v) { return v && *v; }
 }  // namespace
 
-std::string Storage::ResolveDataDir(std::string_view flag, const char* peekshotDataDir, const char* xdgDataHome,
-                                    const char* home) {
+std::string Storage::ResolveDataDir(std::string_view flag, const char* gameDataDir, const char* xdgDataHome,
+                                    const char* home, std::string_view dirName) {
     if (!flag.empty()) return std::string(flag);
-    if (Set(peekshotDataDir)) return peekshotDataDir;
-    if (Set(xdgDataHome) && xdgDataHome[0] == '/') return std::string(xdgDataHome) + "/peekshot";
-    if (Set(home)) return std::string(home) + "/.local/share/peekshot";
+    if (Set(gameDataDir)) return gameDataDir;
+    if (Set(xdgDataHome) && xdgDataHome[0] == '/') return std::string(xdgDataHome) + "/" + std::string(dirName);
+    if (Set(home)) return std::string(home) + "/.local/share/" + std::string(dirName);
     return {};
-}
-
-std::string Storage::ResolveDataDir(std::string_view flag) {
-    return ResolveDataDir(flag, std::getenv("PEEKSHOT_DATA_DIR"), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
 const std::string& Storage::DataDir() {
     if (!resolved_) {
-        dataDir_ = ResolveDataDir({});
         resolved_ = true;
-        if (dataDir_.empty()) Log::Error("No data directory: set --data-dir, PEEKSHOT_DATA_DIR or HOME");
+        Log::Error("No data directory was set for this world; nothing is kept");
     }
     return dataDir_;
 }

@@ -1,8 +1,7 @@
 #pragma once
-// Storage: where the game keeps what outlives a run (preferences, saves). The data
-// directory is --data-dir, else $PEEKSHOT_DATA_DIR, else $XDG_DATA_HOME/peekshot, else
-// ~/.local/share/peekshot. Files in it are named by plain file names and replaced
-// atomically.
+// Storage: where the game keeps what outlives a run (preferences, saves). The program
+// names the data directory (see ResolveDataDir); files in it are named by plain file names
+// and replaced atomically.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,17 +15,16 @@ public:
     /// Made by world.System<Storage>().
     explicit Storage(World& world) : Subsystem(world) {}
 
-    /// The data directory by the rule above from a flag value and environment values
-    /// (null or empty means unset; a relative $XDG_DATA_HOME is ignored, as XDG says).
-    /// Empty when none applies.
-    static std::string ResolveDataDir(std::string_view flag, const char* peekshotDataDir, const char* xdgDataHome,
-                                      const char* home);
-    /// Same, reading the process environment.
-    static std::string ResolveDataDir(std::string_view flag);
+    /// The data directory of a game whose directory is called `dirName`: the flag's value,
+    /// else the game's own environment variable's (`gameDataDir`), else
+    /// $XDG_DATA_HOME/<dirName>, else <home>/.local/share/<dirName>. Null or empty means
+    /// unset; a relative $XDG_DATA_HOME is ignored, as XDG says. Empty when none applies.
+    static std::string ResolveDataDir(std::string_view flag, const char* gameDataDir, const char* xdgDataHome,
+                                      const char* home, std::string_view dirName);
 
     /// Uses `dir` from now on (it is made when first written to).
     void SetDataDir(std::string dir) { dataDir_ = std::move(dir); resolved_ = true; }
-    /// The data directory; resolved from the environment on first use when not set.
+    /// The data directory; empty (logged once) when none was set.
     const std::string& DataDir();
     /// Full path of file `name` in the data directory; empty when `name` is not a plain
     /// file name (no separators, no ".."), or there is no data directory.

@@ -416,4 +416,19 @@ void ReadListMember(const Json& j, const char* key, LoadContext& ctx, Each&& eac
     }
 }
 
+/// For a list object `j` must have at least one item in: an error when member `key` is
+/// missing, not a list or empty ("expected a list of at least one `what`"), else
+/// `each(item, index)` for every item, with errors placed at key[index].
+template <class Each>
+void ReadRequiredListMember(const Json& j, const char* key, const char* what, LoadContext& ctx, Each&& each) {
+    auto it = j.find(key);
+    FieldScope s(ctx, key);
+    if (it == j.end()) return ctx.Error("missing");
+    if (!it->is_array() || it->empty()) return ctx.Error(std::string("expected a list of at least one ") + what);
+    for (size_t i = 0; i < it->size(); ++i) {
+        FieldScope is(ctx, "[" + std::to_string(i) + "]");
+        each((*it)[i], i);
+    }
+}
+
 }  // namespace engine

@@ -81,6 +81,7 @@ concept HasSuper = requires { typename T::Super; };
 /// Builds a component type's TypeInfo (used by ENGINE_REGISTER).
 template <class T>
 TypeInfo MakeComponentType(const char* name) {
+    static_assert(DeclaredComponent<T>, "a registered component class needs ENGINE_COMPONENT(Class, Base) in its body");
     TypeInfo t;
     t.name = name;
     t.isComponent = true;
@@ -88,7 +89,8 @@ TypeInfo MakeComponentType(const char* name) {
         if constexpr (!std::is_same_v<typename T::Super, T>) t.base = &T::Super::StaticType();
     }
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
-        t.create = [] { return std::unique_ptr<Component>(new T()); };
+        t.create = [] { return std::unique_ptr<Component>(detail::NewComponent<T>()); };
+    if constexpr (std::is_base_of_v<Behaviour, T>) t.frameHooks = HookProbe::FrameHooksOf<T>();
     t.fromComponent = [](Component* c) -> void* { return static_cast<T*>(c); };
     if constexpr (HasDescribe<T>) {
         Reflect<T> r(t);
@@ -146,11 +148,14 @@ void FieldTraits<Ref<T>>::Load(const Json& j, Ref<T>& r, LoadContext& ctx) {
 }  // namespace engine
 
 /// In a component class body: names its base and gives it run-time type information.
-#define ENGINE_COMPONENT(T, BaseT)                                     \
-public:                                                                \
-    using Super = BaseT;                                               \
-    static const ::engine::TypeInfo& StaticType();                     \
-    const ::engine::TypeInfo& Type() const override { return StaticType(); }
+#define ENGINE_COMPONENT(T, BaseT)                                               \
+public:                                                                          \
+    using Super = BaseT;                                                         \
+    using EngineComponentType = T;                                               \
+    static const ::engine::TypeInfo& StaticType();                               \
+    const ::engine::TypeInfo& Type() const override { return StaticType(); }     \
+    /* the world looks at which frame hooks the class declares, whatever their access */ \
+    friend struct ::engine::detail::HookProbe;
 
 /// In the component's .cpp: registers the type so content can name it.
 #define ENGINE_REGISTER(T)                                                                 \

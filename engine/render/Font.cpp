@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -61,14 +62,13 @@ std::shared_ptr<Font> Font::Default() {
     if (font) return font;
     // A content folder of its own (a test fixture, a demo) still gets text: the shipped face,
     // else the system's copy of the same font.
+    const std::string& shipped = World::Current().System<AssetStore>().shippedRoot();
     const std::string fallbacks[] = {
-#ifdef PEEKSHOT_SOURCE_DIR
-        std::string(PEEKSHOT_SOURCE_DIR) + "/Assets/" + kDefaultPath,
-#endif
+        shipped.empty() ? std::string() : shipped + "/" + kDefaultPath,
         "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     };
     for (const std::string& path : fallbacks) {
-        if (!std::filesystem::exists(path)) continue;
+        if (path.empty() || !std::filesystem::exists(path)) continue;
         std::string why;
         if ((font = LoadFile(path, why))) {
             AssetCache::Put(kDefaultPath, font);

@@ -22,6 +22,10 @@ void DelayedCalls::Cancel(const RoutineOwner& owner) {
     std::erase_if(calls_, [&](const Call& c) { return c.owner == &owner; });
 }
 
+void DelayedCalls::Cancel(const RoutineOwner& owner, std::string_view method) {
+    std::erase_if(calls_, [&](const Call& c) { return c.owner == &owner && c.method == method; });
+}
+
 bool DelayedCalls::Has(const RoutineOwner& owner, std::string_view method) const {
     for (const auto& c : calls_)
         if (c.owner == &owner && (method.empty() || c.method == method)) return true;

@@ -18,6 +18,8 @@ public:
     void Schedule(RoutineOwner& owner, std::string method, float seconds, double now, int64_t frame);
     /// Cancels every pending call of `owner`.
     void Cancel(const RoutineOwner& owner);
+    /// Cancels `owner`'s pending calls of `method` only; others stay.
+    void Cancel(const RoutineOwner& owner, std::string_view method);
     /// True when a call of `owner` is pending (of `method`, when it is not empty).
     bool Has(const RoutineOwner& owner, std::string_view method = {}) const;
     /// Step 6: runs every call due at scaled time `time` in frame `frame`, earliest first

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -21,15 +22,7 @@ std::vector<LoaderEntry>& Loaders() {
     return loaders;
 }
 
-std::map<std::string, std::shared_ptr<Asset>, std::less<>>& Cache() {
-    static std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache;
-    return cache;
-}
-
-std::string& RootDir() {
-    static std::string root;
-    return root;
-}
+AssetStore& Store() { return World::Current().System<AssetStore>(); }
 
 bool EndsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
@@ -41,25 +34,32 @@ void AssetLoaders::Register(std::type_index type, std::string typeName, std::vec
     Loaders().push_back({type, std::move(typeName), std::move(suffixes), std::move(loader)});
 }
 
-const std::string& AssetCache::Root() {
-    std::string& root = RootDir();
-    if (root.empty()) {
-        namespace fs = std::filesystem;
-        if (const char* env = std::getenv("PEEKSHOT_ASSETS_DIR"); env && *env) root = env;
-        else if (fs::is_directory("Assets")) root = "Assets";
-#ifdef PEEKSHOT_SOURCE_DIR
-        else root = std::string(PEEKSHOT_SOURCE_DIR) + "/Assets";
-#else
-        else root = "Assets";
-#endif
-    }
-    return root;
+void AssetStore::SetRoot(std::string dir) {
+    if (dir != root_) cache_.clear();
+    root_ = std::move(dir);
 }
 
-void AssetCache::SetRoot(std::string dir) {
-    if (dir != RootDir()) Cache().clear();
-    RootDir() = std::move(dir);
+void AssetStore::Put(std::string assetPath, std::shared_ptr<Asset> asset) {
+    if (asset) asset->SetAssetPath(assetPath);
+    cache_[std::move(assetPath)] = std::move(asset);
 }
+
+std::shared_ptr<Asset> AssetStore::Find(std::string_view assetPath) const {
+    auto it = cache_.find(assetPath);
+    return it == cache_.end() ? nullptr : it->second;
+}
+
+bool AssetStore::Has(std::string_view assetPath) const { return cache_.find(assetPath) != cache_.end(); }
+
+std::string FindAssetsRoot(const char* envValue, const std::string& builtIn) {
+    if (envValue && *envValue) return envValue;
+    if (std::filesystem::is_directory("Assets")) return "Assets";
+    return builtIn.empty() ? std::string("Assets") : builtIn;
+}
+
+const std::string& AssetCache::Root() { return Store().root(); }
+
+void AssetCache::SetRoot(std::string dir) { Store().SetRoot(std::move(dir)); }
 
 std::string AssetLoaders::TypeNameOf(std::type_index type) {
     for (const auto& e : Loaders())
@@ -87,12 +87,9 @@ bool AssetCache::IsSafePath(std::string_view p) {
     return p.find('\0') == std::string_view::npos && p.find(':') == std::string_view::npos;
 }
 
-void AssetCache::Put(std::string assetPath, std::shared_ptr<Asset> asset) {
-    if (asset) asset->SetAssetPath(assetPath);
-    Cache()[std::move(assetPath)] = std::move(asset);
-}
+void AssetCache::Put(std::string assetPath, std::shared_ptr<Asset> asset) { Store().Put(std::move(assetPath), std::move(asset)); }
 
-void AssetCache::Clear() { Cache().clear(); }
+void AssetCache::Clear() { Store().Clear(); }
 
 namespace {
 // Runs a loader for `assetPath` and caches the result. `type` null: any loader by suffix.
@@ -107,7 +104,8 @@ std::shared_ptr<Asset> LoadWith(const std::type_index* type, std::string_view as
     if (assetPath.empty()) return fail("no asset path given");
     if (!AssetCache::IsSafePath(assetPath))
         return fail("asset paths stay inside Assets/ (no \"..\", no leading \"/\", no \":\")");
-    if (auto it = Cache().find(assetPath); it != Cache().end()) return it->second;
+    AssetStore& store = Store();
+    if (store.Has(assetPath)) return store.Find(assetPath);
 
     // The most specific suffix wins (".controller.json" before ".json").
     const LoaderEntry* best = nullptr;
@@ -121,13 +119,12 @@ std::shared_ptr<Asset> LoadWith(const std::type_index* type, std::string_view as
             }
     }
     if (!best) return fail("no loader reads this kind of file as the asset type wanted");
-    const std::string full = AssetCache::Root() + "/" + std::string(assetPath);
+    const std::string full = store.root() + "/" + std::string(assetPath);
     if (!std::filesystem::exists(full)) return fail("file not found");
     std::string why;
     std::shared_ptr<Asset> asset = best->loader(full, std::string(assetPath), why);
     if (!asset) return fail(why.empty() ? "could not be read" : why);
-    asset->SetAssetPath(std::string(assetPath));
-    Cache()[std::string(assetPath)] = asset;
+    store.Put(std::string(assetPath), asset);
     return asset;
 }
 }  // namespace

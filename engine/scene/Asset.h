@@ -12,6 +12,9 @@
 #include <typeindex>
 #include <vector>
 
+#include <map>
+
+#include "engine/core/Subsystem.h"
 #include "engine/reflect/FieldType.h"
 
 namespace engine {
@@ -46,7 +49,43 @@ struct AssetLoaders {
     static bool CanLoad(std::string_view assetPath);
 };
 
-/// Every asset loaded so far, by path, shared by every field and caller that names it.
+/// One world's assets: the folder they are read from and every asset read so far, by path.
+/// Each world has its own (world.System<AssetStore>()), so two worlds never share what
+/// they loaded; AssetCache below reaches the current world's.
+class AssetStore final : public Subsystem {
+public:
+    explicit AssetStore(World& world) : Subsystem(world) {}
+
+    /// The Assets/ folder on disk ("Assets", the working directory's, until set).
+    const std::string& root() const { return root_; }
+    /// Reads assets from another folder from now on; forgets what was cached from the old one.
+    void SetRoot(std::string dir);
+    /// The game's own Assets/ folder, where shared fallbacks (the default font) are found
+    /// when the root is a content folder of its own; empty when there is none.
+    const std::string& shippedRoot() const { return shippedRoot_; }
+    void SetShippedRoot(std::string dir) { shippedRoot_ = std::move(dir); }
+
+    /// Keeps `asset` under `assetPath` (its asset path is set to it).
+    void Put(std::string assetPath, std::shared_ptr<Asset> asset);
+    /// The asset kept under `assetPath`, or null.
+    std::shared_ptr<Asset> Find(std::string_view assetPath) const;
+    /// True when something (perhaps null) is kept under `assetPath`.
+    bool Has(std::string_view assetPath) const;
+    /// Forgets every kept asset.
+    void Clear() { cache_.clear(); }
+
+private:
+    std::string root_ = "Assets";
+    std::string shippedRoot_;
+    std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache_;
+};
+
+/// The folder a program reads its assets from: `envValue` when set (the program's own
+/// environment variable), else ./Assets when it exists, else `builtIn` (the source tree's).
+std::string FindAssetsRoot(const char* envValue, const std::string& builtIn);
+
+/// The current world's assets (see AssetStore): every asset loaded so far, by path, shared
+/// by every field and caller that names it.
 class AssetCache {
 public:
     /// The asset at `assetPath` (relative to Assets/) as T, loading it on first use.
@@ -62,9 +101,9 @@ public:
     static std::shared_ptr<Asset> LoadByPath(std::string_view assetPath, std::string* error);
     /// Registers an asset made in code under a path (tests, generated assets).
     static void Put(std::string assetPath, std::shared_ptr<Asset> asset);
-    /// Forgets every cached asset (tests).
+    /// Forgets every cached asset.
     static void Clear();
-    /// The Assets/ folder on disk (PEEKSHOT_ASSETS_DIR, else ./Assets, else the source tree's).
+    /// The Assets/ folder on disk (AssetStore::root()).
     static const std::string& Root();
     /// Reads assets from another folder from now on; forgets what was cached from the old one.
     static void SetRoot(std::string dir);

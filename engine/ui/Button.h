@@ -1,7 +1,8 @@
 #pragma once
 // Button: a control that runs its click actions when tapped: the bindings written in
 // content (onClick, each calling a reflected method of a component), then the
-// listeners code added. RemoveAllListeners clears the code listeners only.
+// listeners code added (AddListener returns the handle that removes one again).
+// RemoveAllListeners clears the code listeners only.
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/ClickBinding.h"
 #include "engine/ui/PointerEvents.h"

@@ -20,7 +20,7 @@ const char* ArgKindName(int kind) {
 void ClickBinding::Invoke() const {
     // A call may change this binding (a panel that rewires its buttons): run from copies.
     const std::vector<ClickAction> actions = actions_;
-    const std::vector<std::function<void()>> listeners = listeners_;
+    const UiEvent<> listeners = listeners_;
     for (const ClickAction& a : actions) {
         SceneObject* target = a.target.get();
         if (!target) continue;
@@ -35,8 +35,7 @@ void ClickBinding::Invoke() const {
                            ArgKindName(static_cast<int>(a.argument.index())),
                        c);
     }
-    for (const auto& l : listeners)
-        if (l) l();
+    listeners.Invoke();
 }
 
 void FieldTraits<ClickBinding>::Copy(const ClickBinding& s, ClickBinding& d, const CopyContext& ctx) {

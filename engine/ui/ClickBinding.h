@@ -12,6 +12,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/ui/UiEvent.h"
 
 namespace engine {
 
@@ -31,24 +32,29 @@ public:
     void Invoke() const;
     /// Adds a call made on every Invoke.
     void AddAction(ClickAction action) { actions_.push_back(std::move(action)); }
-    /// Adds code to run on every Invoke (not copied with the object, not saved).
-    void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+    /// Adds code to run on every Invoke (not copied with the object, not saved); returns the
+    /// handle that removes it. An empty function is ignored (returns 0).
+    ListenerId AddListener(std::function<void()> listener) { return listeners_.AddListener(std::move(listener)); }
+    /// Removes the one listener `id` names; unknown or already removed handles are ignored.
+    void RemoveListener(ListenerId id) { listeners_.RemoveListener(id); }
     /// Removes the listeners code added; the actions from content stay.
-    void RemoveAllListeners() { listeners_.clear(); }
+    void RemoveAllListeners() { listeners_.RemoveAllListeners(); }
     /// Removes every action and listener.
     void Clear() {
         actions_.clear();
-        listeners_.clear();
+        listeners_.RemoveAllListeners();
     }
-    /// The actions from content, how many listeners code added, and whether there is neither.
+    /// The actions from content, in order.
     const std::vector<ClickAction>& actions() const { return actions_; }
-    size_t listenerCount() const { return listeners_.size(); }
-    bool empty() const { return actions_.empty() && listeners_.empty(); }
+    /// Number of listeners code added.
+    size_t listenerCount() const { return static_cast<size_t>(listeners_.ListenerCount()); }
+    /// No actions and no listeners.
+    bool empty() const { return actions_.empty() && listeners_.ListenerCount() == 0; }
 
 private:
     friend struct FieldTraits<ClickBinding>;
     std::vector<ClickAction> actions_;
-    std::vector<std::function<void()>> listeners_;
+    UiEvent<> listeners_;
 };
 
 template <>

@@ -5,6 +5,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/SlideDirection.h"
 
 namespace engine {
 
@@ -16,14 +17,6 @@ void Scrollbar::Describe(Reflect<Scrollbar>& r) {
     r.Field("value", &Scrollbar::value_);
     r.Field("size", &Scrollbar::size_);
     r.Method("SetValue", &Scrollbar::SetValue);
-}
-
-int Scrollbar::Axis() const {
-    return direction == ScrollbarDirection::LeftToRight || direction == ScrollbarDirection::RightToLeft ? 0 : 1;
-}
-
-bool Scrollbar::Reversed() const {
-    return direction == ScrollbarDirection::RightToLeft || direction == ScrollbarDirection::TopToBottom;
 }
 
 void Scrollbar::Set(float v, bool notify) {
@@ -53,10 +46,10 @@ void Scrollbar::OnCreate() {
 void Scrollbar::UpdateVisuals() {
     RectTransform* handle = handleRect.get();
     if (!handle) return;
-    const int axis = Axis();
+    const int axis = SlideAxis(direction);
     float lo = value_ * (1 - size_);
     float hi = lo + size_;
-    if (Reversed()) {
+    if (SlideReversed(direction)) {
         const float l = 1 - hi;
         hi = 1 - lo;
         lo = l;
@@ -75,14 +68,14 @@ void Scrollbar::SetFromPointer(const PointerEventData& e) {
     Vector2 local;
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*track, e.position, e.pressEventCamera, local))
         return;
-    const int axis = Axis();
+    const int axis = SlideAxis(direction);
     const Rect r = track->rect();
     const float travel = r.size()[axis] * (1 - size_);
     if (travel <= 0) return;
     // The finger holds the middle of the handle.
     const float handleLen = r.size()[axis] * size_;
     float t = (local[axis] - r.position()[axis] - handleLen * 0.5f) / travel;
-    if (Reversed()) t = 1 - t;
+    if (SlideReversed(direction)) t = 1 - t;
     SetValue(t);
 }
 

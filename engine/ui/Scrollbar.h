@@ -51,8 +51,6 @@ private:
     void Set(float v, bool notify);
     void UpdateVisuals();
     void SetFromPointer(const PointerEventData& e);
-    int Axis() const;
-    bool Reversed() const;
 
     float value_ = 0;
     float size_ = 0.2f;

@@ -5,6 +5,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/SlideDirection.h"
 
 namespace engine {
 
@@ -20,13 +21,6 @@ void Slider::Describe(Reflect<Slider>& r) {
     r.Field("value", &Slider::value_);
     r.Method("SetValue", &Slider::SetValue);
 }
-
-namespace {
-int AxisOf(SliderDirection d) {
-    return d == SliderDirection::LeftToRight || d == SliderDirection::RightToLeft ? 0 : 1;
-}
-bool Reversed(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom; }
-}  // namespace
 
 float Slider::ClampValue(float v) const {
     if (!IsFinite(v)) v = minValue_;
@@ -78,8 +72,8 @@ void Slider::OnCreate() {
 }
 
 void Slider::UpdateVisuals() {
-    const int axis = AxisOf(direction);
-    const bool rev = Reversed(direction);
+    const int axis = SlideAxis(direction);
+    const bool rev = SlideReversed(direction);
     const float t = normalizedValue();
     if (RectTransform* fill = fillRect.get()) {
         Vector2 lo = fill->anchorMin(), hi = fill->anchorMax();
@@ -108,11 +102,11 @@ void Slider::SetFromPointer(const PointerEventData& e) {
     Vector2 local;
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*track, e.position, e.pressEventCamera, local))
         return;
-    const int axis = AxisOf(direction);
+    const int axis = SlideAxis(direction);
     const Rect r = track->rect();
     if (r.size()[axis] <= 0) return;
     float t = (local[axis] - r.position()[axis]) / r.size()[axis];
-    if (Reversed(direction)) t = 1 - t;
+    if (SlideReversed(direction)) t = 1 - t;
     SetNormalizedValue(t);
 }
 

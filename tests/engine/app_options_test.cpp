@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "app/Peekshot.h"
 #include "engine/app/AppOptions.h"
 
 using namespace engine;
@@ -126,11 +127,14 @@ TEST(AppOptions, ParseTable) {
 }
 
 TEST(AppOptions, HelpListsEveryFlag) {
-    const std::string help = AppUsage();
+    const GameInfo game = PeekshotGame();
+    const std::string help = AppUsage(game.programName, game.firstScene);
     for (const char* flag : {"--headless", "--frames", "--scene", "--data-dir", "--seed", "--screen", "--safe-area",
                              "--input", "--screenshot", "--gizmos", "--add", "--check-content", "--dump", "--help", "--version"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
-    EXPECT_STREQ(AppVersion(), PEEKSHOT_VERSION);
+    EXPECT_NE(help.find("Usage: peekshot"), std::string::npos);
+    EXPECT_NE(help.find("(default Main_Scene)"), std::string::npos);
+    EXPECT_EQ(game.version, PEEKSHOT_VERSION);
 }
 
 }  // namespace

@@ -271,21 +271,10 @@ private:
     bool had_ = false;
 };
 
-class ScopedBackend {
-public:
-    explicit ScopedBackend(bool recording) : was_(AudioSystem::UsesRecordingBackend()) {
-        AudioSystem::UseRecordingBackend(recording);
-    }
-    ~ScopedBackend() { AudioSystem::UseRecordingBackend(was_); }
-
-private:
-    bool was_;
-};
-
 TEST(AudioSdlBackendTest, PlaysFilesAndClipLengthDrivesIsPlaying) {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-    ScopedBackend sdl(false);
     TestWorld tw;
+    tw->System<AudioSystem>().UseRecordingBackend(false);  // this world plays on the (dummy) device
     auto& o = tw->CreateObject("Speaker");
     auto& src = o.AddComponent<AudioSource>();
     ASSERT_STREQ(tw->System<AudioSystem>().BackendName(), "sdl") << "the dummy device should open";
@@ -306,8 +295,8 @@ TEST(AudioSdlBackendTest, PlaysFilesAndClipLengthDrivesIsPlaying) {
 
 TEST(AudioSdlBackendTest, DeviceThatWillNotOpenFallsBackToRecording) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
-    ScopedBackend sdl(false);
     TestWorld tw;
+    tw->System<AudioSystem>().UseRecordingBackend(false);  // this world asks for a device
     auto& src = tw->CreateObject("Speaker").AddComponent<AudioSource>();
     src.clip = AudioClip::Make("beep", 0.1f);
     src.Play();

@@ -191,6 +191,24 @@ TEST_F(ContentLoad, TransformFieldsSurviveAUiComponentSwappingInARectTransform) 
     EXPECT_EQ(written["children"][0]["components"][0]["sizeDelta"], engine::Json::array({100.0, 40.0}));
 }
 
+// Each world reads from its own folder and keeps its own assets: a second world (another
+// test, another run) neither sees the first one's root nor gets its loaded copies.
+TEST(ContentAssets, TwoWorldsDoNotShareTheRootOrTheCache) {
+    engine::testing::TestWorld a;
+    a->System<engine::AssetStore>().SetRoot(FixtureRoot("good"));
+    auto fromA = engine::AssetCache::Load<ProbeTable>("Data/Table.probe.json");
+    ASSERT_NE(fromA, nullptr);
+
+    engine::testing::TestWorld b;  // current from here on
+    EXPECT_NE(engine::AssetCache::Root(), FixtureRoot("good"));
+    EXPECT_FALSE(b->System<engine::AssetStore>().Has("Data/Table.probe.json"));
+    b->System<engine::AssetStore>().SetRoot(FixtureRoot("good"));
+    auto fromB = engine::AssetCache::Load<ProbeTable>("Data/Table.probe.json");
+    ASSERT_NE(fromB, nullptr);
+    EXPECT_NE(fromB, fromA) << "each world reads its own copy";
+    EXPECT_EQ(a->System<engine::AssetStore>().Find("Data/Table.probe.json"), fromA);
+}
+
 TEST_F(ContentLoad, DataAssetsLoadOncePerPath) {
     auto a = engine::AssetCache::Load<ProbeTable>("Data/Table.probe.json");
     auto b = engine::AssetCache::Load<ProbeTable>("Data/Table.probe.json");

@@ -48,8 +48,64 @@ public:
     }
 };
 
+/// Switches its targets on in its OnStart (a pool handing out objects made long before).
+class CoreActivator : public Behaviour {
+    ENGINE_COMPONENT(CoreActivator, Behaviour)
+public:
+    std::vector<Ref<SceneObject>> targets;
+    void OnStart() override {
+        for (auto& t : targets) t->SetActive(true);
+    }
+};
+
+/// Counts the frame hooks it gets; which ones it overrides, and how, differs by subclass.
+struct HookCounts {
+    int fixed = 0, update = 0, late = 0;
+};
+
+class CoreLateCounter : public Behaviour {
+    ENGINE_COMPONENT(CoreLateCounter, Behaviour)
+public:
+    HookCounts counts;
+protected:
+    void OnLateUpdate() override { ++counts.late; }
+};
+
+/// Overrides nothing itself: the late update comes from its base.
+class CoreInheritsLate : public CoreLateCounter {
+    ENGINE_COMPONENT(CoreInheritsLate, CoreLateCounter)
+};
+
+class CorePrivateFixed : public CoreLateCounter {
+    ENGINE_COMPONENT(CorePrivateFixed, CoreLateCounter)
+private:
+    void OnFixedUpdate() override { ++counts.fixed; }
+    void OnUpdate() override { ++counts.update; }
+};
+
+class CoreNoFrameHooks : public Behaviour {
+    ENGINE_COMPONENT(CoreNoFrameHooks, Behaviour)
+public:
+    HookCounts counts;
+};
+
+/// Leaves objects behind as it goes, as a death effect and its sound would: "Smoke" when it
+/// is disabled, "Sound" when it is destroyed.
+class CoreLeaver : public Behaviour {
+    ENGINE_COMPONENT(CoreLeaver, Behaviour)
+public:
+    void OnDisable() override { Recorded(world(), "Smoke"); }
+    void OnDestroy() override { Recorded(world(), "Sound"); }
+};
+
 }  // namespace
 
+ENGINE_REGISTER(CoreLateCounter);
+ENGINE_REGISTER(CoreInheritsLate);
+ENGINE_REGISTER(CorePrivateFixed);
+ENGINE_REGISTER(CoreNoFrameHooks);
+ENGINE_REGISTER(CoreActivator);
+ENGINE_REGISTER(CoreLeaver);
 ENGINE_REGISTER(CoreLitterer);
 ENGINE_REGISTER(CoreSpawner);
 ENGINE_REGISTER(CoreSelfDestroyer);
@@ -254,6 +310,85 @@ const HookCase kHookCases[] = {
       "-- load Two",
       "-- frame 2", "X:OnDisable", "Y:OnDisable", "X:OnDestroy", "Y:OnDestroy", "Z:OnCreate", "Z:OnEnable",
       "-- frame 3", "Z:OnStart"}},
+
+    // A pooled object made long ago and switched on for the first time starts and updates
+    // in its place in creation order, not after the behaviours that started before it.
+    {"PooledObjectStartsInCreationOrder",
+     [](Script& s) {
+         World& w = s.world();
+         SceneObject& pooled = Recorded(w, "Pooled");
+         pooled.SetActive(false);
+         Recorded(w, "B");
+         s.Step();
+         s.Mark("activate Pooled, make C");
+         pooled.SetActive(true);
+         Recorded(w, "C");
+         s.Step();
+     },
+     {"Pooled:OnCreate", "Pooled:OnEnable", "Pooled:OnDisable", "B:OnCreate", "B:OnEnable",
+      "-- frame 1", "B:OnStart", "B:OnUpdate", "B:OnLateUpdate",
+      "-- activate Pooled, make C", "Pooled:OnEnable", "C:OnCreate", "C:OnEnable",
+      "-- frame 2", "Pooled:OnStart", "C:OnStart",
+      "Pooled:OnUpdate", "B:OnUpdate", "C:OnUpdate", "Pooled:OnLateUpdate", "B:OnLateUpdate", "C:OnLateUpdate"}},
+
+    // Switched on by an OnStart: an object made after the starting one starts in the same
+    // step; one made before it was passed already and starts at the next frame.
+    {"SwitchedOnDuringTheStartStep",
+     [](Script& s) {
+         World& w = s.world();
+         SceneObject& early = Recorded(w, "Early");
+         early.SetActive(false);
+         SceneObject& starter = w.CreateObject("Starter");
+         auto& activator = starter.AddComponent<CoreActivator>();
+         SceneObject& late = Recorded(w, "Late");
+         late.SetActive(false);
+         activator.targets = {&early, &late};
+         s.transcript.frameHooks = false;
+         s.Step();
+         s.Step();
+     },
+     {"Early:OnCreate", "Early:OnEnable", "Early:OnDisable", "Late:OnCreate", "Late:OnEnable", "Late:OnDisable",
+      "-- frame 1", "Early:OnEnable", "Late:OnEnable", "Late:OnStart",
+      "-- frame 2", "Early:OnStart"}},
+
+    // Played out in the scene, what a dying object leaves stays there...
+    {"DestroyedObjectLeavesWhatItsHooksMake",
+     [](Script& s) {
+         World& w = s.world();
+         Recorded(w, "X").AddComponent<CoreLeaver>();
+         s.transcript.frameHooks = false;
+         s.Step();
+         s.Mark("destroy X");
+         w.Destroy(*w.Find("X"));
+         s.Step();
+         EXPECT_NE(w.Find("Smoke"), nullptr);
+         EXPECT_NE(w.Find("Sound"), nullptr);
+     },
+     {"X:OnCreate", "X:OnEnable", "-- frame 1", "X:OnStart",
+      "-- destroy X", "-- frame 2", "X:OnDisable", "Smoke:OnCreate", "Smoke:OnEnable",
+      "X:OnDestroy", "Sound:OnCreate", "Sound:OnEnable"}},
+
+    // ...but what it leaves while its scene unloads goes with that scene.
+    {"SceneUnloadTakesWhatItsHooksMake",
+     [](Script& s) {
+         World& w = s.world();
+         w.System<SceneManager>().RegisterBuilder("One", [](World& w) { Recorded(w, "X").AddComponent<CoreLeaver>(); });
+         w.System<SceneManager>().RegisterBuilder("Two", [](World& w) { Recorded(w, "Z"); });
+         ASSERT_TRUE(w.System<SceneManager>().LoadNow(w, "One"));
+         s.transcript.frameHooks = false;
+         s.Step();
+         s.Mark("load Two");
+         SceneManager::LoadScene("Two");
+         s.Step();
+         ASSERT_EQ(w.roots().size(), 1u);
+         EXPECT_EQ(w.roots()[0]->name(), "Z");
+         EXPECT_EQ(w.roots()[0]->SceneName(), "Two");
+     },
+     {"X:OnCreate", "X:OnEnable", "-- frame 1", "X:OnStart",
+      "-- load Two", "-- frame 2", "X:OnDisable", "Smoke:OnCreate", "Smoke:OnEnable",
+      "X:OnDestroy", "Sound:OnCreate", "Sound:OnEnable",
+      "Smoke:OnDisable", "Sound:OnDisable", "Smoke:OnDestroy", "Sound:OnDestroy",
+      "Z:OnCreate", "Z:OnEnable"}},
 };
 
 class CoreHookOrder : public ::testing::TestWithParam<HookCase> {};
@@ -266,5 +401,50 @@ TEST_P(CoreHookOrder, Transcript) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CoreHookOrder, ::testing::ValuesIn(kHookCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The world calls a frame hook only where the class overrides it, however it does (in the
+// class or a base between it and Behaviour, public or not), whether the behaviour was added
+// in code or made from its registered type (content, copies).
+TEST(CoreFrameHooks, CalledWhereTheClassOverridesThem) {
+    struct Case {
+        const char* type;
+        uint8_t hooks;
+        HookCounts after3Frames;  // 1/60 s frames, 0.02 s physics steps: 2 fixed steps in 3 frames
+    };
+    const Case cases[] = {
+        {"CoreLateCounter", kLateUpdateHook, {0, 0, 3}},
+        {"CoreInheritsLate", kLateUpdateHook, {0, 0, 3}},
+        {"CorePrivateFixed", kFixedUpdateHook | kUpdateHook | kLateUpdateHook, {2, 3, 3}},
+        {"CoreNoFrameHooks", 0, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        for (bool fromType : {false, true}) {
+            SCOPED_TRACE(std::string(c.type) + (fromType ? " made from its type" : " added in code"));
+            engine::testing::TestWorld tw;
+            const TypeInfo* type = TypeRegistry::Find(c.type);
+            ASSERT_NE(type, nullptr);
+            EXPECT_EQ(type->frameHooks, c.hooks);
+            SceneObject& o = tw->CreateObject("O");
+            Behaviour* b = nullptr;
+            if (fromType) b = static_cast<Behaviour*>(o.AddComponent(*type));
+            else if (type == &CoreLateCounter::StaticType()) b = &o.AddComponent<CoreLateCounter>();
+            else if (type == &CoreInheritsLate::StaticType()) b = &o.AddComponent<CoreInheritsLate>();
+            else if (type == &CorePrivateFixed::StaticType()) b = &o.AddComponent<CorePrivateFixed>();
+            else b = &o.AddComponent<CoreNoFrameHooks>();
+            EXPECT_EQ(b->frameHooks(), c.hooks);
+            tw.Step(3);  // it starts in the first, and updates in it too
+            const HookCounts& got = type == &CoreNoFrameHooks::StaticType()
+                                        ? static_cast<CoreNoFrameHooks*>(b)->counts
+                                        : static_cast<CoreLateCounter*>(b)->counts;
+            EXPECT_EQ(got.fixed, c.after3Frames.fixed);
+            EXPECT_EQ(got.update, c.after3Frames.update);
+            EXPECT_EQ(got.late, c.after3Frames.late);
+        }
+    }
+}
 
 }  // namespace

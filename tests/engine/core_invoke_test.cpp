@@ -73,6 +73,25 @@ TEST_P(CoreInvokeTiming, FiresAt) {
 INSTANTIATE_TEST_SUITE_P(Cases, CoreInvokeTiming, ::testing::ValuesIn(kInvokeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CoreInvoke, CancelByNameLeavesTheOtherCalls) {
+    TestWorld tw;
+    CoreCallee& c = MakeCallee(tw.world());
+    CoreCallee& neighbour = MakeCallee(tw.world(), "Neighbour");
+    c.Invoke("Fire", 0.1f);
+    c.Invoke("Fire", 0.2f);
+    c.Invoke("Other", 0.1f);
+    neighbour.Invoke("Fire", 0.1f);
+    c.CancelInvoke("Fire");
+    EXPECT_FALSE(c.IsInvoking("Fire"));
+    EXPECT_TRUE(c.IsInvoking("Other"));
+    c.CancelInvoke("Missing");  // nothing of that name: nothing happens
+    tw.StepSeconds(0.5f);
+    EXPECT_EQ(c.calls.size(), 1u);
+    EXPECT_EQ(c.calls[0].rfind("Other@", 0), 0u);
+    EXPECT_EQ(neighbour.calls.size(), 1u);
+    EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
+}
+
 TEST(CoreInvoke, DueCallsFireEarliestFirst) {
     TestWorld tw;
     CoreCallee& c = MakeCallee(tw.world());

@@ -137,6 +137,7 @@ TEST(CoreRefDeathTest, UsingAnEmptyOrGoneRefAsserts) {
 // ---- random -----------------------------------------------------------------------------------
 
 TEST(CoreRandom, SameSeedSameSequence) {
+    TestWorld tw;
     auto draw = [](uint64_t seed) {
         Random::InitState(seed);
         std::vector<float> out;
@@ -153,6 +154,7 @@ TEST(CoreRandom, SameSeedSameSequence) {
 }
 
 TEST(CoreRandom, RangeConventions) {
+    TestWorld tw;
     Random::InitState(7);
     std::set<int> ints;
     for (int i = 0; i < 2000; ++i) {
@@ -172,6 +174,29 @@ TEST(CoreRandom, RangeConventions) {
     EXPECT_EQ(Random::Range(5, 5), 5);
     EXPECT_EQ(Random::Range(5, 1), 5);
     EXPECT_EQ(Random::Range(4.0f, 4.0f), 4.0f);
+}
+
+// Each world draws its own sequence: what one world draws leaves the other's alone, and the
+// static calls draw from whichever world is current.
+TEST(CoreRandom, TwoWorldsDoNotShareTheSequence) {
+    auto firstDraws = [](RandomGenerator& g) {
+        std::vector<uint32_t> out;
+        for (int i = 0; i < 5; ++i) out.push_back(g.NextU32());
+        return out;
+    };
+    TestWorld a(99);
+    TestWorld b(99);
+    const std::vector<uint32_t> fromA = firstDraws(a->random());
+    EXPECT_EQ(firstDraws(b->random()), fromA);  // a's draws did not move b's sequence on
+
+    a->random().Seed(5);
+    b->random().Seed(5);
+    a->MakeCurrent();
+    const uint32_t first = Random::NextU32();
+    b->MakeCurrent();
+    EXPECT_EQ(Random::NextU32(), first);
+    a->MakeCurrent();
+    EXPECT_NE(Random::NextU32(), first);  // a went on to its second draw
 }
 
 // ---- time ---------------------------------------------------------------------------------------

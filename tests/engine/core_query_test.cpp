@@ -19,6 +19,16 @@ class CoreSubMarker : public CoreMarker {
 }  // namespace
 
 ENGINE_REGISTER(CoreMarker);
+
+namespace {
+// A behaviour class that forgot ENGINE_COMPONENT would be made, copied and found as a plain
+// Behaviour; adding one does not compile.
+class CoreForgotItsType : public Behaviour {};
+template <class T>
+concept Addable = requires(SceneObject& o) { o.AddComponent<T>(); };
+static_assert(!DeclaredComponent<CoreForgotItsType> && !Addable<CoreForgotItsType>);
+static_assert(DeclaredComponent<CoreSubMarker> && Addable<CoreSubMarker> && Addable<Behaviour>);
+}  // namespace
 ENGINE_REGISTER(CoreSubMarker);
 
 namespace {
@@ -106,6 +116,22 @@ TEST(CoreQuery, ComponentsInChildrenAndParents) {
     f.tw.Step();
     EXPECT_EQ(f.b1->GetComponentInParent<CoreSubMarker>(), nullptr);
     EXPECT_EQ(f.b1->GetComponents<CoreMarker>().size(), 1u);
+}
+
+// A component asks the same questions of its object.
+TEST(CoreQuery, ComponentShorthandsAskTheirObject) {
+    Fixture f;
+    f.a1->AddComponent<CoreSubMarker>();
+    const CoreMarker& onA1 = *f.a1->GetComponent<CoreMarker>();
+    EXPECT_EQ(onA1.GetComponents<CoreMarker>().size(), 2u);
+    EXPECT_EQ(onA1.GetComponents<CoreSubMarker>().size(), 1u);
+    const CoreMarker& onR1 = *f.r1->GetComponent<CoreMarker>();
+    EXPECT_EQ(Names(onR1.GetComponentsInChildren<CoreMarker>()), (std::vector<std::string>{"R1", "B", "B1"}));
+    EXPECT_EQ(Names(onR1.GetComponentsInChildren<CoreMarker>(true)),
+              (std::vector<std::string>{"R1", "A", "A1", "A1", "B", "B1"}));
+    // A1 and A are inactive: upwards the first active one is R1, unless inactive ones count.
+    EXPECT_EQ(onA1.GetComponentInParent<CoreMarker>()->object().name(), "R1");
+    EXPECT_EQ(onA1.GetComponentInParent<CoreMarker>(true), &onA1);
 }
 
 TEST(CoreQuery, FindByNameAndPath) {

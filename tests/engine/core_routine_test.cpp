@@ -18,8 +18,10 @@ class CoreRoutineHost : public Behaviour {
     ENGINE_COMPONENT(CoreRoutineHost, Behaviour)
 public:
     std::function<void(CoreRoutineHost&)> onUpdate;
+    std::function<void(CoreRoutineHost&)> onDisable;
     std::function<void(CoreRoutineHost&)> onDestroy;
     void OnUpdate() override { if (onUpdate) onUpdate(*this); }
+    void OnDisable() override { if (onDisable) onDisable(*this); }
     void OnDestroy() override { if (onDestroy) onDestroy(*this); }
 };
 
@@ -333,6 +335,41 @@ TEST(CoreRoutine, StartOnADestroyedBehaviourLogsAndStartsNothing) {
     EXPECT_FALSE(h.IsRunning());
     EXPECT_TRUE(tw.log().Contains(LogLevel::Error, "destroyed"));
     EXPECT_EQ(tw->routines().ActiveCount(), 0u);
+}
+
+// In the OnDisable of a destruction or a scene unload the object is still active, but a
+// routine started there could never get past its first wait: it is refused, loudly.
+TEST(CoreRoutine, StartInTheOnDisableOfADestructionLogsAndStartsNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(World&, CoreRoutineHost&)> end;
+    };
+    const Case cases[] = {
+        {"object destroyed", [](World& w, CoreRoutineHost& h) { w.Destroy(h.object()); }},
+        {"behaviour destroyed", [](World& w, CoreRoutineHost& h) { w.Destroy(h); }},
+        {"scene unloaded", [](World&, CoreRoutineHost&) { SceneManager::LoadScene("Next"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestWorld tw;
+        tw->System<SceneManager>().RegisterBuilder("Next", [](World& w) { w.CreateObject("Other"); });
+        CoreRoutineHost& host = MakeHost(tw.world());
+        bool ran = false, dying = false;
+        RoutineHandle h;
+        host.onDisable = [&](CoreRoutineHost& self) {
+            dying = self.IsBeingDestroyed();
+            h = self.StartRoutine(MarksRun(&ran));
+        };
+        tw.Step();
+        c.end(tw.world(), host);
+        tw.Step();
+        EXPECT_TRUE(dying);
+        EXPECT_FALSE(ran);
+        EXPECT_FALSE(h.IsRunning());
+        EXPECT_EQ(tw.log().Count(LogLevel::Error), 1);
+        EXPECT_TRUE(tw.log().Contains(LogLevel::Error, "Cannot start a routine on CoreRoutineHost"));
+        EXPECT_EQ(tw->routines().ActiveCount(), 0u);
+    }
 }
 
 TEST(CoreRoutine, StartOnATemplateLogsAndStartsNothing) {

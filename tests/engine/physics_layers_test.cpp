@@ -29,7 +29,7 @@ private:
 };
 
 TEST(LayerMaskTest, ShippedNames) {
-    AssetCache::Clear();
+    testing::TestWorld tw;
     EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
     EXPECT_EQ(LayerMask::NameToLayer("UI"), 5);
     EXPECT_EQ(LayerMask::NameToLayer("Enemy"), 9);
@@ -98,7 +98,7 @@ TEST(LayerMaskTest, ParseRejects) {
 }
 
 TEST(LayerMaskTest, MaskFieldsReadLayerNamesAndWriteThemBack) {
-    AssetCache::Clear();
+    testing::TestWorld tw;  // the layer names come from the world's assets
     struct Case {
         const char* json;
         int bits;

@@ -20,6 +20,7 @@ using Log = std::vector<std::string>;
 
 /// Writes "Self+Other" on enter and "Self-Other" on exit, then runs the test's reaction.
 class Recorder : public Behaviour {
+    ENGINE_COMPONENT(Recorder, Behaviour)
 public:
     Log* log = nullptr;
     std::function<void(Recorder&, Collider2D&)> onEnter;
@@ -32,6 +33,7 @@ public:
 
 /// Moves its object to `target` in OnFixedUpdate, once.
 class FixedMover : public Behaviour {
+    ENGINE_COMPONENT(FixedMover, Behaviour)
 public:
     Vector3 target;
     bool done = false;
@@ -41,6 +43,9 @@ public:
         done = true;
     }
 };
+
+ENGINE_REGISTER(Recorder);
+ENGINE_REGISTER(FixedMover);
 
 class TriggerTest : public ::testing::Test {
 protected:
@@ -240,6 +245,93 @@ TEST_F(TriggerTest, CallbacksThatDestroyOrDisable) {
         w.Step(4);
         EXPECT_EQ(log, Log{}) << "and nothing afterwards";
     }
+}
+
+// A pool cycle — off, moved, on — between two steps: the old pairs are over, so where the
+// collider is now it enters afresh, and where it was it never exits.
+TEST_F(TriggerTest, PoolCycleWithinAFrameStartsAfresh) {
+    struct Case {
+        const char* what;
+        Vector3 to;
+        Log expected;
+    };
+    const Case cases[] = {
+        {"back on the same wall", {0.3f, 0, 0}, {"Zone+Wall", "Wall+Zone"}},
+        {"onto another wall", {10, 0, 0}, {"Zone+Far", "Far+Zone"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestWorld w;
+        log.clear();
+        auto make = [&](const char* name, Vector3 at, bool trigger) -> SceneObject& {
+            SceneObject& o = w->CreateObject(name);
+            o.transform().SetPosition(at);
+            o.AddComponent<BoxCollider2D>().SetIsTrigger(trigger);
+            o.AddComponent<Recorder>().log = &log;
+            return o;
+        };
+        SceneObject& zone = make("Zone", {0, 0, 0}, true);
+        make("Wall", {0, 0, 0}, false);
+        make("Far", {10, 0, 0}, false);
+        w.Step(2);
+        EXPECT_EQ(log, (Log{"Zone+Wall", "Wall+Zone"}));
+        log.clear();
+        zone.SetActive(false);
+        zone.transform().SetPosition(c.to);
+        zone.SetActive(true);
+        w.Step(2);
+        EXPECT_EQ(log, c.expected);
+        log.clear();
+        zone.transform().SetPosition({50, 0, 0});
+        w.Step(2);
+        EXPECT_EQ(log.size(), 2u) << "one exit on each side of the pair it is in now";
+    }
+}
+
+// A pooled trigger that hits A, is put back in its enter hook and fired again at C within
+// the same step: the rest of that step's delivery (A's side, the enter with B) is dropped,
+// C is met at the next step, and A and B never hear an exit.
+TEST_F(TriggerTest, TriggerReFiredInItsEnterHookDropsTheRestOfTheStep) {
+    SceneObject& zone = Make("Zone", {0, 0, 0}, true, true);
+    Make("A", {0.2f, 0, 0}, false, false);
+    Make("B", {-0.2f, 0, 0}, false, false);
+    Make("C", {20, 0, 0}, false, false);
+    bool fired = false;
+    zone.GetComponent<Recorder>()->onEnter = [&](Recorder& self, Collider2D&) {
+        if (fired) return;
+        fired = true;
+        self.object().SetActive(false);
+        self.transform().SetPosition({20, 0, 0});
+        self.object().SetActive(true);
+    };
+    EXPECT_EQ(StepAndTake(), Log{"Zone+A"});
+    EXPECT_EQ(StepAndTake(), (Log{"Zone+C", "C+Zone"}));
+    zone.transform().SetPosition({50, 0, 0});
+    EXPECT_EQ(StepAndTake(), (Log{"Zone-C", "C-Zone"}));
+}
+
+// A collider on a child of a body reports to the child's behaviours and then to those of
+// the object carrying the body; one on the body's own object reports once.
+TEST_F(TriggerTest, ChildColliderAlsoReportsToItsBodysObject) {
+    SceneObject& hero = tw->CreateObject("Hero");
+    hero.AddComponent<Rigidbody2D>().SetBodyType(RigidbodyType2D::Kinematic);
+    hero.AddComponent<Recorder>().log = &log;
+    SceneObject& hitBox = tw->CreateObject("HitBox", &hero.transform());
+    hitBox.AddComponent<BoxCollider2D>().SetIsTrigger(true);
+    hitBox.AddComponent<Recorder>().log = &log;
+    Make("Wall", {5, 0, 0}, false, false);
+    EXPECT_EQ(StepAndTake(), Log{});
+
+    hero.transform().SetPosition({5, 0, 0});
+    EXPECT_EQ(StepAndTake(), (Log{"HitBox+Wall", "Hero+Wall", "Wall+HitBox"}));
+    hero.transform().SetPosition({0, 0, 0});
+    EXPECT_EQ(StepAndTake(), (Log{"HitBox-Wall", "Hero-Wall", "Wall-HitBox"}));
+
+    // Its own collider on the body's object: no second report.
+    hitBox.GetComponent<BoxCollider2D>()->SetEnabled(false);
+    hero.AddComponent<BoxCollider2D>().SetIsTrigger(true);
+    hero.transform().SetPosition({5, 0, 0});
+    EXPECT_EQ(StepAndTake(), (Log{"Wall+Hero", "Hero+Wall"}));  // the wall is older: its side first
 }
 
 }  // namespace

@@ -5,9 +5,14 @@
 
 #include <string>
 
+#include "engine/render/Screen.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/SdlDraw2D.h"
 #include "engine/render/Sprite.h"
 #include "support/TestWorld.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 namespace {
@@ -102,6 +107,47 @@ TEST(SoftwareTarget, BigTexturedTrianglesKeepTheirPicture) {
             EXPECT_NEAR(c.g, body.g, 0.03) << x << "," << y;
             EXPECT_NEAR(c.b, body.b, 0.03) << x << "," << y;
         }
+    }
+}
+
+// A panel the size of the game's pause panel (a 1024-pixel texture over 820x1000 reference
+// units), shot on the screens of phones and tablets: every point of it shows the texture.
+// Cut-up pieces used to go missing in dark wedges at some of these sizes.
+TEST(SoftwareTarget, BigPanelDrawsWholeOnPhoneAndTabletScreens) {
+    testing::TestWorld t;
+    SceneObject& canvasObject = t->CreateObject("Canvas");
+    Canvas& canvas = canvasObject.AddComponent<Canvas>();
+    SceneObject& panelObject = t->CreateObject("Panel", &canvas.transform());
+    RectTransform& rect = RectTransform::Ensure(panelObject);
+    rect.SetSizeDelta({820, 1000});
+    Image& panel = panelObject.AddComponent<Image>();
+    const Color red(1, 0, 0, 1);
+    panel.sprite = Sprite::CreateSolid(1024, 1024, red);
+    struct Size {
+        int w, h;
+    };
+    for (const Size s : {Size{1080, 1920}, Size{1440, 2560}, Size{1440, 1920}, Size{1242, 2688}, Size{1170, 2532},
+                         Size{1536, 2048}, Size{2048, 2732}, Size{2160, 3840}}) {
+        Screen::SetResolution(s.w, s.h);
+        t.Step();
+        Vector3 corners[4];
+        rect.GetWorldCorners(corners);  // screen pixels, y up
+        const float x0 = corners[0].x, y0 = corners[0].y, x1 = corners[2].x, y1 = corners[2].y;
+        ASSERT_GT(x1 - x0, 100) << s.w << "x" << s.h;
+        SdlDraw2D& target = t->System<RenderSystem>().target();
+        int missing = 0;
+        constexpr int kGrid = 24;
+        for (int i = 0; i < kGrid; ++i)
+            for (int j = 0; j < kGrid; ++j) {
+                // Grid points from 1% to 99% of the way across, clear of the anti-aliased rim.
+                const float fx = 0.01f + 0.98f * static_cast<float>(i) / (kGrid - 1);
+                const float fy = 0.01f + 0.98f * static_cast<float>(j) / (kGrid - 1);
+                const int px = static_cast<int>(x0 + (x1 - x0) * fx);
+                const int py = s.h - 1 - static_cast<int>(y0 + (y1 - y0) * fy);
+                const Color p = target.PixelAt(px, py);
+                if (p.r < 0.98f || p.g > 0.02f || p.b > 0.02f) ++missing;
+            }
+        EXPECT_EQ(missing, 0) << "points of the panel not drawn at " << s.w << "x" << s.h;
     }
 }
 

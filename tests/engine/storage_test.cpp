@@ -45,7 +45,7 @@ TEST(StorageDataDir, FlagThenEnvironmentThenXdgThenHome) {
         {"", nullptr, nullptr, nullptr, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Storage::ResolveDataDir(c.flag, c.env, c.xdg, c.home), c.expected)
+        EXPECT_EQ(Storage::ResolveDataDir(c.flag, c.env, c.xdg, c.home, "peekshot"), c.expected)
             << c.flag << " " << (c.env ? c.env : "-") << " " << (c.xdg ? c.xdg : "-");
 }
 

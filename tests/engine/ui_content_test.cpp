@@ -105,8 +105,8 @@ private:
 
 // The demo at the default 540x960 screen: the canvas scales by 0.5, the camera shows 100 px per unit.
 TEST(UiDemo, HeadlessFrameShowsSpriteLineTextButtonSliderAndScrollView) {
-    DemoAssets assets;
     TestWorld tw;
+    DemoAssets assets;  // the world's assets come from the demo's folder
     RenderSystem& rs = tw->System<RenderSystem>();
     rs.SetScreenSize(540, 960);
     std::vector<std::string> errors;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
@@ -30,6 +31,23 @@ struct SliderCase {
         slider->onValueChanged.AddListener([this](float v) { heard.push_back(v); });
     }
 };
+
+// A button's click listener is removed by the handle it was added with; the others stay.
+TEST(UiButton, AClickListenerIsRemovedByItsHandle) {
+    UiFixture ui;
+    Button& button = ui.Img("Button", {}).object().AddComponent<Button>();
+    std::vector<std::string> heard;
+    const ListenerId a = button.onClick.AddListener([&] { heard.push_back("a"); });
+    const ListenerId b = button.onClick.AddListener([&] { heard.push_back("b"); });
+    EXPECT_TRUE(a != 0 && b != 0 && a != b);
+    EXPECT_EQ(button.onClick.AddListener(nullptr), 0u) << "an empty listener is not added";
+    button.onClick.RemoveListener(a);
+    button.onClick.RemoveListener(a);  // twice, and an unknown handle: nothing more goes
+    button.onClick.RemoveListener(0);
+    button.Press();
+    EXPECT_EQ(heard, std::vector<std::string>{"b"});
+    EXPECT_EQ(button.onClick.listenerCount(), 1u);
+}
 
 TEST(UiSlider, ValuesAreClampedAndListenersHearOnlyChanges) {
     struct Step {

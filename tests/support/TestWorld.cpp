@@ -1,9 +1,9 @@
 #include "support/TestWorld.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <random>
 
-#include "engine/core/Random.h"
 #include "engine/platform/Storage.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/ContentLibrary.h"
@@ -19,14 +19,17 @@ TestWorld::TestWorld(uint64_t seed) : log_(false) {
     world_->SetFixedFrameTime(kFrame);
     // Game code under test saves into the scratch dir, never a real player's.
     world_->System<Storage>().SetDataDir(dataDir_.string());
+    // The game's assets, read the way the game finds them.
+    const std::string shipped = std::string(PEEKSHOT_SOURCE_DIR) + "/Assets";
+    AssetStore& assets = world_->System<AssetStore>();
+    assets.SetRoot(FindAssetsRoot(std::getenv("PEEKSHOT_ASSETS_DIR"), shipped));
+    assets.SetShippedRoot(shipped);
     ContentLibrary::UseContentScenes(*world_);
-    Random::InitState(seed);
+    world_->random().Seed(seed);
 }
 
 TestWorld::~TestWorld() {
-    world_.reset();
-    // Data assets may hold refs to this world's templates; the next test reads them afresh.
-    AssetCache::Clear();
+    world_.reset();  // its assets go with it
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
 }

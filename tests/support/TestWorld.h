@@ -2,7 +2,7 @@
 // TestWorld: a fresh, current world for one test, with fixed 1/60 s frames, a fixed
 // seed, a log capture and a temporary data directory that is removed afterwards. Game
 // code under test stores its files there (engine::Storage), scenes load from
-// Assets/Scenes files, and the asset cache is emptied when the world goes.
+// Assets/Scenes files, and its assets (read from the game's Assets/) go with it.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
