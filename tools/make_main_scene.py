@@ -294,15 +294,15 @@ def shop(name, oid, title, manager, row_template, names, content_id, view_id, ba
     rows = [{"template": row_template, "name": f"Row {i + 1}",
              "set": {"RectTransform": {"anchoredPosition": [PAGE_WIDTH * i, 0]},
                      "BG Image/Title:Text": {"text": n}}} for i, n in enumerate(names)]
-    view, bar = scroll_pages("Rows", view_id, content_id, bar_id, (PAGE_WIDTH, 1300), (0, -80),
+    view, bar = scroll_pages("Rows", view_id, content_id, bar_id, (PAGE_WIDTH, 1300), (0, -110),
                              {"type": "Swipe_Shop_UI", "scrollbar": {"ref": bar_id}}, rows)
     manager = dict(manager, contentParent={"ref": content_id}, scrollRect={"ref": view_id},
                    buySprite="Sprites/Menu/Shop_Buy.svg", selectedSprite="Sprites/Menu/Shop_Selected.svg",
                    unselectedSprite="Sprites/Menu/Shop_Select.svg")
     return obj(name, rect(**STRETCH), [manager, COLUMN],
-               [round_button("Back Button", "Menu/Icon_Back.svg", (110, -270), (0, 1),
+               [round_button("Back Button", "Menu/Icon_Back.svg", (110, -245), (0, 1),
                              [action(MENU, "UIManager", "OnClickBack")]),
-                obj("Title", rect(anchor_min=(0.5, 1), pivot=(0.5, 1), size=(700, 130), pos=(0, -205)),
+                obj("Title", rect(anchor_min=(0.5, 1), pivot=(0.5, 1), size=(700, 130), pos=(0, -180)),
                     [text(title, 72, GOLD)]),
                 view, bar,
                 label("Hint", "Swipe for more", 40, PALE, box=(800, 70), pos=(0, -850))],
