@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,35 @@ TEST(GameScene, TheTopBarHoldsTheWidestGoldBesideTheTally) {
         EXPECT_LE(tallyBox.left + drawnWidth(*tally, "88"),
                   ScreenBox(Found(tw, "MainCanvas/SafeArea/TopBar/PauseButton")).left)
             << "the tally touches the pause button";
+    }
+}
+
+TEST(GameScene, ItsPanelsStayOnScreensFromSquatToTall) {
+    // The tutorial's plate is wider than a tall phone's canvas: it narrows with its rows
+    // inside it, where it used to run off both edges.
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1440, 1920}, std::pair{1080, 2400}, std::pair{1080, 2640}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        TestWorld tw;
+        SaveManager::Save(SaveData{});  // the first level: the tutorial shows
+        Open(tw, "Game_Scene", w, h);
+        SceneObject& tutorial = Found(tw, "MainCanvas/Tutorial/Panel");
+        const Box plate = ScreenBox(tutorial);
+        EXPECT_GE(plate.left, 0);
+        EXPECT_LE(plate.right, static_cast<float>(w));
+        for (const char* part : {"Title", "Press", "Slide", "Lift", "CloseButton"}) {
+            const Box b = ScreenBox(Found(tw, std::string("MainCanvas/Tutorial/Panel/") + part));
+            EXPECT_GT(b.left, plate.left) << part;
+            EXPECT_LT(b.right, plate.right) << part;
+        }
+        // The result and pause views wait hidden, at their size.
+        Transform& canvas = Found(tw, "MainCanvas").transform();
+        for (const char* view : {"PauseView/Panel", "MissionCompleteView/Panel", "MissionFailedView/Panel"}) {
+            Transform* panel = canvas.Find(view);
+            ASSERT_NE(panel, nullptr) << view;
+            const Box b = ScreenBox(panel->object());
+            EXPECT_GE(b.left, 0) << view;
+            EXPECT_LE(b.right, static_cast<float>(w)) << view;
+        }
     }
 }
 
