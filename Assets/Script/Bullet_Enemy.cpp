@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "Glass_Break.h"
 #include "ObjectPool.h"
 #include "Player.h"
+#include "Player_Sub.h"
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 
@@ -37,14 +39,20 @@ void Bullet_Enemy::OnDisable() {
 }
 
 void Bullet_Enemy::HandleHit(Collider2D& hit, Vector3 hitPosition) {
-    // 1.
+    // One hit per flight.
     if (hasHit) return;
     hasHit = true;
 
-    // 2. (Glass is tested first once the level has any.)
-
-    // 3. The gunman's body; a squad member's body is reached the same way once they exist.
+    // Glass first, whatever its tag: it breaks (once) and the bullet stops there.
     const SceneObject& target = hit.object();
+    if (Glass_Break* glass = target.GetComponent<Glass_Break>()) {
+        glass->Break(hitPosition);
+        SpawnEffect(effectHitObjectTag, hitPosition);
+        ReturnToPool();
+        return;
+    }
+
+    // A hittable body: the gunman's, else a squad member's.
     if (target.CompareTag("Player")) {
         if (Player* player = target.GetComponentInParent<Player>()) {
             player->TakeDamage(damage);
@@ -52,15 +60,21 @@ void Bullet_Enemy::HandleHit(Collider2D& hit, Vector3 hitPosition) {
             ReturnToPool();
             return;
         }
+        if (Player_Sub* squad = target.GetComponentInParent<Player_Sub>()) {
+            squad->TakeDamage(damage);
+            SpawnEffect(effectHitHumanTag, hitPosition);
+            ReturnToPool();
+            return;
+        }
     }
 
-    // 4.
+    // Anything but cover: no reaction of its own.
     if (!target.CompareTag("HitBox")) {
         ReturnToPool();
         return;
     }
 
-    // 5.
+    // Cover stops it.
     SpawnEffect(effectHitObjectTag, hitPosition);
     ReturnToPool();
 }

@@ -1,6 +1,7 @@
 #include "Bullet_Player.h"
 
 #include "Enemy.h"
+#include "Glass_Break.h"
 #include "ObjectPool.h"
 
 using namespace engine;
@@ -15,14 +16,17 @@ Bullet_Player::Bullet_Player() {
 void Bullet_Player::Describe(Reflect<Bullet_Player>&) {}
 
 void Bullet_Player::HandleHit(Collider2D& hit, Vector3 hitPosition) {
-    // 1.
+    // One hit per flight.
     if (hasHit) return;
     hasHit = true;
 
-    // 2-5. What was hit decides the effect. (Glass is tested first once the level has any.)
+    // What was hit decides the effect; glass first, whatever its tag.
     const SceneObject& target = hit.object();
     std::string effectTag;
-    if (target.CompareTag("Enemy")) {
+    if (Glass_Break* glass = target.GetComponent<Glass_Break>()) {
+        glass->Break(hitPosition);
+        effectTag = effectHitObjectTag;
+    } else if (target.CompareTag("Enemy")) {
         // The Enemy found on the collider's object or its parents takes the damage; the hit
         // shows the human effect either way.
         if (Enemy* enemy = target.GetComponentInParent<Enemy>()) enemy->TakeDamage(damage);
@@ -34,9 +38,8 @@ void Bullet_Player::HandleHit(Collider2D& hit, Vector3 hitPosition) {
         return;
     }
 
-    // 6. The effect goes home by itself; a tag the pool lacks is the pool's error.
+    // The effect goes home by itself; a tag the pool lacks is the pool's error.
     if (!effectTag.empty()) ObjectPool::SpawnFromPool(effectTag, hitPosition, Quaternion());
 
-    // 7.
     ReturnToPool();
 }
