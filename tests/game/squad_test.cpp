@@ -1,7 +1,8 @@
 // The squad member, built from the shipped template with its animator: it waits for the
 // first touch, picks standing enemies and keeps them, fires its sets at them through its
 // firing clip, reacts to every hitThreshold-th hit, and dies without ending the level;
-// enemies aim at it while it stands and at whoever is left once it is gone.
+// enemies aim at it while it stands and at whoever is left once it is gone. On the shipped
+// test level the strip wakes it and its shots break the pane in their way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,9 +10,16 @@
 #include <set>
 
 #include "Enemy.h"
+#include "Glass_Break.h"
 #include "Player_Sub.h"
 #include "enemy_fixture.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/ContentLibrary.h"
+#include "engine/scene/SceneManager.h"
 #include "gunman_fixture.h"
 
 namespace {
@@ -424,6 +432,41 @@ TEST_F(Squad, AFullHealthOfZeroIgnoresEveryHitAndShowsRed) {
     EXPECT_EQ(squad->currentHealth, 0);
     EXPECT_EQ(squad->hitCount, 0);
     EXPECT_EQ(squad->fillImage->color, (engine::Color{1, 0, 0, 1}));
+}
+
+TEST(SquadLevel, TheShippedLevelsSquadMemberRisesAtTheFirstPressAndShootsThroughTheGlass) {
+    engine::testing::TestWorld tw;
+    std::vector<std::string> errors;
+    engine::InputScript script =
+        engine::InputScript::Load(std::string(PEEKSHOT_SOURCE_DIR) + "/tests/content/gunman/test_level.input", errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    tw->System<engine::InputSystem>().SetScript(std::move(script));
+    tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
+    ASSERT_TRUE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "Game_Scene"));
+    tw.Step(2);
+    Player_Sub* squad = tw->FindFirstObjectByType<Player_Sub>();
+    ASSERT_NE(squad, nullptr);
+    std::vector<Glass_Break*> panes = tw->FindObjectsByType<Glass_Break>();
+    ASSERT_EQ(panes.size(), 3u);
+
+    // The tutorial's tap is no press of the strip; the first press (frame 200) is.
+    tw.Step(197);
+    EXPECT_FALSE(squad->combatEnabled);
+    tw.Step(2);
+    EXPECT_TRUE(squad->combatEnabled);
+
+    // It fights from its corner: its first shots at the target break the pane in their way.
+    tw.Step(200);
+    EXPECT_TRUE(squad->readyToFire);
+    EXPECT_TRUE(squad->bodyCollider->enabled());
+    int broken = 0;
+    for (Glass_Break* g : panes) broken += g->isBroken ? 1 : 0;
+    EXPECT_EQ(broken, 1);
+    int crashes = 0;
+    for (const engine::AudioPlayback& p : tw->System<engine::AudioSystem>().Recording()->Playbacks())
+        crashes += p.clipName == "Glass_Break.wav" ? 1 : 0;
+    EXPECT_EQ(crashes, 1);
+    EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
 }
 
 }  // namespace
