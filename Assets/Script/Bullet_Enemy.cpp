@@ -21,15 +21,15 @@ Bullet_Enemy::Bullet_Enemy() {
 void Bullet_Enemy::Describe(Reflect<Bullet_Enemy>&) {}
 
 void Bullet_Enemy::Init(Vector3 direction) {
-    // 1. Its up direction along the shot.
+    // Its up direction along the shot.
     const float angle = std::atan2(direction.y, direction.x) * Mathf::Rad2Deg - 90.0f;
     transform().SetRotation(Quaternion::FromZAngle(angle));
 
-    // 2.
+    // A trail that starts here, not where the spawn put it.
     ResetTrail();
     StartRoutine(EnableTrailNextFrame());
 
-    // 3. The life time counts from here.
+    // The life time counts from here.
     ScheduleReturn();
 }
 
@@ -68,13 +68,13 @@ void Bullet_Enemy::HandleHit(Collider2D& hit, Vector3 hitPosition) {
         }
     }
 
-    // Anything but cover: no reaction of its own.
+    // Anything but a hit box just ends the flight.
     if (!target.CompareTag("HitBox")) {
         ReturnToPool();
         return;
     }
 
-    // Cover stops it.
+    // A hit box shows the object effect.
     SpawnEffect(effectHitObjectTag, hitPosition);
     ReturnToPool();
 }

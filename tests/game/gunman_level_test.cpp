@@ -16,6 +16,8 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "support/TestWorld.h"
 
@@ -168,6 +170,65 @@ TEST(GunmanLevel, EnemyShotsFlashHimAndKillHimIntoTheFailView) {
     tw.Step(40);
     EXPECT_FALSE(hud);
     EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
+}
+
+TEST(GunmanLevel, EveryPooledEffectOfTheLevelGoesHomeByItself) {
+    // A flash or an effect whose spawner is gone (or never takes it back) must not stay
+    // out for the rest of the level.
+    TestWorld tw;
+    tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
+    ASSERT_TRUE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "Game_Scene"));
+    tw.Step(2);
+    // Past the tutorial and the title, which hold time still.
+    TutorialGate* gate = tw->FindFirstObjectByType<TutorialGate>();
+    ASSERT_NE(gate, nullptr);
+    gate->CloseTutorialAndStartIntro();
+    tw.StepSeconds(2.1f);
+    ASSERT_EQ(engine::Time::TimeScale(), 1);
+    ObjectPool* pool = ObjectPool::Instance();
+    ASSERT_NE(pool, nullptr);
+    for (const char* tag : {"Muzzle_Flash", "Hit_Human", "Hit_Object", "Death_Effect"}) {
+        SCOPED_TRACE(tag);
+        const int free = pool->poolDictionary.at(tag).Count();
+        ASSERT_NE(ObjectPool::SpawnFromPool(tag, {0, 0, 0}, {}), nullptr);
+        EXPECT_EQ(pool->poolDictionary.at(tag).Count(), free - 1);
+        tw.StepSeconds(1);
+        EXPECT_EQ(pool->poolDictionary.at(tag).Count(), free) << "back in its queue";
+    }
+}
+
+TEST(GunmanLevel, TheHudOverTheStripLetsPressesThrough) {
+    // The gunman's HUD lies over the bottom of the touch strip: a finger on the health bar
+    // or on the ammunition count still presses the strip.
+    TestWorld tw;
+    tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
+    ASSERT_TRUE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "Game_Scene"));
+    tw.Step(2);
+    // Past the opening fade, the tutorial and the title, which cover the screen.
+    TutorialGate* gate = tw->FindFirstObjectByType<TutorialGate>();
+    ASSERT_NE(gate, nullptr);
+    gate->CloseTutorialAndStartIntro();
+    tw.StepSeconds(2.1f);
+    Player* player = tw->FindFirstObjectByType<Player>();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->hudInstance);
+    auto& events = tw->System<engine::EventSystem>();
+
+    std::vector<engine::RaycastResult> hits;
+    const std::vector<engine::Graphic*> graphics =
+        player->hudInstance->object().GetComponentsInChildren<engine::Graphic>(true);
+    ASSERT_FALSE(graphics.empty());
+    for (const engine::Graphic* g : graphics) {
+        std::string path;
+        for (const engine::Transform* t = &g->transform(); t; t = t->parent())
+            path = t->object().name() + (path.empty() ? "" : "/" + path);
+        SCOPED_TRACE(path);
+        engine::Vector2 at;
+        ASSERT_TRUE(events.ScreenPointOf(path, at));
+        events.RaycastAll(at, hits);
+        ASSERT_FALSE(hits.empty());
+        EXPECT_EQ(hits.front().object->name(), "TouchStrip");
+    }
 }
 
 }  // namespace
