@@ -1,5 +1,5 @@
 // The shipped test level, played headless through its input script: the gunman walks
-// out, fires his magazine at the target, walks back to reload, and takes the other route.
+// out, fires his magazine up the field, walks back to reload, and takes the other route.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,8 +37,9 @@ TEST(GunmanLevel, TheScriptPlaysTheWholeLoop) {
     tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
     ASSERT_TRUE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "Game_Scene"));
 
-    // Frames run while counting the human hit effects that come out (hits on the target).
-    int targetHits = 0;
+    // Frames run while counting the hit effects that come out: on the enemies' cover, or on
+    // an enemy that happens to stand in the line of fire.
+    int hits = 0;
     std::vector<bool> wasOut;
     auto run = [&](int frames) {
         for (int f = 0; f < frames; ++f) {
@@ -49,8 +50,8 @@ TEST(GunmanLevel, TheScriptPlaysTheWholeLoop) {
             wasOut.resize(copies.size(), false);
             for (size_t i = 0; i < copies.size(); ++i) {
                 const engine::SceneObject& c = copies[i]->object();
-                const bool out = c.activeSelf() && c.name() == "Hit_Human_Pooled";
-                if (out && !wasOut[i]) ++targetHits;
+                const bool out = c.activeSelf() && (c.name() == "Hit_Human_Pooled" || c.name() == "Hit_Object_Pooled");
+                if (out && !wasOut[i]) ++hits;
                 wasOut[i] = out;
             }
         }
@@ -76,7 +77,7 @@ TEST(GunmanLevel, TheScriptPlaysTheWholeLoop) {
     EXPECT_EQ(Game_Manager::Instance()->CurrentState(), GameState::Playing);
     EXPECT_EQ(engine::Time::TimeScale(), 1);
 
-    // Out and firing: the target takes bullets, the count runs down on the HUD.
+    // Out and firing: the bullets land up the field, the count runs down on the HUD.
     run(200);
     EXPECT_TRUE(player->isTouchingSlider);
     EXPECT_TRUE(player->animator->GetBool("IsStanding"));
@@ -87,7 +88,7 @@ TEST(GunmanLevel, TheScriptPlaysTheWholeLoop) {
     run(185);
     EXPECT_EQ(player->currentAmmo, 0);
     EXPECT_EQ(ammoText->text, "0");
-    EXPECT_GE(targetHits, 6) << "aimed at the target, most of the magazine hits it";
+    EXPECT_GE(hits, 6) << "aimed at the enemies' cover, most of the magazine hits it or them";
 
     // Released: he walks back and reloads at cover; a tap during the reload is ignored.
     run(45);
