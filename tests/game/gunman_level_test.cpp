@@ -1,4 +1,4 @@
-// The shipped test level, played headless through its input script: the gunman walks
+// The test level in the shipped game scene, played headless through its input script: the gunman walks
 // out, fires his magazine at the target, walks back to reload, and takes the other route.
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
 #include "support/TestWorld.h"
+#include "test_level.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST(GunmanLevel, TheScriptPlaysTheWholeLoop) {
     tw->System<engine::InputSystem>().SetScript(std::move(script));
     // Nothing here looks at the pictures: draw only what a screenshot would ask for.
     tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
-    ASSERT_TRUE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "Game_Scene"));
+    ASSERT_TRUE(LoadGameSceneOnTestLevel(tw));
 
     // Frames run while counting the human hit effects that come out (hits on the target).
     int targetHits = 0;
@@ -113,7 +114,7 @@ namespace {
 TEST(GunmanLevel, EnemyShotsFlashHimAndKillHimIntoTheFailView) {
     TestWorld tw;
     tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
-    ASSERT_TRUE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "Game_Scene"));
+    ASSERT_TRUE(LoadGameSceneOnTestLevel(tw));
     tw.Step(2);
     Player* player = tw->FindFirstObjectByType<Player>();
     ASSERT_NE(player, nullptr);
