@@ -1,8 +1,9 @@
-// Loading a shipped level into the game scene: the level loader's work (the template, the
-// copy, the loadout forced on the gunman) and the frame after it (the level's objects start,
-// the weapon is applied). Cold: a fresh world, so the level's templates, sprites and sounds
-// are read from their files. Cached: the same world again, everything already read.
-// The argument is the level index.
+// Loading a shipped level. LevelLoad: the level loader's work in a started game scene (the
+// template, the copy, the loadout forced on the gunman) and the frame after it (the level's
+// objects start, the weapon is applied). GameSceneWithLevel: the whole game scene loaded with
+// that level, up to the weapon's frame, as a level start or the next-level button does it.
+// Cold: a fresh world, nothing read yet. Cached: the same world again, everything already read.
+// Frames are not drawn. The argument is the level index.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "SaveManager.h"
 #include "engine/core/World.h"
 #include "engine/platform/Storage.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/ContentLibrary.h"
 #include "engine/scene/SceneManager.h"
@@ -35,10 +37,7 @@ public:
         world_ = std::make_unique<engine::World>();
         world_->SetFixedFrameTime(1.0f / 60.0f);
         world_->System<engine::Storage>().SetDataDir(dataDir_.string());
-        const std::string shipped = std::string(PEEKSHOT_SOURCE_DIR) + "/Assets";
-        world_->System<engine::AssetStore>().SetRoot(shipped);
-        world_->System<engine::AssetStore>().SetShippedRoot(shipped);
-        engine::ContentLibrary::UseContentScenes(*world_);
+        UseShippedAssets(*world_);
         SaveData save;
         save.lastSelectedLevelId = level;
         SaveManager::Save(save);
@@ -55,6 +54,18 @@ public:
     }
 
     bool ok() const { return loader_ != nullptr; }
+    engine::World& world() { return *world_; }
+    std::string DataDir() const { return dataDir_.string(); }
+
+    /// `world` reads the shipped content and draws only for screenshots (loading is measured,
+    /// not drawing).
+    static void UseShippedAssets(engine::World& world) {
+        world.System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
+        const std::string shipped = std::string(PEEKSHOT_SOURCE_DIR) + "/Assets";
+        world.System<engine::AssetStore>().SetRoot(shipped);
+        world.System<engine::AssetStore>().SetShippedRoot(shipped);
+        engine::ContentLibrary::UseContentScenes(world);
+    }
 
     /// What is measured: the loader's load and the frame that starts the level.
     void LoadLevel() {
@@ -107,5 +118,57 @@ void BM_LevelLoadCached(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LevelLoadCached)->DenseRange(0, kShippedLevels - 1)->Unit(benchmark::kMillisecond);
+
+/// The game scene with its level, loaded and run up to the weapon's frame.
+void LoadGameSceneWithLevel(engine::World& world) {
+    world.System<engine::SceneManager>().LoadNow(world, "Game_Scene");
+    world.Frame();  // the loader loads the level, the character is applied
+    world.Frame();  // the weapon
+}
+
+void BM_GameSceneWithLevelCold(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A fresh world on a scratch save that names the level; nothing read yet.
+        std::random_device rd;
+        const fs::path dir = fs::temp_directory_path() / ("peekshot-levels-bench-" + std::to_string(rd()));
+        fs::create_directories(dir);
+        auto world = std::make_unique<engine::World>();
+        world->SetFixedFrameTime(1.0f / 60.0f);
+        world->System<engine::Storage>().SetDataDir(dir.string());
+        SceneWithoutLevel::UseShippedAssets(*world);
+        SaveData save;
+        save.lastSelectedLevelId = level;
+        SaveManager::Save(save);
+        state.ResumeTiming();
+        LoadGameSceneWithLevel(*world);
+        state.PauseTiming();
+        const LevelLoader* loader = world->FindFirstObjectByType<LevelLoader>();
+        const bool loaded = loader && loader->LoadedLevel();
+        world.reset();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        if (!loaded) {
+            state.SkipWithError("no level loaded");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GameSceneWithLevelCold)->DenseRange(0, kShippedLevels - 1)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_GameSceneWithLevelCached(benchmark::State& state) {
+    SceneWithoutLevel scene(static_cast<int>(state.range(0)));
+    if (!scene.ok()) {
+        state.SkipWithError("the game scene or its level loader did not load");
+        return;
+    }
+    engine::World& world = scene.world();
+    LoadGameSceneWithLevel(world);  // reads everything once
+    for (auto _ : state) LoadGameSceneWithLevel(world);
+    if (!world.FindFirstObjectByType<LevelLoader>()->LoadedLevel()) state.SkipWithError("no level loaded");
+}
+BENCHMARK(BM_GameSceneWithLevelCached)->DenseRange(0, kShippedLevels - 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

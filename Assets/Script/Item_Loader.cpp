@@ -33,7 +33,6 @@ void Item_Loader::Replace(Routine routine) {
     // Stopping the old apply stops the apply step it waits on too: a replaced apply never
     // finishes later and puts an older selection over a newer one.
     if (co) StopRoutine(co);
-    co = {};
     co = StartRoutine(std::move(routine));
 }
 

@@ -109,11 +109,14 @@ TEST(ShippedLevels, EveryLevelLoadsWithEveryCharacterAndWeapon) {
             EXPECT_FLOAT_EQ(p->intervalBetweenShots, weapon.intervalBetweenShots);
             EXPECT_FLOAT_EQ(p->burstDelay, weapon.burstDelay);
             EXPECT_FLOAT_EQ(p->firePoint->localPosition().y, weapon.firePointOffsetY);
-            if (weapon.gunSprite)
+            if (weapon.gunSprite) {
                 EXPECT_EQ(p->transform().Find(Player::kGunPath)->object().GetComponent<SpriteRenderer>()->sprite,
                           weapon.gunSprite);
+            }
             ASSERT_TRUE(p->animator && p->animator->controller);
-            if (weapon.animatorController) EXPECT_EQ(p->animator->controller, weapon.animatorController);
+            if (weapon.animatorController) {
+                EXPECT_EQ(p->animator->controller, weapon.animatorController);
+            }
             ObjectPool* pool = ObjectPool::Instance();
             ASSERT_NE(pool, nullptr);
             int bullets = 0;
@@ -133,12 +136,18 @@ TEST(ShippedLevels, EveryLevelLoadsWithEveryCharacterAndWeapon) {
             const Level_Gold_Reward* reward = tw->FindFirstObjectByType<Level_Gold_Reward>();
             ASSERT_NE(reward, nullptr);
             EXPECT_GT(reward->rewardGold, previousReward);
-            if (level == 0) EXPECT_EQ(reward->rewardGold, 100);
+            if (level == 0) {
+                EXPECT_EQ(reward->rewardGold, 100);
+            }
             const Enemy_Attack_Manager* coordinator = Enemy_Attack_Manager::Instance();
             ASSERT_NE(coordinator, nullptr);
             EXPECT_GE(coordinator->maxConcurrentAttackers, previousMaxAttackers);
-            if (level == 0) EXPECT_EQ(coordinator->maxConcurrentAttackers, 1);
-            if (level == shipped.levels - 1) EXPECT_EQ(coordinator->maxConcurrentAttackers, 3);
+            if (level == 0) {
+                EXPECT_EQ(coordinator->maxConcurrentAttackers, 1);
+            }
+            if (level == shipped.levels - 1) {
+                EXPECT_EQ(coordinator->maxConcurrentAttackers, 3);
+            }
             previousEnemies = enemies;
             previousReward = reward->rewardGold;
             previousMaxAttackers = coordinator->maxConcurrentAttackers;
