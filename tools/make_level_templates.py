@@ -4,7 +4,9 @@
     python3 tools/make_level_templates.py
 
 Outputs (committed, like the art): Assets/Templates/Levels/<name>.template.json for every level
-of the table. The game scene's LevelLoader lists them by level id.
+of the table, and the list of them, by level id, in the LevelLoader of
+Assets/Scenes/Game_Scene.scene.json (only that list is rewritten; the rest of the scene stays as
+it is), so the table, the templates and the game's level count never disagree.
 
 A level is made of:
     Background      the theme's picture (Sprites/Backgrounds/<theme>.svg)
@@ -13,7 +15,8 @@ A level is made of:
     Routes          one object per gunman route, its points P01.. from cover to shooting position
     Cover           the gunman's covers (drawn only) and the field's props (they stop bullets)
     Paths           the enemies' waypoints
-    Enemies         one Enemy_<kind> instance per post, with its paths
+    Enemies         one Enemy_<kind> instance per post, with its paths; a level's "toughness"
+                    scales the kind's maxHealth and attackDamage (veterans of later levels)
     Squad, Glass    squad members and glass panes, when their templates exist
     Player          the gunman, on his first route's cover, with his routes
 
@@ -37,6 +40,10 @@ SQUAD = "Templates/Characters/Squad_Member.template.json"
 GLASS = "Templates/Props/Glass_Pane.template.json"
 BACKGROUND = "Sprites/Backgrounds/{theme}.svg"
 PROP = "Sprites/Props/{prop}.svg"
+GAME_SCENE = os.path.join(ASSETS, "Scenes", "Game_Scene.scene.json")
+LEVEL_TEMPLATE = "Templates/Levels/{name}.template.json"
+# The enemy fields a level's toughness may scale.
+TOUGHNESS_FIELDS = ("maxHealth", "attackDamage")
 
 # Sorting orders, back to front: enemies wait behind the cover, the gunman stands before his.
 COVER_ORDER = 200
@@ -96,6 +103,33 @@ def prop_object(name, prop, at, solid):
     return o
 
 
+def enemy_fields(kind, cache={}):
+    """The Enemy component's fields of a kind's template, as the kind ships them."""
+    if kind not in cache:
+        with open(os.path.join(ASSETS, ENEMY.format(kind=kind)), encoding="utf-8") as f:
+            template = json.load(f)
+        found = [c for c in template.get("components", []) if c.get("type") == "Enemy"]
+        if not found:
+            raise TableError(f"{ENEMY.format(kind=kind)}: no Enemy component")
+        cache[kind] = found[0]
+    return cache[kind]
+
+
+def toughened(kind, toughness, where):
+    """The kind's fields scaled by the level's toughness, rounded to whole points."""
+    fields = {}
+    for field, factor in toughness.items():
+        if field not in TOUGHNESS_FIELDS:
+            raise TableError(f"{where}: toughness field {field!r} is not one of {', '.join(TOUGHNESS_FIELDS)}")
+        if not isinstance(factor, (int, float)) or factor <= 0:
+            raise TableError(f"{where}: toughness {field} must be a number above 0, not {factor!r}")
+        base = enemy_fields(kind).get(field)
+        if not isinstance(base, (int, float)):
+            raise TableError(f"{ENEMY.format(kind=kind)}: Enemy has no number {field}")
+        fields[field] = max(1, round(base * factor))
+    return fields
+
+
 def transform_ref(ident):
     return {"ref": ident, "component": "Transform"}
 
@@ -142,6 +176,9 @@ def build_level(level, layouts, notes):
     covers += [prop_object(f"Cover_{i + 1}_{c['prop']}", c["prop"], c["at"], solid=True) for i, c in field]
 
     # Enemies, one per post; their waypoints under Paths.
+    toughness = level.get("toughness", {})
+    if not isinstance(toughness, dict):
+        raise TableError(f"{where}: toughness must be an object of factors")
     posts = layout["posts"]
     used = set()
     waypoints, enemies = [], []
@@ -165,8 +202,10 @@ def build_level(level, layouts, notes):
                 waypoints.append({"name": f"E{i + 1}_{path_name}_P{k + 1:02d}", "id": ident, "position": r2(p)})
                 refs.append(transform_ref(ident))
             path_sets.append({"pathName": path_name, "points": refs})
+        fields = {"pathSets": path_sets}
+        fields.update(toughened(kind, toughness, where))
         enemies.append({"template": ENEMY.format(kind=kind), "name": f"Enemy_{i + 1}_{kind}",
-                        "position": r2(post["at"]), "set": {"Enemy": {"pathSets": path_sets}}})
+                        "position": r2(post["at"]), "set": {"Enemy": fields}})
 
     # Squad members and glass, when their templates exist.
     squad, glass = [], []
@@ -223,6 +262,21 @@ def compact(value, indent=0):
     return one_line
 
 
+def write_level_list(names):
+    """Puts the level templates, by level id, in the game scene's LevelLoader, touching nothing else."""
+    with open(GAME_SCENE, encoding="utf-8") as f:
+        text = f.read()
+    pattern = re.compile(r'("type": "LevelLoader",\s*"levelPrefabs": \[)([^\]]*)(\n(\s*)\])')
+    m = pattern.search(text)
+    if not m:
+        raise TableError(f"{GAME_SCENE}: no LevelLoader with a levelPrefabs list")
+    pad = m.group(4) + "  "
+    entries = ",\n".join(pad + json.dumps(LEVEL_TEMPLATE.format(name=n)) for n in names)
+    text = text[:m.start(2)] + "\n" + entries + text[m.end(2):]
+    with open(GAME_SCENE, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
 def main():
     with open(TABLE, encoding="utf-8") as f:
         table = json.load(f)
@@ -238,9 +292,20 @@ def main():
         print(f"{TABLE}: {e}", file=sys.stderr)
         return 1
     out_dir = os.path.join(ASSETS, "Templates", "Levels")
+    # Templates of levels the table no longer has would only mislead: take them away.
+    names = {f"{name}.template.json" for name, _ in built}
+    for old in sorted(os.listdir(out_dir)):
+        if re.fullmatch(r"Level_\d+\.template\.json", old) and old not in names:
+            os.remove(os.path.join(out_dir, old))
+            print("removed", old)
     for name, level in built:
         with open(os.path.join(out_dir, f"{name}.template.json"), "w", encoding="utf-8") as f:
             f.write(compact(level) + "\n")
+    try:
+        write_level_list([name for name, _ in built])
+    except TableError as e:
+        print(e, file=sys.stderr)
+        return 1
     for note in notes:
         print("note:", note)
     print(f"wrote {len(built)} levels: " + ", ".join(name for name, _ in built))

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the level art: the cover props (Assets/Sprites/Props) and one background per theme
-(Assets/Sprites/Backgrounds: a warehouse, a street, a rooftop at dusk, a desert base and a
-harbour at night). Props stand on their pivot, the middle of their foot, and carry the
+(Assets/Sprites/Backgrounds: a warehouse, a street, a rooftop at dusk, a desert base, a
+harbour at night, a snowed-in mountain outpost and a factory hall). Props stand on their pivot, the middle of their foot, and carry the
 dark outline; backgrounds are flat, muted and unlined so that the outlined, saturated characters,
 the crosshair and the laser read in front of them. A background is 10.8 x 19.2 units, a 9:16
 picture a little larger than the 10 x 17.8 view, centred on its pivot.
@@ -224,6 +224,48 @@ def container(w=240, h=130):
     return s
 
 
+# Snow outpost props
+def log_pile(w=200, logs=(4, 3)):
+    """Felled logs stacked in rows, their cut ends toward the viewer, snow on top."""
+    r = w / logs[0] / 2
+    rows = len(logs)
+    h = r * 2 + (rows - 1) * r * 1.7
+    s = Sprite(-w / 2 - 3, w / 2 + 3, -3, h + 10)
+    bark, cut = "#6e4a30", "#d8b07a"
+    for row, count in enumerate(logs):
+        y = r + row * r * 1.7
+        for i in range(count):
+            x = -count * r + r + i * 2 * r
+            s.add(circle(x, y, r, bark))
+            s.add(circle(x, y, r * 0.72, cut, outline=False), circle(x, y, r * 0.4, shade(cut, 0.15), outline=False),
+                  circle(x, y, r * 0.12, shade(cut, 0.3), outline=False))
+    top = r * 2 + (rows - 1) * r * 1.7
+    s.add(path(f"M{n(-logs[-1] * r - 4)} {n(top - 10)} Q0 {n(top + 16)} {n(logs[-1] * r + 4)} {n(top - 10)} Z", "#eef4f8"))
+    return s
+
+
+# Factory props
+def machine(w=180, h=110):
+    """A stamping press: a steel body on feet, a control panel and a warning stripe."""
+    s = Sprite(-w / 2 - 3, w / 2 + 3, -3, h + 3)
+    steel = "#6f8a7a"
+    s.add(rect(-w / 2, 8, w, h - 8, steel, r=4))
+    s.add(rect(-w / 2, h - 24, w, 24, shade(steel, 0.2), r=4))                # the head
+    s.add(rect(-w / 2 + 14, 24, 70, 50, "#2c333b", r=3))                      # the press window
+    s.add(rect(-w / 2 + 22, 32, 54, 8, "#8a9096", outline=False))
+    s.add(rect(w / 2 - 56, 30, 40, 44, light(steel, 0.15), r=3))              # the control panel
+    s.add(circle(w / 2 - 44, 62, 6, "#d63a2c", outline=False), circle(w / 2 - 28, 62, 6, "#4f9a4a", outline=False))
+    for k in range(3):
+        s.add(rect(w / 2 - 50 + k * 10, 38, 6, 14, "#1c1f26", r=1, outline=False))
+    s.add(rect(-w / 2, 8, w, 10, "#e0b228", outline=False))                   # the hazard stripe
+    for i in range(int(w // 20)):
+        x = -w / 2 + i * 20
+        s.add(poly([(x, 8), (x + 8, 8), (x + 14, 18), (x + 6, 18)], "#262626", outline=False))
+    s.add(rect(-w / 2 + 6, 0, 22, 10, "#3a3f46", r=2), rect(w / 2 - 28, 0, 22, 10, "#3a3f46", r=2))
+    s.add(rect(-w / 2, 8, w, h - 8, "none", r=4))
+    return s
+
+
 def props():
     return {
         "Crate": crate(100, 100),
@@ -242,6 +284,8 @@ def props():
         "Oil_Drum": oil_drum(),
         "Hesco_Wall": hesco_wall(),
         "Container": container(),
+        "Log_Pile": log_pile(),
+        "Machine": machine(),
     }
 
 
@@ -500,6 +544,83 @@ def harbour_night():
     return s
 
 
+def snow_outpost():
+    s = background()
+    s.haze = ("#b8c4d0", 0.25)
+    fence_y, vy = 360, 760
+    s.add(rect(-540, 520, 1080, 440, "#b9c7d6", outline=False), rect(-540, 780, 1080, 180, "#a6b6c8", outline=False))
+    # Mountains: grey rock with snow caps, a nearer blue ridge below them.
+    for peak_x, peak_y, half in ((-300, 900, 360), (120, 940, 320), (430, 860, 260)):
+        s.add(poly([(peak_x - half, 520), (peak_x, peak_y), (peak_x + half, 520)], "#7d8a9a", outline=False))
+        cap = 0.3
+        s.add(poly([(peak_x - half * cap, peak_y - (peak_y - 520) * cap), (peak_x, peak_y),
+                    (peak_x + half * cap, peak_y - (peak_y - 520) * cap), (peak_x + half * 0.1, peak_y - (peak_y - 520) * 0.22),
+                    (peak_x - half * 0.12, peak_y - (peak_y - 520) * 0.26)], "#eef2f6", outline=False))
+    s.add(poly([(-540, 520), (-540, 620), (-360, 680), (-160, 600), (60, 660), (260, 590), (540, 650), (540, 520)],
+               "#6a7c92", outline=False))
+    # Snowfield up to the tree line, pines along it.
+    s.add(rect(-540, -960, 1080, 520 + 960, "#e4ebf0", outline=False))
+    s.add(rect(-540, fence_y + 60, 1080, 520 - fence_y - 60, "#d6dfe6", outline=False))
+    for i, x in enumerate(range(-520, 541, 62)):
+        base = 470 + (i % 3) * 12
+        tall = 90 + (i * 37 % 50)
+        green = ("#3e5a4e", "#35504a", "#46604f")[i % 3]
+        s.add(rect(x - 5, base - 10, 10, 16, "#4a3a30", outline=False))
+        for k in range(3):
+            y0 = base + k * tall * 0.28
+            wdt = 40 - k * 10
+            s.add(poly([(x - wdt, y0), (x, y0 + tall * 0.45), (x + wdt, y0)], green, outline=False))
+        s.add(poly([(x - 14, base + tall * 0.62), (x, base + tall * 0.8), (x + 14, base + tall * 0.62)], "#eef4f8", outline=False))
+    # The outpost's fence: posts and wire across the field, a gate hut on the right.
+    for x in range(-540, 541, 90):
+        s.add(rect(x - 4, fence_y, 8, 90, "#5a4a3e", outline=False))
+    for y in (fence_y + 30, fence_y + 62, fence_y + 84):
+        s.add(rect(-540, y, 1080, 3, "#6a6e76", outline=False))
+    s.add(rect(300, fence_y, 170, 130, "#7a5a42", outline=False), poly([(286, fence_y + 130), (484, fence_y + 130),
+          (385, fence_y + 190)], "#eef4f8", outline=False), rect(360, fence_y, 40, 80, "#3a2e28", outline=False),
+          rect(420, fence_y + 60, 30, 30, "#f2d68a", outline=False))
+    # Tracks in the snow toward the gate, and drifts.
+    for xb in (-200, 200):
+        ground_strip(s, xb - 16, xb + 16, fence_y, vy, "#cdd7e0")
+    for x, y, rx in ((-380, -640, 160), (300, -300, 200), (-260, 40, 140), (360, 220, 120)):
+        s.add(ellipse(x, y, rx, rx * 0.18, "#f4f8fa", outline=False))
+    return s
+
+
+def factory():
+    s = background()
+    s.haze = ("#6c6e72", 0.3)
+    wall_y, vy = 300, 720
+    # The far wall: brick below, tall lit windows above, the roof's sawtooth trusses.
+    s.add(rect(-540, wall_y, 1080, 960 - wall_y, "#5a4a44", outline=False))
+    for i in range(12):
+        x = -540 + i * 92 + 10
+        s.add(rect(x, wall_y + 180, 72, 260, "#8fa6a8", outline=False))
+        for k in range(1, 4):
+            s.add(rect(x, wall_y + 180 + k * 65, 72, 5, "#3a3032", outline=False))
+        s.add(rect(x + 34, wall_y + 180, 4, 260, "#3a3032", outline=False))
+    for x in range(-540, 541, 180):
+        s.add(poly([(x, 800), (x + 180, 800), (x + 180, 960), (x, 860)], "#3e3436", outline=False))
+    s.add(rect(-540, 790, 1080, 20, "#2e2628", outline=False))
+    # An overhead crane rail across the hall, its hook hanging.
+    s.add(rect(-540, 720, 1080, 22, "#c98a2a", outline=False), rect(-40, 650, 80, 70, "#a8722a", outline=False),
+          rect(-4, 540, 8, 110, "#2e2628", outline=False), path("M-14 540 Q0 510 14 540 L8 540 Q0 526 -8 540 Z", "#2e2628"))
+    # The floor: stained concrete, painted walkways, a pipe run along the left wall.
+    s.add(rect(-540, -960, 1080, wall_y + 960, "#5a5c60", outline=False))
+    s.add(rect(-540, wall_y - 80, 1080, 80, "#64666a", outline=False))
+    floor_lines(s, 0, vy, wall_y, "#525458", count=7)
+    for xb in (-760, 760):
+        ground_strip(s, xb - 12, xb + 12, wall_y, vy, "#c9a83a")
+    for y in (-560, -200, 80):
+        s.add(rect(-540, y, 1080, 4, "#525458", outline=False))
+    for x, y, rx in ((-300, -500, 140), (260, -120, 110), (-120, 160, 90)):
+        s.add(ellipse(x, y, rx, rx * 0.3, "#505256", outline=False, extra=' fill-opacity="0.7"'))
+    for k, colour in enumerate(("#7a4a3a", "#4a5a6a")):
+        y = wall_y + 40 + k * 36
+        s.add(rect(-540, y, 1080, 18, colour, outline=False), rect(-540, y + 12, 1080, 6, shade(colour, 0.3), outline=False))
+    return s
+
+
 def main():
     for name, sprite in props().items():
         sprite.write(f"Props/{name}")
@@ -508,6 +629,8 @@ def main():
     rooftop().write("Backgrounds/Rooftop_Dusk")
     desert_base().write("Backgrounds/Desert_Base")
     harbour_night().write("Backgrounds/Harbour_Night")
+    snow_outpost().write("Backgrounds/Snow_Outpost")
+    factory().write("Backgrounds/Factory")
     print("wrote the props and backgrounds")
 
 
