@@ -1,6 +1,7 @@
 // The shipped levels in the shipped game scene: each one loads through the level loader with
 // every character and every weapon of the catalogues on the gunman, without an error, and is
 // a level worth playing (enemies counted, two routes or more, its reward and attacker range).
+// The forty levels get harder in order, and what they pay buys the whole shop by level 15.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,7 +35,11 @@ std::shared_ptr<Weapon_Item_Data> Weapons() { return AssetCache::Load<Weapon_Ite
 
 struct Shipped {
     int levels = 0, characters = 0, weapons = 0;
+    int shopPrice = 0;  // every character and weapon of the catalogues
 };
+
+// A player who clears the levels in order has been paid enough to buy everything after this one.
+constexpr int kEverythingAffordableAfterLevel = 14;
 
 Shipped ReadShipped() {
     TestWorld tw;
@@ -42,119 +47,182 @@ Shipped ReadShipped() {
     EXPECT_TRUE(tw->System<SceneManager>().LoadNow(tw.world(), "Game_Scene"));
     if (const LevelLoader* loader = tw->FindFirstObjectByType<LevelLoader>())
         s.levels = static_cast<int>(loader->levelPrefabs.size());
-    if (auto c = Characters()) s.characters = c->Count();
-    if (auto w = Weapons()) s.weapons = w->Count();
+    if (auto c = Characters()) {
+        s.characters = c->Count();
+        for (int i = 0; i < s.characters; ++i) s.shopPrice += c->At(i)->price;
+    }
+    if (auto w = Weapons()) {
+        s.weapons = w->Count();
+        for (int i = 0; i < s.weapons; ++i) s.shopPrice += w->At(i)->price;
+    }
     return s;
 }
 
-TEST(ShippedLevels, EveryLevelLoadsWithEveryCharacterAndWeapon) {
+// The game ships forty levels: the level select's four pages of ten.
+constexpr int kShippedLevels = 40;
+
+TEST(ShippedLevels, TheLoaderListsFortyLevelsAndTheCatalogues) {
     const Shipped shipped = ReadShipped();
-    ASSERT_EQ(shipped.levels, 5);
-    const int characters = shipped.characters;
-    const int weapons = shipped.weapons;
+    EXPECT_EQ(shipped.levels, kShippedLevels);
+    EXPECT_GT(shipped.characters, 0);
+    EXPECT_GT(shipped.weapons, 0);
+}
+
+// Loads a level of the shipped game scene with the first character and weapon. False when the
+// scene did not load.
+bool LoadLevel(TestWorld& tw, int level, int characterId, int weaponId) {
+    tw->System<RenderSystem>().SetDrawMode(RenderSystem::DrawMode::WhenCaptured);
+    SaveData save = SaveManager::Load();
+    save.lastSelectedLevelId = level;
+    save.selectedCharacterId = characterId;
+    save.selectedWeaponId = weaponId;
+    SaveManager::Save(save);
+    if (!tw->System<SceneManager>().LoadNow(tw.world(), "Game_Scene")) return false;
+    tw.Step(3);
+    return true;
+}
+
+class ShippedLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(ShippedLevel, LoadsWithEveryCharacterAndWeapon) {
+    const int level = GetParam();
+    // The level is loaded once, with the first character and weapon; the others are put on
+    // the same way the loader does it, by forcing the gunman's Item_Loader again. The
+    // character and the weapon are applied independently: pairing them up covers each of
+    // both in every level.
+    TestWorld tw;
+    const auto characterData = Characters();
+    const auto weaponData = Weapons();
+    ASSERT_TRUE(characterData && weaponData);
+    const int characters = characterData->Count();
+    const int weapons = weaponData->Count();
     ASSERT_GT(characters, 0);
     ASSERT_GT(weapons, 0);
-
-    int previousEnemies = 0, previousReward = 0, previousMaxAttackers = 0;
-    for (int level = 0; level < shipped.levels; ++level) {
-        // Each level is loaded once, with the first character and weapon; the others are put
-        // on the same way the loader does it, by forcing the gunman's Item_Loader again. The
-        // character and the weapon are applied independently: pairing them up covers each of
-        // both in every level.
-        TestWorld tw;
-        tw->System<RenderSystem>().SetDrawMode(RenderSystem::DrawMode::WhenCaptured);
-        const auto characterData = Characters();
-        const auto weaponData = Weapons();
-        for (int pair = 0; pair < std::max(characters, weapons); ++pair) {
-            const Player_Item& character = *characterData->At(pair % characters);
-            const Weapon_Item& weapon = *weaponData->At(pair % weapons);
-            SCOPED_TRACE("level " + std::to_string(level) + ", character " + std::to_string(character.id) +
-                         ", weapon " + std::to_string(weapon.id));
+    for (int pair = 0; pair < std::max(characters, weapons); ++pair) {
+        const Player_Item& character = *characterData->At(pair % characters);
+        const Weapon_Item& weapon = *weaponData->At(pair % weapons);
+        SCOPED_TRACE("level " + std::to_string(level) + ", character " + std::to_string(character.id) +
+                     ", weapon " + std::to_string(weapon.id));
+        if (pair == 0) {
+            ASSERT_TRUE(LoadLevel(tw, level, character.id, weapon.id));
+            EXPECT_TRUE(tw.log().Contains(LogLevel::Info, "[LevelLoader] levelId " + std::to_string(level) +
+                                                              " 프리팹 로드 완료"));
+            EXPECT_TRUE(tw.log().Contains(LogLevel::Info, "[LevelLoader] Item_Loader ForceReapply count=1"));
+        } else {
             SaveData save = SaveManager::Load();
-            save.lastSelectedLevelId = level;
             save.selectedCharacterId = character.id;
             save.selectedWeaponId = weapon.id;
             SaveManager::Save(save);
-            if (pair == 0) {
-                ASSERT_TRUE(tw->System<SceneManager>().LoadNow(tw.world(), "Game_Scene"));
-                tw.Step(3);
-                EXPECT_TRUE(tw.log().Contains(LogLevel::Info, "[LevelLoader] levelId " + std::to_string(level) +
-                                                                  " 프리팹 로드 완료"));
-                EXPECT_TRUE(tw.log().Contains(LogLevel::Info, "[LevelLoader] Item_Loader ForceReapply count=1"));
-            } else {
-                Item_Loader* loader = tw->FindFirstObjectByType<Item_Loader>();
-                ASSERT_NE(loader, nullptr);
-                loader->ForceReapply();
-                tw.Step(2);
-            }
-            ASSERT_EQ(tw.log().Messages(LogLevel::Error), std::vector<std::string>{});
-
-            // The character: his look, his flash pairs, his health.
-            Player* p = tw->FindFirstObjectByType<Player>();
-            ASSERT_NE(p, nullptr);
-            EXPECT_EQ(p->bodyRenderer->sprite, character.body);
-            EXPECT_EQ(p->headRenderer->sprite, character.head);
-            EXPECT_EQ(p->hand_R->sprite, character.hand_R);
-            EXPECT_EQ(p->spriteParts.size(), character.hitFlashParts.size());
-            EXPECT_EQ(p->maxHealth, std::max(character.maxHealth, 1));
-            EXPECT_EQ(p->currentHealth, p->maxHealth);
-
-            // The weapon: magazine, rhythm, spread, gun, damage on every pooled bullet, animator.
-            EXPECT_EQ(p->weapon.get(), &weapon);
-            EXPECT_EQ(p->currentWeapon, weapon.weaponType);
-            EXPECT_EQ(p->maxAmmo, std::max(weapon.maxAmmo, 1));
-            EXPECT_EQ(p->currentAmmo, p->maxAmmo);
-            EXPECT_EQ(p->burstCount, std::max(weapon.burstCount, 1));
-            EXPECT_EQ(p->shotgunPelletCount, std::max(weapon.shotgunPelletCount, 1));
-            EXPECT_FLOAT_EQ(p->intervalBetweenShots, weapon.intervalBetweenShots);
-            EXPECT_FLOAT_EQ(p->burstDelay, weapon.burstDelay);
-            EXPECT_FLOAT_EQ(p->firePoint->localPosition().y, weapon.firePointOffsetY);
-            if (weapon.gunSprite) {
-                EXPECT_EQ(p->transform().Find(Player::kGunPath)->object().GetComponent<SpriteRenderer>()->sprite,
-                          weapon.gunSprite);
-            }
-            ASSERT_TRUE(p->animator && p->animator->controller);
-            if (weapon.animatorController) {
-                EXPECT_EQ(p->animator->controller, weapon.animatorController);
-            }
-            ObjectPool* pool = ObjectPool::Instance();
-            ASSERT_NE(pool, nullptr);
-            int bullets = 0;
-            // The gunman's bullets only: squad members fire their own tag at their own damage.
-            for (Transform* c : pool->transform().children())
-                if (const auto* b = c->object().GetComponent<Bullet_Player>();
-                    b && c->object().name() == p->bulletTag + "_Pooled") {
-                    EXPECT_EQ(b->damage, weapon.bulletDamage);
-                    ++bullets;
-                }
-            EXPECT_GT(bullets, 0);
-
-            // The level itself, checked once.
-            if (pair > 0) continue;
-            EXPECT_GE(p->routes.size(), 2u);
-            const int enemies = static_cast<int>(tw->FindObjectsByType<Enemy>().size());
-            EXPECT_GE(enemies, previousEnemies) << "no level has fewer enemies than the one before";
-            EXPECT_EQ(tw->FindFirstObjectByType<Target_Manager>()->totalTargets(), enemies);
-            const Level_Gold_Reward* reward = tw->FindFirstObjectByType<Level_Gold_Reward>();
-            ASSERT_NE(reward, nullptr);
-            EXPECT_GT(reward->rewardGold, previousReward);
-            if (level == 0) {
-                EXPECT_EQ(reward->rewardGold, 100);
-            }
-            const Enemy_Attack_Manager* coordinator = Enemy_Attack_Manager::Instance();
-            ASSERT_NE(coordinator, nullptr);
-            EXPECT_GE(coordinator->maxConcurrentAttackers, previousMaxAttackers);
-            if (level == 0) {
-                EXPECT_EQ(coordinator->maxConcurrentAttackers, 1);
-            }
-            if (level == shipped.levels - 1) {
-                EXPECT_EQ(coordinator->maxConcurrentAttackers, 3);
-            }
-            previousEnemies = enemies;
-            previousReward = reward->rewardGold;
-            previousMaxAttackers = coordinator->maxConcurrentAttackers;
+            Item_Loader* loader = tw->FindFirstObjectByType<Item_Loader>();
+            ASSERT_NE(loader, nullptr);
+            loader->ForceReapply();
+            tw.Step(2);
         }
+        ASSERT_EQ(tw.log().Messages(LogLevel::Error), std::vector<std::string>{});
+
+        // The character: his look, his flash pairs, his health.
+        Player* p = tw->FindFirstObjectByType<Player>();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->bodyRenderer->sprite, character.body);
+        EXPECT_EQ(p->headRenderer->sprite, character.head);
+        EXPECT_EQ(p->hand_R->sprite, character.hand_R);
+        EXPECT_EQ(p->spriteParts.size(), character.hitFlashParts.size());
+        EXPECT_EQ(p->maxHealth, std::max(character.maxHealth, 1));
+        EXPECT_EQ(p->currentHealth, p->maxHealth);
+
+        // The weapon: magazine, rhythm, spread, gun, damage on every pooled bullet, animator.
+        EXPECT_EQ(p->weapon.get(), &weapon);
+        EXPECT_EQ(p->currentWeapon, weapon.weaponType);
+        EXPECT_EQ(p->maxAmmo, std::max(weapon.maxAmmo, 1));
+        EXPECT_EQ(p->currentAmmo, p->maxAmmo);
+        EXPECT_EQ(p->burstCount, std::max(weapon.burstCount, 1));
+        EXPECT_EQ(p->shotgunPelletCount, std::max(weapon.shotgunPelletCount, 1));
+        EXPECT_FLOAT_EQ(p->intervalBetweenShots, weapon.intervalBetweenShots);
+        EXPECT_FLOAT_EQ(p->burstDelay, weapon.burstDelay);
+        EXPECT_FLOAT_EQ(p->firePoint->localPosition().y, weapon.firePointOffsetY);
+        if (weapon.gunSprite) {
+            EXPECT_EQ(p->transform().Find(Player::kGunPath)->object().GetComponent<SpriteRenderer>()->sprite,
+                      weapon.gunSprite);
+        }
+        ASSERT_TRUE(p->animator && p->animator->controller);
+        if (weapon.animatorController) {
+            EXPECT_EQ(p->animator->controller, weapon.animatorController);
+        }
+        ObjectPool* pool = ObjectPool::Instance();
+        ASSERT_NE(pool, nullptr);
+        int bullets = 0;
+        // The gunman's bullets only: squad members fire their own tag at their own damage.
+        for (Transform* c : pool->transform().children())
+            if (const auto* b = c->object().GetComponent<Bullet_Player>();
+                b && c->object().name() == p->bulletTag + "_Pooled") {
+                EXPECT_EQ(b->damage, weapon.bulletDamage);
+                ++bullets;
+            }
+        EXPECT_GT(bullets, 0);
+
+        // The level itself, checked once: routes to choose from, and every enemy a target.
+        if (pair > 0) continue;
+        EXPECT_GE(p->routes.size(), 2u);
+        const int enemies = static_cast<int>(tw->FindObjectsByType<Enemy>().size());
+        EXPECT_GT(enemies, 0);
+        EXPECT_EQ(tw->FindFirstObjectByType<Target_Manager>()->totalTargets(), enemies);
+        const Enemy_Attack_Manager* coordinator = Enemy_Attack_Manager::Instance();
+        ASSERT_NE(coordinator, nullptr);
+        EXPECT_GE(coordinator->minConcurrentAttackers, 1);
+        EXPECT_LE(coordinator->minConcurrentAttackers, coordinator->maxConcurrentAttackers);
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLevel, ::testing::Range(0, kShippedLevels),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Level" + std::to_string(info.param);
+                         });
+
+// Played in order, the levels get harder (never fewer enemies, never a smaller reward or fewer
+// attackers at once, far more enemy health at the end), and what they pay, rewards and kills
+// as the game pays them, buys the whole shop by level 15.
+TEST(ShippedLevels, HarderInOrderAndTheShopPaidForByLevel15) {
+    const Shipped shipped = ReadShipped();
+    ASSERT_EQ(shipped.levels, kShippedLevels);
+    ASSERT_GT(shipped.shopPrice, 0);
+    int previousEnemies = 0, previousReward = 0, previousMaxAttackers = 0;
+    int paid = 0;                 // level rewards and kill gold, cleared in order
+    int enemyHealth[2] = {0, 0};  // the enemies' health over the first and the last ten levels
+    for (int level = 0; level < shipped.levels; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        TestWorld tw;
+        ASSERT_TRUE(LoadLevel(tw, level, 0, 0));
+        const auto enemies = tw->FindObjectsByType<Enemy>();
+        EXPECT_GE(static_cast<int>(enemies.size()), previousEnemies) << "fewer enemies than the level before";
+        const Level_Gold_Reward* reward = tw->FindFirstObjectByType<Level_Gold_Reward>();
+        ASSERT_NE(reward, nullptr);
+        EXPECT_GT(reward->rewardGold, previousReward);
+        if (level == 0) {
+            EXPECT_EQ(reward->rewardGold, 100);
+        }
+        const Enemy_Attack_Manager* coordinator = Enemy_Attack_Manager::Instance();
+        ASSERT_NE(coordinator, nullptr);
+        EXPECT_GE(coordinator->maxConcurrentAttackers, previousMaxAttackers);
+        if (level == 0) {
+            EXPECT_EQ(coordinator->maxConcurrentAttackers, 1);
+        }
+
+        paid += reward->rewardGold;
+        for (const Enemy* e : enemies) {
+            paid += e->goldReward;
+            if (level < 10) enemyHealth[0] += e->maxHealth;
+            if (level >= shipped.levels - 10) enemyHealth[1] += e->maxHealth;
+        }
+        if (level == kEverythingAffordableAfterLevel) {
+            EXPECT_GE(paid, shipped.shopPrice) << "the shop is not affordable by level "
+                                               << kEverythingAffordableAfterLevel + 1;
+        }
+        previousEnemies = static_cast<int>(enemies.size());
+        previousReward = reward->rewardGold;
+        previousMaxAttackers = coordinator->maxConcurrentAttackers;
+    }
+    EXPECT_GT(enemyHealth[1], 2 * enemyHealth[0]);
+    EXPECT_GT(previousMaxAttackers, 3) << "the last level lets no more attack at once than the fifth";
 }
 
 }  // namespace
