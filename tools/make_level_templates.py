@@ -67,6 +67,54 @@ class TableError(Exception):
     pass
 
 
+# Lines of sight. An enemy out at the end of a path is open to the gunman's shot when, from at
+# least one of his shooting positions, lines from his muzzle to the middle and both sides of the
+# standing enemy's body cross no solid cover. (Glass is left out: it breaks.) An enemy with no
+# open path can never be shot and the level cannot be won: that is an error. A single hidden
+# path only makes the gunman wait for the next attack, and is noted.
+MUZZLE_ABOVE_ROUTE_END = 1.8   # the gun's fire point over the end of a route, standing
+BODY_STANDING_Y = -0.85        # the standing enemy's body under its root (tools/make_enemies.py)
+BODY_SIDE_SHARE = 0.4          # the side lines aim this share of the body's width off its middle
+
+
+def segment_hits_box(a, b, box):
+    """True when the segment a-b passes through the box (x0, y0, x1, y1)."""
+    t0, t1 = 0.0, 1.0
+    for axis in (0, 1):
+        d = b[axis] - a[axis]
+        lo, hi = box[axis], box[axis + 2]
+        if abs(d) < 1e-9:
+            if not lo < a[axis] < hi:
+                return False
+            continue
+        u0, u1 = (lo - a[axis]) / d, (hi - a[axis]) / d
+        if u0 > u1:
+            u0, u1 = u1, u0
+        t0, t1 = max(t0, u0), min(t1, u1)
+        if t0 >= t1:
+            return False
+    return True
+
+
+def enemy_body(kind):
+    """The body collider's (offset, size) of a kind's template."""
+    with open(os.path.join(ASSETS, ENEMY.format(kind=kind)), encoding="utf-8") as f:
+        template = json.load(f)
+    for child in template.get("children", []):
+        if child.get("name") == "Enemy_Body":
+            for c in child.get("components", []):
+                if c.get("type") == "BoxCollider2D":
+                    return c.get("offset", [0, 0]), c["size"]
+    raise TableError(f"{ENEMY.format(kind=kind)}: no Enemy_Body collider")
+
+
+def open_to_a_route(stand, kind, muzzles, boxes):
+    offset, size = enemy_body(kind)
+    centre = (stand[0] + offset[0], stand[1] + BODY_STANDING_Y + offset[1])
+    aims = [(centre[0] + k * BODY_SIDE_SHARE * size[0], centre[1]) for k in (0, 1, -1)]
+    return any(all(not segment_hits_box(m, aim, box) for aim in aims for box in boxes) for m in muzzles)
+
+
 def asset_exists(path):
     return os.path.isfile(os.path.join(ASSETS, path))
 
@@ -134,8 +182,8 @@ def transform_ref(ident):
     return {"ref": ident, "component": "Transform"}
 
 
-def build_level(level, layouts, notes):
-    name = level["name"]
+def build_level(level, layouts, notes, hidden):
+    name = name_of_level = level["name"]
     where = f"level {level.get('id')} ({name})"
     layout_name = level.get("layout")
     if layout_name not in layouts:
@@ -175,6 +223,13 @@ def build_level(level, layouts, notes):
     field = sorted(enumerate(layout["cover"]), key=lambda e: -e[1]["at"][1])
     covers += [prop_object(f"Cover_{i + 1}_{c['prop']}", c["prop"], c["at"], solid=True) for i, c in field]
 
+    # The field's solid props, as boxes standing on their feet, and where the gunman shoots from.
+    boxes = []
+    for c in layout["cover"]:
+        w, h = prop_size(c["prop"])
+        boxes.append((c["at"][0] - w / 2, c["at"][1], c["at"][0] + w / 2, c["at"][1] + h))
+    muzzles = [(r["points"][-1][0], r["points"][-1][1] + MUZZLE_ABOVE_ROUTE_END) for r in routes]
+
     # Enemies, one per post; their waypoints under Paths.
     toughness = level.get("toughness", {})
     if not isinstance(toughness, dict):
@@ -195,6 +250,13 @@ def build_level(level, layouts, notes):
         if not post["paths"]:
             raise TableError(f"{where}: post {post_name!r} has no path")
         path_sets = []
+        closed = [name for name, points in post["paths"].items()
+                  if not open_to_a_route(points[-1], kind, muzzles, boxes)]
+        if len(closed) == len(post["paths"]):
+            hidden.append(f"{where}: the {kind} at post {post_name!r} comes out only where cover hides him "
+                          f"from every route (paths {', '.join(closed)})")
+        for path_name in closed:
+            notes.append(f"{name_of_level}: the {kind} at post {post_name!r} is hidden on path {path_name}")
         for path_name, points in post["paths"].items():
             refs = []
             for k, p in enumerate(points):
@@ -285,11 +347,14 @@ def main():
     if ids != list(range(len(levels))):
         print(f"{TABLE}: level ids must run 0, 1, 2, ... in order; they are {ids}", file=sys.stderr)
         return 1
-    notes = []
+    notes, hidden = [], []
     try:
-        built = [(lv["name"], build_level(lv, table["layouts"], notes)) for lv in levels]
+        built = [(lv["name"], build_level(lv, table["layouts"], notes, hidden)) for lv in levels]
     except (TableError, KeyError, TypeError, ValueError) as e:
         print(f"{TABLE}: {e}", file=sys.stderr)
+        return 1
+    if hidden:
+        print("\n".join(f"{TABLE}: {h}" for h in hidden), file=sys.stderr)
         return 1
     out_dir = os.path.join(ASSETS, "Templates", "Levels")
     # Templates of levels the table no longer has would only mislead: take them away.
