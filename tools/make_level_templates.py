@@ -72,7 +72,7 @@ class TableError(Exception):
 # standing enemy's body cross no solid cover. (Glass is left out: it breaks.) An enemy with no
 # open path can never be shot and the level cannot be won: that is an error. A single hidden
 # path only makes the gunman wait for the next attack, and is noted.
-MUZZLE_ABOVE_ROUTE_END = 1.8   # the gun's fire point over the end of a route, standing
+MUZZLE_OFF_ROUTE_END = (0.29, 1.36)  # the gun's fire point off the end of a route, as at cover
 BODY_STANDING_Y = -0.85        # the standing enemy's body under its root (tools/make_enemies.py)
 BODY_SIDE_SHARE = 0.4          # the side lines aim this share of the body's width off its middle
 
@@ -228,7 +228,8 @@ def build_level(level, layouts, notes, hidden):
     for c in layout["cover"]:
         w, h = prop_size(c["prop"])
         boxes.append((c["at"][0] - w / 2, c["at"][1], c["at"][0] + w / 2, c["at"][1] + h))
-    muzzles = [(r["points"][-1][0], r["points"][-1][1] + MUZZLE_ABOVE_ROUTE_END) for r in routes]
+    muzzles = [(r["points"][-1][0] + MUZZLE_OFF_ROUTE_END[0], r["points"][-1][1] + MUZZLE_OFF_ROUTE_END[1])
+               for r in routes]
 
     # Enemies, one per post; their waypoints under Paths.
     toughness = level.get("toughness", {})

@@ -1,16 +1,19 @@
 // The shipped levels in the shipped game scene: each one loads through the level loader with
 // every character and every weapon of the catalogues on the gunman, without an error, and is
 // a level worth playing (enemies counted, two routes or more, its reward and attacker range).
-// The forty levels get harder in order, and what they pay buys the whole shop by level 15.
+// No enemy only ever comes out where cover hides him. The forty levels get harder in order, and
+// what they pay buys the whole shop by level 15.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "Bullet_Player.h"
 #include "Enemy.h"
 #include "Enemy_Attack_Manager.h"
+#include "Glass_Break.h"
 #include "Item_Loader.h"
 #include "LevelLoader.h"
 #include "Level_Gold_Reward.h"
@@ -18,6 +21,8 @@
 #include "Player.h"
 #include "SaveManager.h"
 #include "Target_Manager.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/SceneManager.h"
@@ -80,6 +85,39 @@ bool LoadLevel(TestWorld& tw, int level, int characterId, int weaponId) {
     if (!tw->System<SceneManager>().LoadNow(tw.world(), "Game_Scene")) return false;
     tw.Step(3);
     return true;
+}
+
+// Standing up to fire, an enemy's body is this much lower under his root than crouched (his
+// animator's two poses).
+constexpr float kStandingBodyDrop = 0.4f;
+
+// True when, from the end of one of the gunman's routes, lines from his muzzle to the middle
+// and both sides of the enemy's standing body at `stand` cross no cover. Glass does not count:
+// it breaks. The level is loaded with every enemy crouched (their bodies switched off), so
+// whatever a line meets is cover.
+bool OpenToTheGunman(const Player& p, const Enemy& e, engine::Vector3 stand) {
+    const BoxCollider2D* body = e.bodyCollider.get();
+    if (!body || !p.firePoint) return false;
+    const Vector3 local = body->transform().localPosition();
+    const Vector2 centre{stand.x + local.x + body->offset().x,
+                         stand.y + local.y - kStandingBodyDrop + body->offset().y};
+    const float side = body->size().x * 0.4f;
+    const Vector3 muzzleAbove = p.firePoint->position() - p.transform().position();
+    for (const PathRoute& route : p.routes) {
+        if (!route.root || route.root->childCount() == 0) continue;
+        const Vector3 end = route.root->GetChild(route.root->childCount() - 1)->position();
+        const Vector2 muzzle{end.x + muzzleAbove.x, end.y + muzzleAbove.y};
+        bool open = true;
+        for (const float k : {0.0f, 1.0f, -1.0f}) {
+            const Vector2 aim{centre.x + k * side, centre.y};
+            const Vector2 d{aim.x - muzzle.x, aim.y - muzzle.y};
+            const float distance = std::sqrt(d.x * d.x + d.y * d.y);
+            for (const RaycastHit2D& hit : Physics2D::RaycastAll(muzzle, d, distance, p.enemyLayer.value))
+                if (!hit.collider->GetComponentInParent<Glass_Break>()) open = false;
+        }
+        if (open) return true;
+    }
+    return false;
 }
 
 class ShippedLevel : public ::testing::TestWithParam<int> {};
@@ -166,6 +204,14 @@ TEST_P(ShippedLevel, LoadsWithEveryCharacterAndWeapon) {
         const int enemies = static_cast<int>(tw->FindObjectsByType<Enemy>().size());
         EXPECT_GT(enemies, 0);
         EXPECT_EQ(tw->FindFirstObjectByType<Target_Manager>()->totalTargets(), enemies);
+        // No enemy only ever comes out behind cover: one who does can never be shot.
+        for (const Enemy* e : tw->FindObjectsByType<Enemy>()) {
+            bool open = false;
+            for (const PathSet& path : e->pathSets)
+                if (!path.points.empty() && path.points.back() && OpenToTheGunman(*p, *e, path.points.back()->position()))
+                    open = true;
+            EXPECT_TRUE(open) << e->object().name() << " comes out only where cover hides him from every route";
+        }
         const Enemy_Attack_Manager* coordinator = Enemy_Attack_Manager::Instance();
         ASSERT_NE(coordinator, nullptr);
         EXPECT_GE(coordinator->minConcurrentAttackers, 1);
