@@ -16,6 +16,7 @@
 #include "Glass_Break.h"
 #include "Item_Loader.h"
 #include "LevelLoader.h"
+#include "Level_Attack_Manager.h"
 #include "Level_Gold_Reward.h"
 #include "ObjectPool.h"
 #include "Player.h"
@@ -226,31 +227,36 @@ INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLevel, ::testing::Range(0, kShippedLeve
 
 // Played in order, the levels get harder (never fewer enemies, never a smaller reward or fewer
 // attackers at once, far more enemy health at the end), and what they pay, rewards and kills
-// as the game pays them, buys the whole shop by level 15.
+// as the game pays them, buys the whole shop by level 15. Read off the loader's level templates
+// as the shipped scene holds them, every `set` of the level applied.
 TEST(ShippedLevels, HarderInOrderAndTheShopPaidForByLevel15) {
     const Shipped shipped = ReadShipped();
     ASSERT_EQ(shipped.levels, kShippedLevels);
     ASSERT_GT(shipped.shopPrice, 0);
+    TestWorld tw;
+    ASSERT_TRUE(tw->System<SceneManager>().LoadNow(tw.world(), "Game_Scene"));
+    const LevelLoader* loader = tw->FindFirstObjectByType<LevelLoader>();
+    ASSERT_NE(loader, nullptr);
     int previousEnemies = 0, previousReward = 0, previousMaxAttackers = 0;
     int paid = 0;                 // level rewards and kill gold, cleared in order
     int enemyHealth[2] = {0, 0};  // the enemies' health over the first and the last ten levels
     for (int level = 0; level < shipped.levels; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
-        TestWorld tw;
-        ASSERT_TRUE(LoadLevel(tw, level, 0, 0));
-        const auto enemies = tw->FindObjectsByType<Enemy>();
+        const SceneObject* templ = loader->levelPrefabs[level].get();
+        ASSERT_NE(templ, nullptr);
+        const auto enemies = templ->GetComponentsInChildren<Enemy>(true);
         EXPECT_GE(static_cast<int>(enemies.size()), previousEnemies) << "fewer enemies than the level before";
-        const Level_Gold_Reward* reward = tw->FindFirstObjectByType<Level_Gold_Reward>();
+        const auto* reward = templ->GetComponentInChildren<Level_Gold_Reward>(true);
         ASSERT_NE(reward, nullptr);
         EXPECT_GT(reward->rewardGold, previousReward);
         if (level == 0) {
             EXPECT_EQ(reward->rewardGold, 100);
         }
-        const Enemy_Attack_Manager* coordinator = Enemy_Attack_Manager::Instance();
-        ASSERT_NE(coordinator, nullptr);
-        EXPECT_GE(coordinator->maxConcurrentAttackers, previousMaxAttackers);
+        const auto* attackers = templ->GetComponentInChildren<Level_Attack_Manager>(true);
+        ASSERT_NE(attackers, nullptr);
+        EXPECT_GE(attackers->maxConcurrent, previousMaxAttackers);
         if (level == 0) {
-            EXPECT_EQ(coordinator->maxConcurrentAttackers, 1);
+            EXPECT_EQ(attackers->maxConcurrent, 1);
         }
 
         paid += reward->rewardGold;
@@ -265,7 +271,7 @@ TEST(ShippedLevels, HarderInOrderAndTheShopPaidForByLevel15) {
         }
         previousEnemies = static_cast<int>(enemies.size());
         previousReward = reward->rewardGold;
-        previousMaxAttackers = coordinator->maxConcurrentAttackers;
+        previousMaxAttackers = attackers->maxConcurrent;
     }
     EXPECT_GT(enemyHealth[1], 2 * enemyHealth[0]);
     EXPECT_GT(previousMaxAttackers, 3) << "the last level lets no more attack at once than the fifth";
