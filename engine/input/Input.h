@@ -44,6 +44,8 @@ struct Input {
     static bool GetKeyUp(Key key);
     /// Key by name ("space", "escape", "a"); Unknown when there is no such key.
     static Key KeyFromName(std::string_view name);
+    /// The name KeyFromName reads for `key` ("escape"); empty for Unknown.
+    static std::string_view NameOfKey(Key key);
 
     // ---- feeding input (platform back ends, scripted input, tests) ----
     /// Queues a pointer event for the next input step: finger `id` goes down, moves or goes up at `pos`.

@@ -142,6 +142,35 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source,
     return script;
 }
 
+namespace {
+// The shortest text that reads back as the same float.
+std::string FloatText(float v) {
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+const char* PhaseVerb(TouchPhase phase) {
+    switch (phase) {
+        case TouchPhase::Began: return "down";
+        case TouchPhase::Ended: return "up";
+        case TouchPhase::Canceled: return "cancel";
+        case TouchPhase::Moved:
+        case TouchPhase::Stationary: break;
+    }
+    return "move";
+}
+}  // namespace
+
+std::string InputScript::FormatLine(const ScriptedEvent& e) {
+    std::string line = "frame " + std::to_string(e.frame) + " ";
+    if (e.kind == ScriptedEvent::Kind::Key)
+        return line + "key " + (e.down ? "down " : "up ") + std::string(Input::NameOfKey(e.key));
+    line += std::string(PhaseVerb(e.phase)) + " " + std::to_string(e.finger) + " ";
+    if (!e.target.empty()) return line + "@" + e.target;
+    return line + FloatText(e.x) + (e.xPercent ? "% " : " ") + FloatText(e.y) + (e.yPercent ? "%" : "");
+}
+
 InputScript InputScript::Load(const std::string& path, std::vector<std::string>& errors) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {

@@ -230,6 +230,24 @@ bool InputSystem::Apply(const Event& e) {
     return true;
 }
 
+void InputSystem::Record(const Event& e, long long frame) {
+    ScriptedEvent s;
+    s.frame = frame;
+    if (e.kind == Event::Kind::Key) {
+        s.kind = ScriptedEvent::Kind::Key;
+        s.key = e.key;
+        s.down = e.down;
+    } else if (e.kind == Event::Kind::Pointer) {
+        s.finger = e.id;
+        s.phase = e.phase;
+        s.x = e.pos.x;
+        s.y = e.pos.y;
+    } else {
+        return;  // the script has no words for hover and the other buttons
+    }
+    recorder_(s);
+}
+
 void InputSystem::Input() {
     if (pollPlatform_) PollPlatform();
 
@@ -285,6 +303,8 @@ void InputSystem::Input() {
         } else if (!Apply(e)) {
             waiting.push_back(channel);
             later.push_back(e);
+        } else if (recorder_) {
+            Record(e, frame);
         }
     }
     queue_ = std::move(later);
