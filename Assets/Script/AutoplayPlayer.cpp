@@ -1,0 +1,441 @@
+#include "AutoplayPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "Bullet_Enemy.h"
+#include "Bullet_Player.h"
+#include "ObjectPool.h"
+#include "Enemy.h"
+#include "Game_Manager.h"
+#include "Player.h"
+#include "Reward_Gold_Animation.h"
+#include "SaveManager.h"
+#include "Slider_Touch.h"
+#include "TutorialGate.h"
+#include "engine/core/World.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
+
+using namespace engine;
+
+namespace {
+// Real seconds between two tries of a button tap that did not take (the fader swallows
+// touches while it moves).
+constexpr double kTapRetry = 0.5;
+// Real seconds the clear view may take to pay its reward before the run is reported anyway.
+constexpr double kRewardWait = 6;
+// Real seconds after a loss before it is reported: the slow motion, then the fail view.
+constexpr double kFailWait = 1.5;
+// Real seconds between a report and the tap that plays on.
+constexpr double kPlayOnPause = 1;
+// How near an enemy shot may pass the gunman's middle and still be taken for a hit (his
+// body is 0.6 wide; the rest is margin).
+constexpr float kShotReach = 0.6f;
+// A slide smaller than this (screen pixels) is not worth a move event.
+constexpr float kSlideStep = 0.25f;
+
+// Signed angle from `a` to `b` in degrees, counter-clockwise positive, in (-180, 180].
+float SignedAngle(Vector3 a, Vector3 b) {
+    const float cross = a.x * b.y - a.y * b.x;
+    const float dot = a.x * b.x + a.y * b.y;
+    return std::atan2(cross, dot) * Mathf::Rad2Deg;
+}
+
+// Where an enemy's body is hit: the middle of its box.
+Vector3 BodyCentre(const BoxCollider2D& body) {
+    const Vector2 o = body.offset();
+    return body.transform().TransformPoint({o.x, o.y, 0});
+}
+
+bool IsOut(const Enemy& e) { return !e.isDead && e.bodyCollider && e.bodyCollider->enabled() && e.IsActiveAndEnabled(); }
+}  // namespace
+
+// ---- the frame ---------------------------------------------------------------------------
+
+void AutoplayPlayer::Input() {
+    if (done_) return;
+    Game_Manager* manager = Game_Manager::Instance();
+    if (!manager) {
+        // Between levels, or in a scene that is not a level: nothing to play.
+        if (down_) Lift();
+        return;
+    }
+    if (manager_.get() != manager) StartLevel(*manager);
+    switch (phase_) {
+        case Phase::Playing: PlayFrame(*manager); break;
+        case Phase::Ending: EndFrame(*manager); break;
+        case Phase::Over: {
+            // Playing on: after a moment, the result view's button that goes on.
+            const double now = world().time().unscaledTime;
+            if (now < reportedAt_ + kPlayOnPause || now < nextTapAt_) break;
+            nextTapAt_ = now + 2 * kTapRetry;
+            const bool cleared = reports_.back().result == Result::Cleared;
+            if (reports_.back().result == Result::Stuck || !Tap(cleared ? kNextLevelButton : kRestartButton)) done_ = true;
+            break;
+        }
+        case Phase::Waiting: break;
+    }
+}
+
+void AutoplayPlayer::StartLevel(Game_Manager& manager) {
+    // A new game scene: a new level run. A finger left down by the last one lifts first.
+    if (down_) Lift();
+    manager_ = Ref<Game_Manager>(&manager);
+    phase_ = Phase::Playing;
+    run_ = {};
+    run_.level = SaveManager::Load().lastSelectedLevelId;
+    startFrame_ = world().time().frameCount;
+    startTime_ = world().time().time;
+    player_ = Ref<Player>(world().FindFirstObjectByType<Player>());
+    strip_ = Ref<Slider_Touch>(world().FindFirstObjectByType<Slider_Touch>(true));
+    // The enemies standing in the level now are the ones the level counts.
+    enemies_.clear();
+    enemyHealth_.clear();
+    for (Enemy* e : world().FindObjectsByType<Enemy>()) {
+        enemies_.emplace_back(e);
+        enemyHealth_.push_back(e->currentHealth);
+    }
+    target_ = {};
+    lastAmmo_ = player_ ? player_->currentAmmo : 0;
+    lastHealth_ = player_ ? player_->currentHealth : 0;
+    lastTargetTime_ = 0;
+    nextTapAt_ = 0;
+}
+
+void AutoplayPlayer::PlayFrame(Game_Manager& manager) {
+    const TimeState& time = world().time();
+    Player* player = player_.get();
+    if (player) Count(*player);
+    if (player) lastHealth_ = player->currentHealth;
+
+    // Won or lost: the finger lifts and the level's figures stop here.
+    const GameState state = manager.CurrentState();
+    if (state == GameState::Cleared || state == GameState::Failed) {
+        run_.result = state == GameState::Cleared ? Result::Cleared : Result::Failed;
+        run_.frames = time.frameCount - startFrame_;
+        run_.seconds = time.time - startTime_;
+        endSeenAt_ = time.unscaledTime;
+        phase_ = Phase::Ending;
+        if (down_) Lift();
+        return;
+    }
+    if (time.frameCount - startFrame_ > settings_.giveUpFrames) {
+        run_.frames = time.frameCount - startFrame_;
+        run_.seconds = time.time - startTime_;
+        Finish(Result::Stuck);
+        return;
+    }
+    if (state == GameState::Paused) return;  // someone else paused; it waits for the resume
+
+    // The first level's tutorial waits for its button.
+    const TutorialGate* gate = world().FindFirstObjectByType<TutorialGate>();
+    const CanvasGroup* tutorial = gate ? gate->tutCanvasGroup.get() : nullptr;
+    if (tutorial && tutorial->alpha > 0.5f && tutorial->interactable && tutorial->object().activeInHierarchy()) {
+        if (down_) Lift();
+        if (time.unscaledTime >= nextTapAt_) {
+            Tap(kTutorialButton);
+            nextTapAt_ = time.unscaledTime + kTapRetry;
+        }
+        return;
+    }
+
+    // The title holds the level (the strip is off), and a dead gunman plays no more.
+    Slider_Touch* strip = strip_.get();
+    if (!strip || !strip->IsActiveAndEnabled() || !player || !player->IsActiveAndEnabled() || time.timeScale == 0) {
+        if (down_) Lift();
+        return;
+    }
+
+    const double now = time.time;
+    bool clear = false;
+    Enemy* target = ChooseTarget(*player, clear);
+    target_ = Ref<Enemy>(target);
+    if (clear) lastTargetTime_ = now;
+
+    if (down_) {
+        const bool low = player->currentHealth <= settings_.lowHealth * static_cast<float>(player->maxHealth);
+        if (switching_ || player->currentAmmo <= 0 || !player->isTouchingSlider) {
+            // A press only to change routes, an empty magazine (he reloads at cover), or a
+            // press the strip did not take: the finger lifts.
+            Lift();
+        } else if (low && UnderFire(player->bodyCollider ? BodyCentre(*player->bodyCollider) : player->transform().position(),
+                                    settings_.dodgeAhead)) {
+            // Low on health, and a shot is about to arrive: into cover (his body is out of
+            // reach the moment the finger lifts) until the shots have passed.
+            Lift();
+        } else if (!clear && now - lastTargetTime_ > (target ? settings_.hiddenSeconds : settings_.idleSeconds)) {
+            // Nothing to hit from this shooting position: back, and the next press takes another route.
+            Lift();
+        } else if (target) {
+            Slide(FingerXFor(*player, *strip, BodyCentre(*target->bodyCollider)));
+        }
+        switching_ = false;
+        return;
+    }
+
+    // At cover: out again once the magazine is full, the pause in cover is over and an
+    // enemy is out. Only from cover: a press on the way back would turn him round before
+    // the next route is drawn.
+    if (!target || player->isMoving || player->isReloading || player->currentAmmo <= 0) return;
+    const bool low = player->currentHealth <= settings_.lowHealth * static_cast<float>(player->maxHealth);
+    if (low && player->bodyCollider && player->shootingPosition) {
+        // Low on health: not out into shots that are on their way to the shooting position.
+        const Vector3 there = BodyCentre(*player->bodyCollider) + player->shootingPosition->position() - player->transform().position();
+        if (UnderFire(there, settings_.waitAhead)) return;
+    }
+    MeasureStrip(*strip);
+    pressAim_ = player->GetRotation01();
+    pressX_ = (stripLeft_ + stripRight_) * 0.5f;
+    lastTargetTime_ = now;  // the walk out gets its own grace before "nothing to hit"
+    // Hidden from this route's shooting position: a press and a lift at once, to walk out and
+    // back, which draws the next route.
+    switching_ = !clear;
+    Press(strip->inputMode == AimInputMode::AbsoluteX ? FingerXFor(*player, *strip, BodyCentre(*target->bodyCollider))
+                                                      : pressX_);
+}
+
+void AutoplayPlayer::EndFrame(Game_Manager& manager) {
+    if (Player* player = player_.get()) Count(*player);
+    const double waited = world().time().unscaledTime - endSeenAt_;
+    if (run_.result == Result::Cleared) {
+        // Reported once the clear view has paid the level's reward.
+        const Reward_Gold_Animation* reward = world().FindFirstObjectByType<Reward_Gold_Animation>();
+        if ((reward && reward->hasGivenGold) || waited > kRewardWait) Finish(Result::Cleared);
+    } else if (waited > kFailWait || (manager.missionFailedView && manager.missionFailedView->activeInHierarchy())) {
+        Finish(Result::Failed);
+    }
+}
+
+void AutoplayPlayer::Count(const Player& player) {
+    // Each cartridge that leaves the magazine is a shot; refills are not.
+    if (player.currentAmmo < lastAmmo_) run_.shots += lastAmmo_ - player.currentAmmo;
+    lastAmmo_ = player.currentAmmo;
+    // Each bullet's damage off an enemy's health is a hit.
+    for (size_t i = 0; i < enemies_.size(); ++i) {
+        const Enemy* e = enemies_[i].get();
+        if (!e) continue;
+        const int drop = enemyHealth_[i] - e->currentHealth;
+        enemyHealth_[i] = e->currentHealth;
+        if (drop <= 0) continue;
+        const Bullet_Player* bullet = world().FindFirstObjectByType<Bullet_Player>(true);
+        const int damage = bullet && bullet->damage > 0 ? bullet->damage : drop;
+        run_.hits += std::max(1, static_cast<int>(std::lround(static_cast<double>(drop) / damage)));
+    }
+}
+
+void AutoplayPlayer::Finish(Result result) {
+    if (down_) Lift();
+    run_.result = result;
+    if (const Player* player = player_.get()) {
+        run_.health = player->currentHealth;
+        run_.maxHealth = player->maxHealth;
+    } else {
+        run_.health = lastHealth_;
+    }
+    reports_.push_back(run_);
+    phase_ = Phase::Over;
+    reportedAt_ = world().time().unscaledTime;
+    if (!settings_.playOn) done_ = true;
+}
+
+// ---- choosing and aiming -------------------------------------------------------------------
+
+Enemy* AutoplayPlayer::ChooseTarget(const Player& player, bool& clear) {
+    // The one it shoots at stays its target while it is out and in the open; otherwise the
+    // out enemy in the open nearest to the aim, else the out one nearest to the aim.
+    clear = false;
+    if (Enemy* current = target_.get(); current && IsOut(*current) && InTheOpen(player, *current)) {
+        clear = true;
+        return current;
+    }
+    Vector3 from, along;
+    const bool aimed = Muzzle(player, from, along, true);
+    Enemy* best = nullptr;
+    float bestTurn = 0;
+    for (const Ref<Enemy>& ref : enemies_) {
+        Enemy* e = ref.get();
+        if (!e || !IsOut(*e)) continue;
+        const bool open = InTheOpen(player, *e);
+        const float turn = aimed ? std::abs(SignedAngle(along, BodyCentre(*e->bodyCollider) - from)) : 0;
+        if (!best || (open && !clear) || (open == clear && turn < bestTurn)) {
+            best = e;
+            bestTurn = turn;
+            clear = open;
+        }
+    }
+    return best;
+}
+
+bool AutoplayPlayer::UnderFire(Vector3 point, float seconds) const {
+    // Enemy shots fly straight at their speed: one that passes within reach of the point in
+    // the next `seconds` is on its way there.
+    ObjectPool* pool = ObjectPool::Instance();
+    if (!pool) return false;
+    for (const Transform* t : pool->transform().children()) {
+        const SceneObject& shot = t->object();
+        if (!shot.activeSelf()) continue;
+        const Bullet_Enemy* bullet = shot.GetComponent<Bullet_Enemy>();
+        if (!bullet || bullet->hasHit) continue;
+        const Vector3 p = t->position();
+        const Vector3 v = t->up() * bullet->speed;
+        const float vv = v.x * v.x + v.y * v.y;
+        const float along = vv > 0 ? ((point.x - p.x) * v.x + (point.y - p.y) * v.y) / vv : 0;
+        const float when = std::clamp(along, 0.0f, seconds);
+        const float dx = p.x + v.x * when - point.x, dy = p.y + v.y * when - point.y;
+        if (dx * dx + dy * dy < kShotReach * kShotReach) return true;
+    }
+    return false;
+}
+
+bool AutoplayPlayer::InTheOpen(const Player& player, const Enemy& target) const {
+    // A clear shot: from the shooting position, lines to the middle and to both sides of the
+    // body each meet an enemy first. A body half behind a crate eats the rounds.
+    Vector3 from, along;
+    if (!Muzzle(player, from, along, true)) return false;
+    const BoxCollider2D& body = *target.bodyCollider;
+    const Vector3 centre = BodyCentre(body);
+    const Vector3 side = body.transform().TransformPoint({body.offset().x + body.size().x * 0.4f, body.offset().y, 0}) - centre;
+    for (const float k : {0.0f, 1.0f, -1.0f}) {
+        const Vector3 aimPoint = centre + side * k;
+        const Vector2 dir{aimPoint.x - from.x, aimPoint.y - from.y};
+        const float dist = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+        const RaycastHit2D hit = Physics2D::Raycast({from.x, from.y}, dir, dist + 1, player.enemyLayer);
+        if (!hit || !hit.collider->GetComponentInParent<Enemy>()) return false;
+    }
+    return true;
+}
+
+bool AutoplayPlayer::Muzzle(const Player& player, Vector3& from, Vector3& along, bool atShootingPosition) const {
+    const Transform* muzzle = player.firePoint     ? player.firePoint.get()
+                              : player.laserPoint  ? player.laserPoint.get()
+                              : player.playerTransform ? player.playerTransform.get()
+                                                       : &player.transform();
+    from = muzzle->position();
+    along = muzzle->up();
+    // On the way out, the shot will start where the route ends.
+    if (atShootingPosition && player.shootingPosition) from += player.shootingPosition->position() - player.transform().position();
+    return Player::IsFinite(from) && Player::IsFinite(along);
+}
+
+float AutoplayPlayer::FingerXFor(const Player& player, const Slider_Touch& strip, Vector3 target) const {
+    // The body turns by what the shot's line is off the target, from where it points now;
+    // each frame corrects the last, as the gun swings about the shoulder.
+    Vector3 from, along;
+    float aim = player.GetRotation01();
+    if (Muzzle(player, from, along, true)) {
+        const float body = player.minRotationAngle + (player.maxRotationAngle - player.minRotationAngle) * aim;
+        aim = AimForAngle(player, body + SignedAngle(along, target - from));
+    }
+    if (strip.inputMode == AimInputMode::AbsoluteX)
+        return stripLeft_ + StripShareForAim(strip, aim) * (stripRight_ - stripLeft_);
+    // Relative: the drag since the press moves the aim on from where it was.
+    const float pixels = strip.pixelsForFullRange > 1 ? strip.pixelsForFullRange : 600;
+    const float travel = (aim - pressAim_) * pixels;
+    return pressX_ + (strip.invertX ? -travel : travel);
+}
+
+float AutoplayPlayer::AimForAngle(const Player& player, float bodyAngle) {
+    const float range = player.maxRotationAngle - player.minRotationAngle;
+    if (std::abs(range) < 1e-6f) return player.GetRotation01();
+    return Mathf::Clamp01((bodyAngle - player.minRotationAngle) / range);
+}
+
+float AutoplayPlayer::StripShareForAim(const Slider_Touch& strip, float aim) {
+    // Undo the strip's steps from the last to the first: the mirror, the curve, the middle
+    // range, the dead bands.
+    float e = Mathf::Clamp01(aim);
+    if (strip.invertX) e = 1 - e;
+
+    // The curve, by halving: the place on 0..1 where it gives e (it rises or falls throughout).
+    float lo = 0, hi = 1;
+    const bool rising = strip.aimCurve.Evaluate(1) >= strip.aimCurve.Evaluate(0);
+    for (int i = 0; i < 32; ++i) {
+        const float mid = (lo + hi) * 0.5f;
+        const float v = Mathf::Clamp01(strip.aimCurve.Evaluate(mid));
+        if ((v < e) == rising) lo = mid;
+        else hi = mid;
+    }
+    const float u = (lo + hi) * 0.5f;
+
+    const float h = strip.usableRangePercent * 0.5f;
+    const float t = (0.5f - h) + u * (2 * h);
+    const float p = strip.edgePaddingPercent;
+    return Mathf::Clamp01(p == 0.5f ? 0.5f : p + t * (1 - 2 * p));
+}
+
+void AutoplayPlayer::MeasureStrip(Slider_Touch& strip) {
+    auto* rect = dynamic_cast<RectTransform*>(&strip.transform());
+    Canvas* canvas = strip.object().GetComponentInParent<Canvas>();
+    if (!rect || !canvas) {
+        // No rectangle: the whole screen is the strip.
+        stripLeft_ = 0;
+        stripRight_ = static_cast<float>(world().System<EventSystem>().ScreenSize().x);
+        stripY_ = 10;
+        return;
+    }
+    canvas->rootCanvas().UpdateCanvas();
+    Vector3 corners[4];
+    rect->GetWorldCorners(corners);
+    const Camera* camera = canvas->rootCanvas().eventCamera();
+    const Vector2 a = RectTransformUtility::WorldToScreenPoint(camera, corners[0]);
+    const Vector2 b = RectTransformUtility::WorldToScreenPoint(camera, corners[2]);
+    stripLeft_ = std::min(a.x, b.x);
+    stripRight_ = std::max(a.x, b.x);
+    stripY_ = (a.y + b.y) * 0.5f;
+}
+
+// ---- the finger ------------------------------------------------------------------------------
+
+void AutoplayPlayer::Press(float x) {
+    down_ = true;
+    fingerX_ = x;
+    world().System<InputSystem>().QueuePointer(kFinger, TouchPhase::Began, {x, stripY_});
+}
+
+void AutoplayPlayer::Slide(float x) {
+    if (std::abs(x - fingerX_) < kSlideStep) return;
+    fingerX_ = x;
+    world().System<InputSystem>().QueuePointer(kFinger, TouchPhase::Moved, {x, stripY_});
+}
+
+void AutoplayPlayer::Lift() {
+    down_ = false;
+    world().System<InputSystem>().QueuePointer(kFinger, TouchPhase::Ended, {fingerX_, stripY_});
+}
+
+bool AutoplayPlayer::Tap(const char* path) {
+    Vector2 at;
+    if (!world().System<EventSystem>().ScreenPointOf(path, at)) return false;
+    SceneObject* button = world().Find(path);
+    if (!button || !button->activeInHierarchy()) return false;
+    InputSystem& input = world().System<InputSystem>();
+    input.QueuePointer(kFinger, TouchPhase::Began, at);
+    input.QueuePointer(kFinger, TouchPhase::Ended, at);
+    return true;
+}
+
+// ---- reports ---------------------------------------------------------------------------------
+
+const char* AutoplayPlayer::ResultName(Result result) {
+    switch (result) {
+        case Result::Cleared: return "cleared";
+        case Result::Failed: return "failed";
+        case Result::Stuck: break;
+    }
+    return "stuck";
+}
+
+std::string AutoplayPlayer::ReportJson(const Report& r) {
+    return fmt::format(
+        R"({{"level":{},"result":"{}","frames":{},"seconds":{:.2f},"health":{},"maxHealth":{},"shots":{},"hits":{}}})",
+        r.level, ResultName(r.result), r.frames, r.seconds, r.health, r.maxHealth, r.shots, r.hits);
+}
