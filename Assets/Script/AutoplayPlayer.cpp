@@ -56,6 +56,8 @@ Vector3 BodyCentre(const BoxCollider2D& body) {
     return body.transform().TransformPoint({o.x, o.y, 0});
 }
 
+Vector3 AimPoint(const Enemy& e) { return e.bodyCollider ? BodyCentre(*e.bodyCollider) : e.transform().position(); }
+
 bool IsOut(const Enemy& e) { return !e.isDead && e.bodyCollider && e.bodyCollider->enabled() && e.IsActiveAndEnabled(); }
 }  // namespace
 
@@ -100,14 +102,19 @@ void AutoplayPlayer::StartLevel(Game_Manager& manager) {
     // The enemies standing in the level now are the ones the level counts.
     enemies_.clear();
     enemyHealth_.clear();
+    enemyStandDistance_.clear();
+    comingOut_.clear();
     for (Enemy* e : world().FindObjectsByType<Enemy>()) {
         enemies_.emplace_back(e);
         enemyHealth_.push_back(e->currentHealth);
+        enemyStandDistance_.push_back(-1);
+        comingOut_.push_back(false);
     }
     target_ = {};
     lastAmmo_ = player_ ? player_->currentAmmo : 0;
     lastHealth_ = player_ ? player_->currentHealth : 0;
     lastTargetTime_ = 0;
+    coverUntil_ = 0;
     nextTapAt_ = 0;
 }
 
@@ -115,6 +122,7 @@ void AutoplayPlayer::PlayFrame(Game_Manager& manager) {
     const TimeState& time = world().time();
     Player* player = player_.get();
     if (player) Count(*player);
+    const bool hurt = player && player->currentHealth < lastHealth_;
     if (player) lastHealth_ = player->currentHealth;
 
     // Won or lost: the finger lifts and the level's figures stop here.
@@ -156,6 +164,7 @@ void AutoplayPlayer::PlayFrame(Game_Manager& manager) {
     }
 
     const double now = time.time;
+    WatchEnemies();
     bool clear = false;
     Enemy* target = ChooseTarget(*player, clear);
     target_ = Ref<Enemy>(target);
@@ -167,16 +176,16 @@ void AutoplayPlayer::PlayFrame(Game_Manager& manager) {
             // A press only to change routes, an empty magazine (he reloads at cover), or a
             // press the strip did not take: the finger lifts.
             Lift();
-        } else if (low && UnderFire(player->bodyCollider ? BodyCentre(*player->bodyCollider) : player->transform().position(),
-                                    settings_.dodgeAhead)) {
-            // Low on health, and a shot is about to arrive: into cover (his body is out of
-            // reach the moment the finger lifts) until the shots have passed.
+        } else if (low && hurt) {
+            // Hit, and low on health: a moment in cover (his body is out of reach the moment
+            // the finger lifts), and out again only once the shots on their way have passed.
             Lift();
+            coverUntil_ = now + settings_.coverSeconds;
         } else if (!clear && now - lastTargetTime_ > (target ? settings_.hiddenSeconds : settings_.idleSeconds)) {
             // Nothing to hit from this shooting position: back, and the next press takes another route.
             Lift();
         } else if (target) {
-            Slide(FingerXFor(*player, *strip, BodyCentre(*target->bodyCollider)));
+            Slide(FingerXFor(*player, *strip, AimPoint(*target)));
         }
         switching_ = false;
         return;
@@ -185,7 +194,7 @@ void AutoplayPlayer::PlayFrame(Game_Manager& manager) {
     // At cover: out again once the magazine is full, the pause in cover is over and an
     // enemy is out. Only from cover: a press on the way back would turn him round before
     // the next route is drawn.
-    if (!target || player->isMoving || player->isReloading || player->currentAmmo <= 0) return;
+    if (!target || player->isMoving || player->isReloading || player->currentAmmo <= 0 || now < coverUntil_) return;
     const bool low = player->currentHealth <= settings_.lowHealth * static_cast<float>(player->maxHealth);
     if (low && player->bodyCollider && player->shootingPosition) {
         // Low on health: not out into shots that are on their way to the shooting position.
@@ -199,7 +208,7 @@ void AutoplayPlayer::PlayFrame(Game_Manager& manager) {
     // Hidden from this route's shooting position: a press and a lift at once, to walk out and
     // back, which draws the next route.
     switching_ = !clear;
-    Press(strip->inputMode == AimInputMode::AbsoluteX ? FingerXFor(*player, *strip, BodyCentre(*target->bodyCollider))
+    Press(strip->inputMode == AimInputMode::AbsoluteX ? FingerXFor(*player, *strip, AimPoint(*target))
                                                       : pressX_);
 }
 
@@ -249,9 +258,26 @@ void AutoplayPlayer::Finish(Result result) {
 
 // ---- choosing and aiming -------------------------------------------------------------------
 
+void AutoplayPlayer::WatchEnemies() {
+    // An enemy walking toward the end of its path is coming out to stand and fire.
+    for (size_t i = 0; i < enemies_.size(); ++i) {
+        const Enemy* e = enemies_[i].get();
+        comingOut_[i] = false;
+        if (!e || e->isDead) continue;
+        const auto& path = e->currentPath.empty() ? e->pathPoints : e->currentPath;
+        const Transform* stand = path.empty() ? nullptr : path.back().get();
+        if (!stand) continue;
+        const Vector3 d = stand->position() - e->transform().position();
+        const float distance = std::sqrt(d.x * d.x + d.y * d.y);
+        comingOut_[i] = e->isMoving && enemyStandDistance_[i] >= 0 && distance < enemyStandDistance_[i] - 1e-4f;
+        enemyStandDistance_[i] = distance;
+    }
+}
+
 Enemy* AutoplayPlayer::ChooseTarget(const Player& player, bool& clear) {
-    // The one it shoots at stays its target while it is out and in the open; otherwise the
-    // out enemy in the open nearest to the aim, else the out one nearest to the aim.
+    // The one it shoots at stays its target while it is out and in the open. Otherwise, of
+    // the enemies out (or, with none out, of those coming out), one in the open before one
+    // hidden, the one with the least health left (it falls soonest), then the smaller turn.
     clear = false;
     if (Enemy* current = target_.get(); current && IsOut(*current) && InTheOpen(player, *current)) {
         clear = true;
@@ -260,15 +286,22 @@ Enemy* AutoplayPlayer::ChooseTarget(const Player& player, bool& clear) {
     Vector3 from, along;
     const bool aimed = Muzzle(player, from, along, true);
     Enemy* best = nullptr;
-    float bestTurn = 0;
-    for (const Ref<Enemy>& ref : enemies_) {
-        Enemy* e = ref.get();
-        if (!e || !IsOut(*e)) continue;
+    bool bestOut = false;
+    float bestScore = 0;
+    for (size_t i = 0; i < enemies_.size(); ++i) {
+        Enemy* e = enemies_[i].get();
+        if (!e) continue;
+        const bool out = IsOut(*e);
+        if (!out && !comingOut_[i]) continue;
         const bool open = InTheOpen(player, *e);
-        const float turn = aimed ? std::abs(SignedAngle(along, BodyCentre(*e->bodyCollider) - from)) : 0;
-        if (!best || (open && !clear) || (open == clear && turn < bestTurn)) {
+        const float score = static_cast<float>(e->currentHealth) * 1000.0f +
+                            (aimed ? std::abs(SignedAngle(along, AimPoint(*e) - from)) : 0);
+        const bool better = !best || (out && !bestOut) ||
+                            (out == bestOut && ((open && !clear) || (open == clear && score < bestScore)));
+        if (better) {
             best = e;
-            bestTurn = turn;
+            bestOut = out;
+            bestScore = score;
             clear = open;
         }
     }
@@ -301,15 +334,18 @@ bool AutoplayPlayer::InTheOpen(const Player& player, const Enemy& target) const 
     // body each meet an enemy first. A body half behind a crate eats the rounds.
     Vector3 from, along;
     if (!Muzzle(player, from, along, true)) return false;
+    if (!target.bodyCollider) return false;
     const BoxCollider2D& body = *target.bodyCollider;
     const Vector3 centre = BodyCentre(body);
     const Vector3 side = body.transform().TransformPoint({body.offset().x + body.size().x * 0.4f, body.offset().y, 0}) - centre;
+    // A body not yet hittable is in the open when nothing stands between.
+    const bool hittable = body.enabled();
     for (const float k : {0.0f, 1.0f, -1.0f}) {
         const Vector3 aimPoint = centre + side * k;
         const Vector2 dir{aimPoint.x - from.x, aimPoint.y - from.y};
         const float dist = std::sqrt(dir.x * dir.x + dir.y * dir.y);
-        const RaycastHit2D hit = Physics2D::Raycast({from.x, from.y}, dir, dist + 1, player.enemyLayer);
-        if (!hit || !hit.collider->GetComponentInParent<Enemy>()) return false;
+        const RaycastHit2D hit = Physics2D::Raycast({from.x, from.y}, dir, hittable ? dist + 1 : dist, player.enemyLayer);
+        if (hit ? !hit.collider->GetComponentInParent<Enemy>() : hittable) return false;
     }
     return true;
 }

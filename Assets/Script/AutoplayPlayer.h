@@ -58,11 +58,11 @@ public:
         bool playOn = false;
         /// A level run not over after this many frames is given up as Stuck (10 minutes).
         int64_t giveUpFrames = 36000;
-        /// At or below this share of full health it takes cover from shots about to arrive ...
+        /// At or below this share of full health a hit sends it to cover ...
         float lowHealth = 0.35f;
-        /// ... within this many game seconds when out, ...
-        float dodgeAhead = 0.15f;
-        /// ... and stays at cover while shots would arrive at the shooting position within this many.
+        /// ... for at least this many game seconds, and it goes out again only when no shot is
+        /// on its way to the shooting position to arrive within waitAhead seconds.
+        float coverSeconds = 1.0f;
         float waitAhead = 0.5f;
         /// Out with no enemy out for this long (game seconds), it goes back to cover ...
         float idleSeconds = 1.0f;
@@ -107,6 +107,8 @@ private:
     /// The live enemy to shoot at, or null; `clear` tells whether shots from the shooting
     /// position reach it.
     Enemy* ChooseTarget(const Player& player, bool& clear);
+    /// Notes which enemies are walking out.
+    void WatchEnemies();
     /// True when an enemy shot will pass within reach of `point` in the next `seconds`.
     bool UnderFire(engine::Vector3 point, float seconds) const;
     /// True when shots from the shooting position reach `target` unhindered.
@@ -135,6 +137,8 @@ private:
     engine::Ref<Slider_Touch> strip_;
     std::vector<engine::Ref<Enemy>> enemies_;
     std::vector<int> enemyHealth_;  // each enemy's health at the last look
+    std::vector<float> enemyStandDistance_;  // and its distance to where it stands to fire
+    std::vector<bool> comingOut_;   // walking out to stand and fire
     engine::Ref<Enemy> target_;
     Report run_;
     int64_t startFrame_ = 0;
@@ -142,6 +146,7 @@ private:
     int lastAmmo_ = 0;
     int lastHealth_ = 0;
     double lastTargetTime_ = 0;   // game time it last had an enemy to shoot at
+    double coverUntil_ = 0;       // game time before which it stays at cover
     double endSeenAt_ = 0;        // real time the level's end was seen
     double reportedAt_ = -1;      // real time the report was made (playOn)
     double nextTapAt_ = 0;        // real time of the next tap on a button
