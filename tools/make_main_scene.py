@@ -348,6 +348,7 @@ def scene():
                               "backgroundColor": [0.114, 0.141, 0.188, 1]}]}
     return {"objects": [camera, {"template": "Templates/Audio_Manager.template.json", "name": "Audio_Manager"},
                         {"template": "Templates/ScreenFader.template.json", "name": "ScreenFader"},
+                        {"name": "Music", "components": [{"type": "SceneMusic", "music": "Audio/Music_Menu.ogg"}]},
                         manager, canvas]}
 
 
