@@ -99,6 +99,9 @@ void AutoplayPlayer::StartLevel(Game_Manager& manager) {
     startTime_ = world().time().time;
     player_ = Ref<Player>(world().FindFirstObjectByType<Player>());
     strip_ = Ref<Slider_Touch>(world().FindFirstObjectByType<Slider_Touch>(true));
+    tutorialGate_ = Ref<TutorialGate>(world().FindFirstObjectByType<TutorialGate>());
+    // The clear view's count-up, hidden until the level is won.
+    reward_ = Ref<Reward_Gold_Animation>(world().FindFirstObjectByType<Reward_Gold_Animation>(true));
     // The enemies standing in the level now are the ones the level counts.
     enemies_.clear();
     enemyHealth_.clear();
@@ -145,7 +148,7 @@ void AutoplayPlayer::PlayFrame(Game_Manager& manager) {
     if (state == GameState::Paused) return;  // someone else paused; it waits for the resume
 
     // The first level's tutorial waits for its button.
-    const TutorialGate* gate = world().FindFirstObjectByType<TutorialGate>();
+    const TutorialGate* gate = tutorialGate_.get();
     const CanvasGroup* tutorial = gate ? gate->tutCanvasGroup.get() : nullptr;
     if (tutorial && tutorial->alpha > 0.5f && tutorial->interactable && tutorial->object().activeInHierarchy()) {
         if (down_) Lift();
@@ -217,8 +220,9 @@ void AutoplayPlayer::EndFrame(Game_Manager& manager) {
     const double waited = world().time().unscaledTime - endSeenAt_;
     if (run_.result == Result::Cleared) {
         // Reported once the clear view has paid the level's reward.
-        const Reward_Gold_Animation* reward = world().FindFirstObjectByType<Reward_Gold_Animation>();
-        if ((reward && reward->hasGivenGold) || waited > kRewardWait) Finish(Result::Cleared);
+        const Reward_Gold_Animation* reward = reward_.get();
+        const bool paid = reward && reward->object().activeInHierarchy() && reward->hasGivenGold;
+        if (paid || waited > kRewardWait) Finish(Result::Cleared);
     } else if (waited > kFailWait || (manager.missionFailedView && manager.missionFailedView->activeInHierarchy())) {
         Finish(Result::Failed);
     }

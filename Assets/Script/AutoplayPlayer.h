@@ -24,7 +24,9 @@
 class Enemy;
 class Game_Manager;
 class Player;
+class Reward_Gold_Animation;
 class Slider_Touch;
+class TutorialGate;
 
 class AutoplayPlayer : public engine::Subsystem {
 public:
@@ -135,6 +137,8 @@ private:
     engine::Ref<Game_Manager> manager_;
     engine::Ref<Player> player_;
     engine::Ref<Slider_Touch> strip_;
+    engine::Ref<TutorialGate> tutorialGate_;
+    engine::Ref<Reward_Gold_Animation> reward_;
     std::vector<engine::Ref<Enemy>> enemies_;
     std::vector<int> enemyHealth_;  // each enemy's health at the last look
     std::vector<float> enemyStandDistance_;  // and its distance to where it stands to fire

@@ -115,6 +115,10 @@ private:
     bool pollPlatform_ = false;
     bool quitRequested_ = false;
     std::map<long long, int> fingerIds_;  // SDL finger id -> our finger id
+    // Storage the input step reuses from frame to frame.
+    std::vector<Event> scratchLater_;
+    std::vector<int> scratchWaiting_;
+    std::vector<Vector2> scratchPositions_;
 };
 
 }  // namespace engine
