@@ -29,12 +29,17 @@ namespace {
 using engine::testing::TestWorld;
 using Result = AutoplayPlayer::Result;
 
-// The game scene on its test level, with the fixture's two riflemen added to the level
-// before its first frame (the level's tally counts them then, as a level's own).
-void LoadGameScene(TestWorld& tw, bool withFixtureEnemies) {
+enum class Enemies { TheLevels, None, Fixture };
+
+// The game scene on its test level, before its first frame: with the level's own enemies,
+// with none, or with the fixture's two riflemen in their place (the level's tally counts
+// the enemies standing at the first frame, so they count as the level's own).
+void LoadGameScene(TestWorld& tw, Enemies enemies) {
     tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
     ASSERT_TRUE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "Game_Scene"));
-    if (!withFixtureEnemies) return;
+    if (enemies == Enemies::TheLevels) return;
+    for (Enemy* e : tw->FindObjectsByType<Enemy>()) e->object().SetActive(false);
+    if (enemies == Enemies::None) return;
     std::ifstream in(std::string(PEEKSHOT_SOURCE_DIR) + "/tests/content/autoplay/Two_Riflemen.template.json");
     std::stringstream text;
     text << in.rdbuf();
@@ -71,7 +76,7 @@ std::string EndState(TestWorld& tw) {
 
 TEST(Autoplay, ClearsALevelThroughTheStripAndReportsIt) {
     TestWorld tw(7);
-    LoadGameScene(tw, true);
+    LoadGameScene(tw, Enemies::Fixture);
     AutoplayPlayer& bot = tw->System<AutoplayPlayer>();
     PlayUntilDone(tw, 60 * 120);
     ASSERT_TRUE(bot.done()) << "the level is not over after two minutes";
@@ -95,11 +100,21 @@ TEST(Autoplay, ClearsALevelThroughTheStripAndReportsIt) {
     EXPECT_EQ(tw.log().Count(engine::LogLevel::Error), 0);
 }
 
+TEST(Autoplay, ClearsTheShippedTestLevel) {
+    TestWorld tw(1);
+    LoadGameScene(tw, Enemies::TheLevels);
+    if (tw->FindObjectsByType<Enemy>().empty()) GTEST_SKIP() << "the shipped test level holds no enemy yet";
+    AutoplayPlayer& bot = tw->System<AutoplayPlayer>();
+    PlayUntilDone(tw, 60 * 600);
+    ASSERT_EQ(bot.reports().size(), 1u);
+    EXPECT_EQ(bot.reports().front().result, Result::Cleared) << AutoplayPlayer::ReportJson(bot.reports().front());
+}
+
 TEST(Autoplay, ASeedGivesOneRun) {
     // The same seed twice: the same finger, frame for frame, and the same report.
     auto run = [](uint64_t seed, std::string& json) {
         TestWorld tw(seed);
-        LoadGameScene(tw, true);
+        LoadGameScene(tw, Enemies::Fixture);
         std::string events;
         tw->System<engine::InputSystem>().SetRecorder(
             [&events](const engine::ScriptedEvent& e) { events += engine::InputScript::FormatLine(e) + "\n"; });
@@ -123,7 +138,7 @@ TEST(Autoplay, ItsRecordedRunPlaysBackToTheSameEnd) {
     int frames = 0;
     {
         TestWorld tw(11);
-        LoadGameScene(tw, true);
+        LoadGameScene(tw, Enemies::Fixture);
         tw->System<engine::InputSystem>().SetRecorder(
             [&script](const engine::ScriptedEvent& e) { script += engine::InputScript::FormatLine(e) + "\n"; });
         tw->System<AutoplayPlayer>();
@@ -133,13 +148,31 @@ TEST(Autoplay, ItsRecordedRunPlaysBackToTheSameEnd) {
     }
     // ... then the script alone, in a fresh world with the same seed, for as many frames.
     TestWorld tw(11);
-    LoadGameScene(tw, true);
+    LoadGameScene(tw, Enemies::Fixture);
     std::vector<std::string> errors;
     tw->System<engine::InputSystem>().SetScript(engine::InputScript::Parse(script, "recorded", errors));
     ASSERT_TRUE(errors.empty()) << errors.front();
     tw.Step(frames);
     EXPECT_EQ(EndState(tw), played);
     EXPECT_NE(played.find(" state 2 "), std::string::npos) << "the recorded run was a clear";
+}
+
+TEST(Autoplay, PlayingOnItTapsTheNextLevelButtonAfterAClear) {
+    TestWorld tw(7);
+    LoadGameScene(tw, Enemies::Fixture);
+    AutoplayPlayer& bot = tw->System<AutoplayPlayer>();
+    bot.settings().playOn = true;
+    for (int f = 0; f < 60 * 120 && bot.reports().empty(); ++f) tw.Step();
+    ASSERT_EQ(bot.reports().size(), 1u);
+    ASSERT_EQ(bot.reports().front().result, Result::Cleared);
+    const engine::Ref<Game_Manager> first(Game_Manager::Instance());
+    // A moment on the clear view, the tap, the fade: the game scene again, on the next level.
+    tw.StepSeconds(4);
+    EXPECT_FALSE(bot.done());
+    EXPECT_EQ(SaveManager::Load().lastSelectedLevelId, 1);
+    EXPECT_FALSE(first) << "the clear's game scene is gone";
+    ASSERT_NE(Game_Manager::Instance(), nullptr);
+    EXPECT_EQ(Game_Manager::Instance()->CurrentState(), GameState::Playing);
 }
 
 TEST(Autoplay, AimMapsBackThroughTheStrip) {
@@ -179,9 +212,7 @@ TEST(Autoplay, AimMapsBackThroughTheStrip) {
 
 TEST(Autoplay, ALevelWithNoEnemyIsGivenUpAsStuck) {
     TestWorld tw;
-    LoadGameScene(tw, false);
-    // Whatever the level holds, no enemy stands in it before its first frame.
-    for (Enemy* e : tw->FindObjectsByType<Enemy>()) e->object().SetActive(false);
+    LoadGameScene(tw, Enemies::None);
     AutoplayPlayer& bot = tw->System<AutoplayPlayer>();
     bot.settings().giveUpFrames = 600;
     PlayUntilDone(tw, 700);
