@@ -5,19 +5,14 @@
 // steady play (from the fight's first seconds until the level is won).
 //
 // Saves go to /dev/shm when there is one, so the disk's flush time does not count.
-// The level is the shipped test level; while that holds no enemy, the autoplay tests' fixture
-// (tests/content/autoplay/Two_Riflemen.template.json) is added to it before the first frame.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "AutoplayPlayer.h"
-#include "Enemy.h"
 #include "Game_Manager.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -26,7 +21,6 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/ContentLibrary.h"
-#include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneManager.h"
 
 using namespace engine;
@@ -70,18 +64,7 @@ struct LevelRun {
         fs::remove_all(dataDir, ec);
     }
 
-    bool Load() {
-        if (!world->System<SceneManager>().LoadNow(*world, "Game_Scene")) return false;
-        if (!world->FindObjectsByType<Enemy>().empty()) return true;
-        std::ifstream in(std::string(PEEKSHOT_SOURCE_DIR) + "/tests/content/autoplay/Two_Riflemen.template.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        SceneObject* fixture = world->System<ContentLibrary>().LoadTemplateText(text.str(), "Two_Riflemen", nullptr);
-        SceneObject* level = world->Find("Level_Test");
-        if (!fixture || !level) return false;
-        Instantiate(*world, *fixture, &level->transform());
-        return true;
-    }
+    bool Load() { return world->System<SceneManager>().LoadNow(*world, "Game_Scene"); }
 
     fs::path dataDir;
     std::unique_ptr<World> world;
@@ -97,7 +80,7 @@ void BM_AutoplayLevel(benchmark::State& state) {
         state.PauseTiming();
         auto run = std::make_unique<LevelRun>(seed++);
         if (!run->Load()) {
-            state.SkipWithError("the game scene or the level did not load");
+            state.SkipWithError("the game scene did not load");
             break;
         }
         AutoplayPlayer& bot = run->world->System<AutoplayPlayer>();

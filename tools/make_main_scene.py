@@ -246,6 +246,9 @@ def home():
                     [action(MENU, "UIManager", "OnClick_Character_Shop")]),
         round_button("Sound Button", "Menu/Icon_Sound.svg", (-100, 100), (1, 0),
                      [action(MENU, "Sound_UI_Manager", "OpenSoundUI")]),
+        # The build's version, small in the corner across from the sound button.
+        obj("Version", rect(anchor_min=(0, 0), pivot=(0, 0), size=(400, 60), pos=(36, 30)),
+            [text("", 34, PALE, "LowerLeft", bold=False), {"type": "VersionLabel"}]),
     ], oid="home")
 
 
@@ -324,6 +327,7 @@ def scene():
         {"type": "Weapon_Select_UI", "weaponList": "Data/Main.weapons.json", "weaponUIDisplay": {"ref": "gunDisplay"}},
         {"type": "Sound_UI_Manager", "soundUIPrefab": "Templates/Sound_UI.template.json",
          "safeAreaRoot": {"ref": "safeArea"}},
+        {"type": "MenuBackKey", "uiManager": MENU, "soundUIManager": MENU},
     ], oid="menu")
     manager["components"] = manager["components"][1:]  # a plain object: no UI rectangle
     canvas = {"name": "MenuCanvas",

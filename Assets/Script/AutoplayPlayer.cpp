@@ -173,11 +173,20 @@ void AutoplayPlayer::PlayFrame(Game_Manager& manager) {
     target_ = Ref<Enemy>(target);
     if (clear) lastTargetTime_ = now;
 
+    // The shots worth ducking: every one when low on health, else the ones that hit hard.
+    const float fullHealth = static_cast<float>(player->maxHealth);
+    const bool low = player->currentHealth <= settings_.lowHealth * fullHealth;
+    const int duckFrom = low ? 1 : std::max(1, static_cast<int>(std::ceil(settings_.hardShot * fullHealth)));
+    const Vector3 body = player->bodyCollider ? BodyCentre(*player->bodyCollider) : player->transform().position();
+
     if (down_) {
-        const bool low = player->currentHealth <= settings_.lowHealth * static_cast<float>(player->maxHealth);
         if (switching_ || player->currentAmmo <= 0 || !player->isTouchingSlider) {
             // A press only to change routes, an empty magazine (he reloads at cover), or a
             // press the strip did not take: the finger lifts.
+            Lift();
+        } else if (UnderFire(body, settings_.dodgeAhead, duckFrom)) {
+            // A shot worth ducking is about to arrive: his body is out of reach the moment
+            // the finger lifts.
             Lift();
         } else if (low && hurt) {
             // Hit, and low on health: a moment in cover (his body is out of reach the moment
@@ -198,12 +207,10 @@ void AutoplayPlayer::PlayFrame(Game_Manager& manager) {
     // enemy is out. Only from cover: a press on the way back would turn him round before
     // the next route is drawn.
     if (!target || player->isMoving || player->isReloading || player->currentAmmo <= 0 || now < coverUntil_) return;
-    const bool low = player->currentHealth <= settings_.lowHealth * static_cast<float>(player->maxHealth);
-    if (low && player->bodyCollider && player->shootingPosition) {
-        // Low on health: not out into shots that are on their way to the shooting position.
-        const Vector3 there = BodyCentre(*player->bodyCollider) + player->shootingPosition->position() - player->transform().position();
-        if (UnderFire(there, settings_.waitAhead)) return;
-    }
+    // Not out into such shots on their way to where he will stand.
+    const Vector3 there =
+        player->shootingPosition ? body + player->shootingPosition->position() - player->transform().position() : body;
+    if (UnderFire(there, settings_.waitAhead, duckFrom) || UnderFire(body, settings_.waitAhead, duckFrom)) return;
     MeasureStrip(*strip);
     pressAim_ = player->GetRotation01();
     pressX_ = (stripLeft_ + stripRight_) * 0.5f;
@@ -312,7 +319,7 @@ Enemy* AutoplayPlayer::ChooseTarget(const Player& player, bool& clear) {
     return best;
 }
 
-bool AutoplayPlayer::UnderFire(Vector3 point, float seconds) const {
+bool AutoplayPlayer::UnderFire(Vector3 point, float seconds, int minDamage) const {
     // Enemy shots fly straight at their speed: one that passes within reach of the point in
     // the next `seconds` is on its way there.
     ObjectPool* pool = ObjectPool::Instance();
@@ -321,7 +328,7 @@ bool AutoplayPlayer::UnderFire(Vector3 point, float seconds) const {
         const SceneObject& shot = t->object();
         if (!shot.activeSelf()) continue;
         const Bullet_Enemy* bullet = shot.GetComponent<Bullet_Enemy>();
-        if (!bullet || bullet->hasHit) continue;
+        if (!bullet || bullet->hasHit || bullet->damage < minDamage) continue;
         const Vector3 p = t->position();
         const Vector3 v = t->up() * bullet->speed;
         const float vv = v.x * v.x + v.y * v.y;

@@ -60,12 +60,16 @@ public:
         bool playOn = false;
         /// A level run not over after this many frames is given up as Stuck (10 minutes).
         int64_t giveUpFrames = 36000;
-        /// At or below this share of full health a hit sends it to cover ...
+        /// It ducks shots that take this share of full health or more (a marksman's), and at
+        /// or below lowHealth every shot, ...
+        float hardShot = 0.2f;
         float lowHealth = 0.35f;
-        /// ... for at least this many game seconds, and it goes out again only when no shot is
-        /// on its way to the shooting position to arrive within waitAhead seconds.
+        /// ... lifting when one would arrive within dodgeAhead game seconds, and pressing
+        /// again only when none would arrive at the shooting position within waitAhead.
+        float dodgeAhead = 0.1f;
+        float waitAhead = 0.3f;
+        /// Hurt at or below lowHealth, it stays in cover at least this many game seconds.
         float coverSeconds = 1.0f;
-        float waitAhead = 0.5f;
         /// Out with no enemy out for this long (game seconds), it goes back to cover ...
         float idleSeconds = 1.0f;
         /// ... and with the enemies that are out all hidden from where he stands, after this long.
@@ -111,8 +115,9 @@ private:
     Enemy* ChooseTarget(const Player& player, bool& clear);
     /// Notes which enemies are walking out.
     void WatchEnemies();
-    /// True when an enemy shot will pass within reach of `point` in the next `seconds`.
-    bool UnderFire(engine::Vector3 point, float seconds) const;
+    /// True when an enemy shot of at least `minDamage` will pass within reach of `point` in
+    /// the next `seconds`.
+    bool UnderFire(engine::Vector3 point, float seconds, int minDamage) const;
     /// True when shots from the shooting position reach `target` unhindered.
     bool InTheOpen(const Player& player, const Enemy& target) const;
     /// The finger's screen x that aims at `target` (relative or absolute strip).

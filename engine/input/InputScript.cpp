@@ -91,13 +91,23 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source,
             }
             continue;
         }
+        if (verb == "focus") {
+            if (w.size() != 4 || (w[3] != "lost" && w[3] != "gained")) {
+                fail("expected \"frame N focus lost|gained\"");
+                continue;
+            }
+            e.kind = ScriptedEvent::Kind::Focus;
+            e.down = w[3] == "gained";
+            script.events_.push_back(e);
+            continue;
+        }
         const bool tap = verb == "tap";
         if (verb == "down") e.phase = TouchPhase::Began;
         else if (verb == "move") e.phase = TouchPhase::Moved;
         else if (verb == "up") e.phase = TouchPhase::Ended;
         else if (verb == "cancel") e.phase = TouchPhase::Canceled;
         else if (!tap) {
-            fail("unknown event \"" + std::string(verb) + "\" (expected down, move, up, cancel, tap or key)");
+            fail("unknown event \"" + std::string(verb) + "\" (expected down, move, up, cancel, tap, key or focus)");
             continue;
         }
         // A UI object instead of a position: "@" and its path, to the end of the line (names may
@@ -166,6 +176,7 @@ std::string InputScript::FormatLine(const ScriptedEvent& e) {
     std::string line = "frame " + std::to_string(e.frame) + " ";
     if (e.kind == ScriptedEvent::Kind::Key)
         return line + "key " + (e.down ? "down " : "up ") + std::string(Input::NameOfKey(e.key));
+    if (e.kind == ScriptedEvent::Kind::Focus) return line + (e.down ? "focus gained" : "focus lost");
     line += std::string(PhaseVerb(e.phase)) + " " + std::to_string(e.finger) + " ";
     if (!e.target.empty()) return line + "@" + e.target;
     return line + FloatText(e.x) + (e.xPercent ? "% " : " ") + FloatText(e.y) + (e.yPercent ? "%" : "");

@@ -2,15 +2,15 @@
 // run, and what it did, recorded as an input script, plays back to the same end.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "AutoplayPlayer.h"
+#include "Bullet_Player.h"
 #include "Enemy.h"
 #include "Game_Manager.h"
+#include "Level_Gold_Reward.h"
 #include "Player.h"
 #include "SaveManager.h"
 #include "Slider_Touch.h"
@@ -18,9 +18,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/reflect/Json.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/scene/ContentLibrary.h"
 #include "engine/scene/ContentWriter.h"
-#include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneManager.h"
 #include "support/TestWorld.h"
 
@@ -29,28 +27,17 @@ namespace {
 using engine::testing::TestWorld;
 using Result = AutoplayPlayer::Result;
 
-enum class Enemies { TheLevels, None, Fixture };
-
-// The game scene on its test level, before its first frame: with the level's own enemies,
-// with none, or with the fixture's two riflemen in their place (the level's tally counts
-// the enemies standing at the first frame, so they count as the level's own).
-void LoadGameScene(TestWorld& tw, Enemies enemies) {
+// The game scene on its test level, before its first frame; without enemies, the level's
+// own stand down (the level's tally counts the enemies standing at its first frame).
+void LoadGameScene(TestWorld& tw, bool withEnemies = true) {
     tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
     ASSERT_TRUE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "Game_Scene"));
-    if (enemies == Enemies::TheLevels) return;
-    for (Enemy* e : tw->FindObjectsByType<Enemy>()) e->object().SetActive(false);
-    if (enemies == Enemies::None) return;
-    std::ifstream in(std::string(PEEKSHOT_SOURCE_DIR) + "/tests/content/autoplay/Two_Riflemen.template.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::vector<std::string> errors;
-    engine::SceneObject* fixture =
-        tw->System<engine::ContentLibrary>().LoadTemplateText(text.str(), "Two_Riflemen.template.json", &errors);
-    ASSERT_NE(fixture, nullptr) << (errors.empty() ? "" : errors.front());
-    engine::SceneObject* level = tw->Find("Level_Test");
-    ASSERT_NE(level, nullptr);
-    engine::Instantiate(tw.world(), *fixture, &level->transform());
+    if (!withEnemies)
+        for (Enemy* e : tw->FindObjectsByType<Enemy>()) e->object().SetActive(false);
 }
+
+// Ten minutes of frames, the most a level run is given.
+constexpr int kLevelFrames = 60 * 600;
 
 // Frames until the player is done, at most `limit`.
 int PlayUntilDone(TestWorld& tw, int limit) {
@@ -74,57 +61,58 @@ std::string EndState(TestWorld& tw) {
     return std::regex_replace(state, std::regex("#[0-9]+"), "");
 }
 
-TEST(Autoplay, ClearsALevelThroughTheStripAndReportsIt) {
-    TestWorld tw(7);
-    LoadGameScene(tw, Enemies::Fixture);
+TEST(Autoplay, ClearsTheTestLevelThroughTheStripAndReportsIt) {
+    TestWorld tw(1);
+    LoadGameScene(tw);
+    // What the level holds: the gold its enemies pay, and the hits it takes to fell them.
+    const std::vector<Enemy*> enemies = tw->FindObjectsByType<Enemy>();
+    ASSERT_FALSE(enemies.empty());
+    const Bullet_Player* bullet = tw->FindFirstObjectByType<Bullet_Player>(true);
+    ASSERT_NE(bullet, nullptr);
+    int killGold = 0, hitsNeeded = 0;
+    for (const Enemy* e : enemies) {
+        killGold += e->goldReward;
+        hitsNeeded += (e->maxHealth + bullet->damage - 1) / bullet->damage;
+    }
+    const Level_Gold_Reward* reward = tw->FindFirstObjectByType<Level_Gold_Reward>();
+    const int levelGold = reward ? reward->rewardGold : 100;
+
     AutoplayPlayer& bot = tw->System<AutoplayPlayer>();
-    PlayUntilDone(tw, 60 * 120);
-    ASSERT_TRUE(bot.done()) << "the level is not over after two minutes";
+    PlayUntilDone(tw, kLevelFrames);
+    ASSERT_TRUE(bot.done()) << "the level is not over after ten minutes";
     ASSERT_EQ(bot.reports().size(), 1u);
     const AutoplayPlayer::Report& r = bot.reports().front();
     EXPECT_EQ(r.result, Result::Cleared) << AutoplayPlayer::ReportJson(r);
     EXPECT_EQ(bot.ExitCode(), 0);
     EXPECT_EQ(r.level, 0);
-
-    // Two riflemen of 100 health against 25-damage pistol rounds: eight hits at least.
-    EXPECT_GE(r.hits, 8);
+    EXPECT_EQ(r.hits, hitsNeeded);
     EXPECT_GE(r.shots, r.hits);
     EXPECT_GT(r.health, 0);
     EXPECT_LE(r.health, r.maxHealth);
     EXPECT_GT(r.seconds, 0);
     EXPECT_GT(r.frames, static_cast<int64_t>(r.seconds * 60)) << "the frozen intro counts frames, not game time";
 
-    // Reported once the clear view paid the level's 100 on top of the two kills' 10 each.
-    EXPECT_EQ(SaveManager::Load().gold, 120);
+    // Reported once the clear view paid the level's reward on top of the kills' gold.
+    EXPECT_EQ(SaveManager::Load().gold, killGold + levelGold);
     EXPECT_TRUE(SaveManager::Load().IsLevelCleared(0));
     EXPECT_EQ(tw.log().Count(engine::LogLevel::Error), 0);
-}
-
-TEST(Autoplay, ClearsTheShippedTestLevel) {
-    TestWorld tw(1);
-    LoadGameScene(tw, Enemies::TheLevels);
-    if (tw->FindObjectsByType<Enemy>().empty()) GTEST_SKIP() << "the shipped test level holds no enemy yet";
-    AutoplayPlayer& bot = tw->System<AutoplayPlayer>();
-    PlayUntilDone(tw, 60 * 600);
-    ASSERT_EQ(bot.reports().size(), 1u);
-    EXPECT_EQ(bot.reports().front().result, Result::Cleared) << AutoplayPlayer::ReportJson(bot.reports().front());
 }
 
 TEST(Autoplay, ASeedGivesOneRun) {
     // The same seed twice: the same finger, frame for frame, and the same report.
     auto run = [](uint64_t seed, std::string& json) {
         TestWorld tw(seed);
-        LoadGameScene(tw, Enemies::Fixture);
+        LoadGameScene(tw);
         std::string events;
         tw->System<engine::InputSystem>().SetRecorder(
             [&events](const engine::ScriptedEvent& e) { events += engine::InputScript::FormatLine(e) + "\n"; });
         AutoplayPlayer& bot = tw->System<AutoplayPlayer>();
-        PlayUntilDone(tw, 60 * 120);
+        PlayUntilDone(tw, kLevelFrames);
         json = bot.reports().empty() ? "" : AutoplayPlayer::ReportJson(bot.reports().front());
         return events;
     };
     std::string first, second;
-    const std::string a = run(3, first), b = run(3, second);
+    const std::string a = run(4, first), b = run(4, second);
     ASSERT_FALSE(a.empty());
     EXPECT_EQ(a, b);
     EXPECT_EQ(first, second);
@@ -137,18 +125,18 @@ TEST(Autoplay, ItsRecordedRunPlaysBackToTheSameEnd) {
     std::string played;
     int frames = 0;
     {
-        TestWorld tw(11);
-        LoadGameScene(tw, Enemies::Fixture);
+        TestWorld tw(7);
+        LoadGameScene(tw);
         tw->System<engine::InputSystem>().SetRecorder(
             [&script](const engine::ScriptedEvent& e) { script += engine::InputScript::FormatLine(e) + "\n"; });
         tw->System<AutoplayPlayer>();
-        frames = PlayUntilDone(tw, 60 * 120);
+        frames = PlayUntilDone(tw, kLevelFrames);
         ASSERT_TRUE(tw->System<AutoplayPlayer>().done());
         played = EndState(tw);
     }
     // ... then the script alone, in a fresh world with the same seed, for as many frames.
-    TestWorld tw(11);
-    LoadGameScene(tw, Enemies::Fixture);
+    TestWorld tw(7);
+    LoadGameScene(tw);
     std::vector<std::string> errors;
     tw->System<engine::InputSystem>().SetScript(engine::InputScript::Parse(script, "recorded", errors));
     ASSERT_TRUE(errors.empty()) << errors.front();
@@ -158,11 +146,11 @@ TEST(Autoplay, ItsRecordedRunPlaysBackToTheSameEnd) {
 }
 
 TEST(Autoplay, PlayingOnItTapsTheNextLevelButtonAfterAClear) {
-    TestWorld tw(7);
-    LoadGameScene(tw, Enemies::Fixture);
+    TestWorld tw(1);
+    LoadGameScene(tw);
     AutoplayPlayer& bot = tw->System<AutoplayPlayer>();
     bot.settings().playOn = true;
-    for (int f = 0; f < 60 * 120 && bot.reports().empty(); ++f) tw.Step();
+    for (int f = 0; f < kLevelFrames && bot.reports().empty(); ++f) tw.Step();
     ASSERT_EQ(bot.reports().size(), 1u);
     ASSERT_EQ(bot.reports().front().result, Result::Cleared);
     const engine::Ref<Game_Manager> first(Game_Manager::Instance());
@@ -212,7 +200,7 @@ TEST(Autoplay, AimMapsBackThroughTheStrip) {
 
 TEST(Autoplay, ALevelWithNoEnemyIsGivenUpAsStuck) {
     TestWorld tw;
-    LoadGameScene(tw, Enemies::None);
+    LoadGameScene(tw, false);
     AutoplayPlayer& bot = tw->System<AutoplayPlayer>();
     bot.settings().giveUpFrames = 600;
     PlayUntilDone(tw, 700);
