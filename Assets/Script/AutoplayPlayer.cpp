@@ -7,9 +7,9 @@
 
 #include "Bullet_Enemy.h"
 #include "Bullet_Player.h"
-#include "ObjectPool.h"
 #include "Enemy.h"
 #include "Game_Manager.h"
+#include "ObjectPool.h"
 #include "Player.h"
 #include "Reward_Gold_Animation.h"
 #include "SaveManager.h"

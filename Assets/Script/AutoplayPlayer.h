@@ -1,9 +1,10 @@
 #pragma once
 // AutoplayPlayer: a player that plays the game by itself, for --autoplay and for the tests
 // that prove a level can be won. It has one finger and uses it as a person does: it taps the
-// tutorial's button, waits out the level's title, presses the touch strip when an enemy is
-// out, slides to aim at it, holds while the magazine has rounds, lifts to reload, or to take
-// cover for a moment when its health is low, and goes on until the level is cleared or lost.
+// tutorial's button, waits out the level's title, presses the touch strip when an enemy
+// walks out, slides to aim at it, holds while the magazine has rounds, and lifts to reload,
+// to duck a shot that hits hard (every shot once its health is low) or to change routes when
+// the enemies are hidden from this one, until the level is cleared or lost.
 //
 // It never calls the gunman or the strip: it only looks at the game and queues pointer
 // events, at the start of each frame's input step (before the input system reads them), so
