@@ -1,5 +1,5 @@
 // A whole level played by the autoplay player, headless and without drawing, as fast as the
-// engine goes: the game scene on its test level, from the first frame through the tutorial,
+// engine goes: the game scene on the test level (Level_Test in the loader's place of level 0), from the first frame through the tutorial,
 // the title and the fight until the clear view has paid the reward. Reports simulated
 // seconds per real second (frames × 1/60 s over wall time) and heap allocations per frame in
 // steady play (from the fight's first seconds until the level is won).
@@ -14,6 +14,7 @@
 
 #include "AutoplayPlayer.h"
 #include "Game_Manager.h"
+#include "LevelLoader.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -64,7 +65,15 @@ struct LevelRun {
         fs::remove_all(dataDir, ec);
     }
 
-    bool Load() { return world->System<SceneManager>().LoadNow(*world, "Game_Scene"); }
+    // The game scene, with the test level in the level loader's place of level 0.
+    bool Load() {
+        if (!world->System<SceneManager>().LoadNow(*world, "Game_Scene")) return false;
+        LevelLoader* loader = world->FindFirstObjectByType<LevelLoader>();
+        SceneObject* level = world->System<ContentLibrary>().LoadTemplate("Templates/Levels/Level_Test.template.json");
+        if (!loader || loader->levelPrefabs.empty() || !level) return false;
+        loader->levelPrefabs[0] = level;
+        return true;
+    }
 
     fs::path dataDir;
     std::unique_ptr<World> world;
@@ -80,7 +89,7 @@ void BM_AutoplayLevel(benchmark::State& state) {
         state.PauseTiming();
         auto run = std::make_unique<LevelRun>(seed++);
         if (!run->Load()) {
-            state.SkipWithError("the game scene did not load");
+            state.SkipWithError("the game scene or the test level did not load");
             break;
         }
         AutoplayPlayer& bot = run->world->System<AutoplayPlayer>();

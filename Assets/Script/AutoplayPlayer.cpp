@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include "Bullet_Enemy.h"
-#include "Bullet_Player.h"
 #include "Enemy.h"
 #include "Game_Manager.h"
 #include "ObjectPool.h"
@@ -97,32 +96,45 @@ void AutoplayPlayer::StartLevel(Game_Manager& manager) {
     run_.level = SaveManager::Load().lastSelectedLevelId;
     startFrame_ = world().time().frameCount;
     startTime_ = world().time().time;
-    player_ = Ref<Player>(world().FindFirstObjectByType<Player>());
+    // The level itself may come a frame later (the level loader puts it in place before the
+    // first frame): its gunman and enemies are looked up once they are there.
+    player_ = {};
+    levelFound_ = false;
+    enemies_.clear();
+    enemyHealth_.clear();
+    enemyStandDistance_.clear();
+    comingOut_.clear();
+    target_ = {};
+    lastAmmo_ = 0;
+    lastHealth_ = 0;
+    lastTargetTime_ = 0;
+    coverUntil_ = 0;
+    nextTapAt_ = 0;
+}
+
+void AutoplayPlayer::FindLevel() {
+    Player* player = world().FindFirstObjectByType<Player>();
+    if (!player) return;
+    levelFound_ = true;
+    player_ = Ref<Player>(player);
     strip_ = Ref<Slider_Touch>(world().FindFirstObjectByType<Slider_Touch>(true));
     tutorialGate_ = Ref<TutorialGate>(world().FindFirstObjectByType<TutorialGate>());
     // The clear view's count-up, hidden until the level is won.
     reward_ = Ref<Reward_Gold_Animation>(world().FindFirstObjectByType<Reward_Gold_Animation>(true));
     // The enemies standing in the level now are the ones the level counts.
-    enemies_.clear();
-    enemyHealth_.clear();
-    enemyStandDistance_.clear();
-    comingOut_.clear();
     for (Enemy* e : world().FindObjectsByType<Enemy>()) {
         enemies_.emplace_back(e);
         enemyHealth_.push_back(e->currentHealth);
         enemyStandDistance_.push_back(-1);
         comingOut_.push_back(false);
     }
-    target_ = {};
-    lastAmmo_ = player_ ? player_->currentAmmo : 0;
-    lastHealth_ = player_ ? player_->currentHealth : 0;
-    lastTargetTime_ = 0;
-    coverUntil_ = 0;
-    nextTapAt_ = 0;
+    lastAmmo_ = player->currentAmmo;
+    lastHealth_ = player->currentHealth;
 }
 
 void AutoplayPlayer::PlayFrame(Game_Manager& manager) {
     const TimeState& time = world().time();
+    if (!levelFound_) FindLevel();
     Player* player = player_.get();
     if (player) Count(*player);
     const bool hurt = player && player->currentHealth < lastHealth_;
@@ -239,16 +251,12 @@ void AutoplayPlayer::Count(const Player& player) {
     // Each cartridge that leaves the magazine is a shot; refills are not.
     if (player.currentAmmo < lastAmmo_) run_.shots += lastAmmo_ - player.currentAmmo;
     lastAmmo_ = player.currentAmmo;
-    // Each bullet's damage off an enemy's health is a hit.
+    // Each time an enemy's health drops, it was hit (by the gunman or a squad member).
     for (size_t i = 0; i < enemies_.size(); ++i) {
         const Enemy* e = enemies_[i].get();
         if (!e) continue;
-        const int drop = enemyHealth_[i] - e->currentHealth;
+        if (e->currentHealth < enemyHealth_[i]) ++run_.hits;
         enemyHealth_[i] = e->currentHealth;
-        if (drop <= 0) continue;
-        const Bullet_Player* bullet = world().FindFirstObjectByType<Bullet_Player>(true);
-        const int damage = bullet && bullet->damage > 0 ? bullet->damage : drop;
-        run_.hits += std::max(1, static_cast<int>(std::lround(static_cast<double>(drop) / damage)));
     }
 }
 

@@ -51,7 +51,7 @@ public:
         int health = 0;        // the gunman's health left
         int maxHealth = 0;
         int shots = 0;         // cartridges fired
-        int hits = 0;          // player bullets that hurt an enemy
+        int hits = 0;          // times an enemy was hurt (by the gunman's or a squad member's bullets)
     };
 
     /// How it plays.
@@ -106,6 +106,8 @@ private:
     enum class Phase { Waiting, Playing, Ending, Over };
 
     void StartLevel(Game_Manager& manager);
+    /// Looks up the level's gunman, strip, tutorial, clear view and enemies, once the gunman is there.
+    void FindLevel();
     void PlayFrame(Game_Manager& manager);
     void EndFrame(Game_Manager& manager);
     void Count(const Player& player);
@@ -142,6 +144,7 @@ private:
     // The level run being played.
     engine::Ref<Game_Manager> manager_;
     engine::Ref<Player> player_;
+    bool levelFound_ = false;       // the gunman and the enemies have been looked up
     engine::Ref<Slider_Touch> strip_;
     engine::Ref<TutorialGate> tutorialGate_;
     engine::Ref<Reward_Gold_Animation> reward_;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "AutoplayPlayer.h"
-#include "Bullet_Player.h"
 #include "Enemy.h"
 #include "Game_Manager.h"
 #include "Level_Gold_Reward.h"
@@ -19,21 +18,32 @@
 #include "engine/reflect/Json.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/ContentWriter.h"
+#include "engine/scene/ContentLibrary.h"
 #include "engine/scene/SceneManager.h"
 #include "support/TestWorld.h"
+#include "test_level.h"
 
 namespace {
 
 using engine::testing::TestWorld;
 using Result = AutoplayPlayer::Result;
 
-// The game scene on its test level, before its first frame; without enemies, the level's
-// own stand down (the level's tally counts the enemies standing at its first frame).
+// The game scene on the test level (in the level loader's place of level 0), after the
+// loader has put it in place; without enemies, the level's own are taken out of the stored
+// level first, so none stands in it when the tally counts them.
 void LoadGameScene(TestWorld& tw, bool withEnemies = true) {
     tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
-    ASSERT_TRUE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "Game_Scene"));
-    if (!withEnemies)
-        for (Enemy* e : tw->FindObjectsByType<Enemy>()) e->object().SetActive(false);
+    ASSERT_TRUE(LoadGameSceneOnTestLevel(tw));
+    if (!withEnemies) {
+        engine::SceneObject* level = tw->System<engine::ContentLibrary>().LoadTemplate(kTestLevel);
+        std::vector<engine::Transform*> todo{&level->transform()};
+        while (!todo.empty()) {
+            engine::Transform* t = todo.back();
+            todo.pop_back();
+            if (t->object().GetComponent<Enemy>()) t->object().SetActive(false);
+            else todo.insert(todo.end(), t->children().begin(), t->children().end());
+        }
+    }
 }
 
 // Ten minutes of frames, the most a level run is given.
@@ -64,20 +74,16 @@ std::string EndState(TestWorld& tw) {
 TEST(Autoplay, ClearsTheTestLevelThroughTheStripAndReportsIt) {
     TestWorld tw(1);
     LoadGameScene(tw);
-    // What the level holds: the gold its enemies pay, and the hits it takes to fell them.
+    AutoplayPlayer& bot = tw->System<AutoplayPlayer>();
+    tw.Step();  // the level loader puts the level in place
+    // What the level holds: the gold its enemies pay.
     const std::vector<Enemy*> enemies = tw->FindObjectsByType<Enemy>();
     ASSERT_FALSE(enemies.empty());
-    const Bullet_Player* bullet = tw->FindFirstObjectByType<Bullet_Player>(true);
-    ASSERT_NE(bullet, nullptr);
-    int killGold = 0, hitsNeeded = 0;
-    for (const Enemy* e : enemies) {
-        killGold += e->goldReward;
-        hitsNeeded += (e->maxHealth + bullet->damage - 1) / bullet->damage;
-    }
+    int killGold = 0;
+    for (const Enemy* e : enemies) killGold += e->goldReward;
     const Level_Gold_Reward* reward = tw->FindFirstObjectByType<Level_Gold_Reward>();
     const int levelGold = reward ? reward->rewardGold : 100;
 
-    AutoplayPlayer& bot = tw->System<AutoplayPlayer>();
     PlayUntilDone(tw, kLevelFrames);
     ASSERT_TRUE(bot.done()) << "the level is not over after ten minutes";
     ASSERT_EQ(bot.reports().size(), 1u);
@@ -85,8 +91,8 @@ TEST(Autoplay, ClearsTheTestLevelThroughTheStripAndReportsIt) {
     EXPECT_EQ(r.result, Result::Cleared) << AutoplayPlayer::ReportJson(r);
     EXPECT_EQ(bot.ExitCode(), 0);
     EXPECT_EQ(r.level, 0);
-    EXPECT_EQ(r.hits, hitsNeeded);
-    EXPECT_GE(r.shots, r.hits);
+    EXPECT_GE(r.hits, static_cast<int>(enemies.size())) << "every enemy was hurt before it fell";
+    EXPECT_GT(r.shots, 0);
     EXPECT_GT(r.health, 0);
     EXPECT_LE(r.health, r.maxHealth);
     EXPECT_GT(r.seconds, 0);

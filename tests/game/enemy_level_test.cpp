@@ -16,6 +16,7 @@
 #include "Enemy_Attack_Manager.h"
 #include "Game_Manager.h"
 #include "Player.h"
+#include "Player_Sub.h"
 #include "Reward_Gold_Animation.h"
 #include "SaveManager.h"
 #include "Target_Manager.h"
@@ -26,6 +27,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "support/TestWorld.h"
+#include "test_level.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ struct LevelRun {
         tw->System<engine::InputSystem>().SetScript(std::move(s));
         // Nothing here looks at the pictures: draw only what a screenshot would ask for.
         tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
-        EXPECT_TRUE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "Game_Scene"));
+        EXPECT_TRUE(LoadGameSceneOnTestLevel(tw));
         tw.Step(1);
         gm = Game_Manager::Instance();
         player = tw->FindFirstObjectByType<Player>();
@@ -154,6 +156,8 @@ TEST(EnemyLevel, TheScriptShootsEveryEnemyAndTheClearIsPaidIntoTheSaveFile) {
 
 TEST(EnemyLevel, AGunmanStandingInTheOpenWithoutShootingBackIsKilled) {
     LevelRun run("lose_level.input");
+    // The gunman alone: the level's squad member would shoot back for him.
+    for (Player_Sub* squad : run.tw->FindObjectsByType<Player_Sub>()) engine::Destroy(squad->object());
     run.PlayToTheEnd();
     ASSERT_TRUE(run.Failed());
     EXPECT_EQ(run.gm->CurrentState(), GameState::Failed);
