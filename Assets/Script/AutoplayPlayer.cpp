@@ -8,6 +8,7 @@
 #include "Bullet_Enemy.h"
 #include "Enemy.h"
 #include "Game_Manager.h"
+#include "Glass_Break.h"
 #include "ObjectPool.h"
 #include "Player.h"
 #include "Reward_Gold_Animation.h"
@@ -39,6 +40,8 @@ constexpr double kPlayOnPause = 1;
 // How near an enemy shot may pass the gunman's middle and still be taken for a hit (his
 // body is 0.6 wide; the rest is margin).
 constexpr float kShotReach = 0.6f;
+// Panes of glass a line of fire may pass through before it counts as blocked.
+constexpr int kPanesSeenThrough = 4;
 // A slide smaller than this (screen pixels) is not worth a move event.
 constexpr float kSlideStep = 0.25f;
 
@@ -361,9 +364,20 @@ bool AutoplayPlayer::InTheOpen(const Player& player, const Enemy& target) const 
     const bool hittable = body.enabled();
     for (const float k : {0.0f, 1.0f, -1.0f}) {
         const Vector3 aimPoint = centre + side * k;
-        const Vector2 dir{aimPoint.x - from.x, aimPoint.y - from.y};
-        const float dist = std::sqrt(dir.x * dir.x + dir.y * dir.y);
-        const RaycastHit2D hit = Physics2D::Raycast({from.x, from.y}, dir, hittable ? dist + 1 : dist, player.enemyLayer);
+        Vector2 start{from.x, from.y};
+        Vector2 dir{aimPoint.x - from.x, aimPoint.y - from.y};
+        float left = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+        if (left <= 0) return false;
+        dir = {dir.x / left, dir.y / left};
+        if (hittable) left += 1;
+        // A pane of glass breaks under the first shot: the line goes on through it.
+        RaycastHit2D hit = Physics2D::Raycast(start, dir, left, player.enemyLayer);
+        for (int panes = 0; hit && panes < kPanesSeenThrough && hit.collider->GetComponentInParent<Glass_Break>(); ++panes) {
+            const float on = hit.distance + 0.01f;
+            start = {start.x + dir.x * on, start.y + dir.y * on};
+            left -= on;
+            hit = left > 0 ? Physics2D::Raycast(start, dir, left, player.enemyLayer) : RaycastHit2D{};
+        }
         if (hit ? !hit.collider->GetComponentInParent<Enemy>() : hittable) return false;
     }
     return true;
