@@ -570,18 +570,38 @@ bool ContentLibrary::BuildScene(std::string_view assetPath) {
     return true;
 }
 
+namespace {
+// Reads `text` as a content file of either kind: its roots on success, else its errors.
+bool BuildFromText(World& w, ContentLibrary& lib, std::string_view text, const std::string& label, bool isScene,
+                   std::vector<SceneObject*>& roots, std::vector<std::string>* errors);
+}  // namespace
+
 SceneObject* ContentLibrary::LoadTemplateText(std::string_view text, const std::string& label,
                                               std::vector<std::string>* errors) {
+    std::vector<SceneObject*> roots;
+    if (!BuildFromText(world(), *this, text, label, false, roots, errors)) return nullptr;
+    return roots.front();
+}
+
+bool ContentLibrary::LoadSceneText(std::string_view text, const std::string& label, std::vector<SceneObject*>& roots,
+                                   std::vector<std::string>* errors) {
+    return BuildFromText(world(), *this, text, label, true, roots, errors);
+}
+
+namespace {
+bool BuildFromText(World& w, ContentLibrary& lib, std::string_view text, const std::string& label, bool isScene,
+                   std::vector<SceneObject*>& roots, std::vector<std::string>* errors) {
     std::vector<std::string> found;
     Json doc;
     std::string why;
-    SceneObject* root = nullptr;
+    bool ok = false;
     if (!ParseJson(text, doc, why)) {
         found.push_back(label + ": " + why);
     } else {
-        ContentFileBuilder b(world(), *this, label, nullptr);
-        if (b.BuildTemplate(doc)) {
-            root = b.roots_.front();
+        ContentFileBuilder b(w, lib, label, nullptr);
+        if (isScene ? b.BuildScene(doc) : b.BuildTemplate(doc)) {
+            roots = b.roots_;
+            ok = true;
         } else {
             found = b.TakeErrors();
             b.DestroyBuilt();
@@ -590,8 +610,9 @@ SceneObject* ContentLibrary::LoadTemplateText(std::string_view text, const std::
     if (errors) errors->insert(errors->end(), found.begin(), found.end());
     else
         for (const auto& line : found) Log::Error(line);
-    return root;
+    return ok;
 }
+}  // namespace
 
 std::string ContentLibrary::TemplatePath(const SceneObject& root) const {
     for (const auto& [path, e] : files_)
