@@ -108,6 +108,7 @@ TEST(ContentErrors, HostileTextGivesAPositionedErrorAndNeverCrashes) {
         {"deep objects", [] { std::string s; for (int i = 0; i < 70; ++i) s += "{\"a\":"; return s; }(), "line 1, column 321: nested deeper than 64 levels"},
         {"negative overflow", "[1, -1e400]", "line 1, column 5: number out of range: -1e400"},
         {"duplicate key on line 2", "{\"a\": 1,\n \"a\": 2}", "line 2, column 2: duplicate key \"a\""},
+        {"duplicate key spelt with an escape", "{\"a\": 1, \"\\u0061\": 2}", "line 1, column 10: duplicate key \"a\""},
         {"bad utf-8", "[\"\xff\"]", "line 1, column 3: malformed JSON: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\xff'"},
     };
     for (const auto& c : cases) {
