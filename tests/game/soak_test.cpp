@@ -41,7 +41,9 @@
 #endif
 #endif
 #ifdef PEEKSHOT_SOAK_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own count of live heap bytes (its header does not ship with every
+// compiler, the function does).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
