@@ -240,6 +240,12 @@ TEST(Soak, DISABLED_PlayersOverTheWholeGame) {
             tw.log().Clear();
             if (frame >= warmUp) samples.push_back(HeapBytes());
         }
+        // A long run says now and then that it is alive and how it stands.
+        if (frame > 0 && frame % 100000 == 0) {
+            std::printf("soak: frame %ld, %ld scene loads, heap %.1f MB, %zu faults\n", frame, sceneLoads,
+                        HeapBytes() / 1048576.0, faults.size());
+            std::fflush(stdout);
+        }
     }
     for (const std::string& f : faults) ADD_FAILURE() << f;
 
