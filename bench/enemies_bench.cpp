@@ -1,12 +1,14 @@
 // A busy level: 40 enemies running their cycles under the attack coordinator, walking out,
 // turning to the gunman, firing pooled bullets with muzzle flashes, sitting down and walking
-// back, while their bullets fly. Reports the time of one frame per enemy and the heap
-// allocations per frame once every copy the fight needs has been made.
+// back, while their bullets fly and hit the gunman or the cover. Reports the time of one
+// frame per enemy and the heap allocations per frame once every copy the fight needs has
+// been made.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "Bullet_Enemy.h"
 #include "Enemy.h"
 #include "Enemy_Attack_Manager.h"
 #include "ObjectPool.h"
@@ -15,6 +17,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/scene/LayerMask.h"
 #include "engine/scene/Instantiate.h"
 
 using namespace engine;
@@ -25,21 +32,9 @@ size_t AllocationCount();
 
 namespace {
 
-// Stands in for the enemy bullet: flies along its up axis and goes home after its lifetime.
-class BenchEnemyBullet : public Behaviour {
-    ENGINE_COMPONENT(BenchEnemyBullet, Behaviour)
-public:
-    float speed = 10;
-    float lifeTime = 1.5f;
-    float age = 0;
-    void OnEnable() override { age = 0; }
-    void OnUpdate() override {
-        const float dt = world().time().deltaTime;
-        transform().Translate(transform().up() * (speed * dt));
-        age += dt;
-        if (age >= lifeTime) ObjectPool::ReturnToPool(object());
-    }
-};
+constexpr int kPlayerLayer = 8;
+constexpr int kEnemyLayer = 9;
+constexpr int kHitBoxLayer = 11;
 
 constexpr int kEnemies = 40;
 
@@ -47,13 +42,27 @@ struct Level {
     explicit Level(int slots) {
         world.SetFixedFrameTime(1.0f / 60.0f);
         Random::InitState(7);
+        // As in a headless run: trails sample, nothing is rasterised.
+        world.System<RenderSystem>().SetDrawMode(RenderSystem::DrawMode::WhenCaptured);
+        // The shipped enemy bullet: a ray cast over each frame's travel against the gunman
+        // and the cover, a trail, home on a hit or after its lifetime.
         SceneObject& bullet = world.CreateTemplate("EnemyBullet");
-        bullet.AddComponent<BenchEnemyBullet>();
+        auto& b = bullet.AddComponent<Bullet_Enemy>();
+        b.speed = 18;
+        b.lifeTime = 1.5f;
+        b.hitMask = LayerMask::Bit(kPlayerLayer) | LayerMask::Bit(kHitBoxLayer);
+        bullet.AddComponent<SpriteRenderer>();
+        bullet.AddComponent<TrailRenderer>().time = 0.12f;
+        bullet.AddComponent<BoxCollider2D>().SetSize({0.1f, 0.34f});
+        bullet.GetComponent<BoxCollider2D>()->SetIsTrigger(true);
+        bullet.AddComponent<Rigidbody2D>().SetBodyType(RigidbodyType2D::Kinematic);
         bullet.SetActive(false);
         SceneObject& flash = world.CreateTemplate("Flash");
         flash.AddComponent<Poolable>();
         SceneObject& pool = world.CreateTemplate("Pool");
-        pool.AddComponent<ObjectPool>().pools = {{"EnemyBullet", Ref<SceneObject>(bullet), 400},
+        // Room for the most bullets ever in flight at once, so the warm-up uses every copy
+        // (a copy's trail makes its storage at its first flight).
+        pool.AddComponent<ObjectPool>().pools = {{"EnemyBullet", Ref<SceneObject>(bullet), 160},
                                                  {"Flash", Ref<SceneObject>(flash), 80}};
         Instantiate(pool);
         world.CreateObject("Coordinator").AddComponent<Enemy_Attack_Manager>().SetLimits(slots, slots);
@@ -64,7 +73,16 @@ struct Level {
         gunman.transform().SetPosition({0, -6, 0});
         SceneObject& body = world.CreateObject("Player_Body", &gunman.transform());
         body.SetTag("Player");
-        body.AddComponent<BoxCollider2D>();
+        body.SetLayer(kPlayerLayer);
+        body.AddComponent<BoxCollider2D>().SetSize({0.7f, 1.75f});
+        // A row of cover between them, which stops the shots that miss wide.
+        for (int i = 0; i < 8; ++i) {
+            SceneObject& cover = world.CreateObject("Cover");
+            cover.SetTag("HitBox");
+            cover.SetLayer(kHitBoxLayer);
+            cover.transform().SetPosition({-7 + 2 * static_cast<float>(i), -2, 0});
+            cover.AddComponent<BoxCollider2D>().SetSize({1.0f, 0.6f});
+        }
 
         World::BuildScope scope(world);
         for (int i = 0; i < kEnemies; ++i) {
@@ -74,6 +92,7 @@ struct Level {
             root.transform().SetPosition({x, y, 0});
             SceneObject& enemyBody = world.CreateObject("Enemy_Body", &root.transform());
             enemyBody.SetTag("Enemy");
+            enemyBody.SetLayer(kEnemyLayer);
             enemyBody.AddComponent<BoxCollider2D>();
             SceneObject& fire = world.CreateObject("FirePoint", &root.transform());
             fire.transform().SetLocalPosition({0, 0.6f, 0});
@@ -102,8 +121,11 @@ void BM_EnemiesFrame40(benchmark::State& state) {
     // The fixture gunman has no Player component: hand each enemy its target directly.
     level.world.Frame();
     for (Enemy* e : level.enemies) e->cachedTargets = {Ref<Transform>(level.gunman)};
-    // Warm up: many cycles, so every pooled copy and scratch list has been made.
-    for (int i = 0; i < 60 * 90; ++i) level.world.Frame();
+    // Warm up: many cycles, so every pooled copy and scratch list has been made. With few
+    // slots the number of routines alive at once varies from frame to frame, and the
+    // routine frames' free lists still grow, very rarely, at a new high; a long warm-up
+    // leaves that to about one in ten thousand frames.
+    for (int i = 0; i < 60 * 240; ++i) level.world.Frame();
 
     const size_t before = bench::AllocationCount();
     int64_t frames = 0;
@@ -120,4 +142,3 @@ BENCHMARK(BM_EnemiesFrame40)->Arg(4)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-ENGINE_REGISTER(BenchEnemyBullet);

@@ -45,9 +45,9 @@ KINDS = {
     # Slow and tough, long bursts with a wide spread.
     "Heavy": {
         "muzzle": 0.65, "scale": 1.1,
-        "enemy": {"maxHealth": 240, "moveSpeed": 1.3, "bulletsPerSet": 6, "intervalBetweenBullets": 0.12,
+        "enemy": {"maxHealth": 180, "moveSpeed": 1.3, "bulletsPerSet": 6, "intervalBetweenBullets": 0.12,
                   "delayBetweenSets": 1.2, "delay_Start_Fire": 0.5, "numberOfSets": 3,
-                  "fire_Angle_Min": -9, "fire_Angle_Max": 9, "attackDamage": 4, "goldReward": 25,
+                  "fire_Angle_Min": -10, "fire_Angle_Max": 10, "attackDamage": 3, "goldReward": 25,
                   "standDelayMin": 2.5, "standDelayMax": 4.5, "enemyWeaponType": "SMG",
                   "stunDuration": 0.8},
     },

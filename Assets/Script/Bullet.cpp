@@ -21,14 +21,14 @@ void Bullet::Describe(Reflect<Bullet>& r) {
 void Bullet::OnCreate() { trail = GetComponent<TrailRenderer>(); }
 
 void Bullet::OnEnable() {
-    // 1.
+    // A fresh flight.
     hasHit = false;
 
-    // 2-3. The pool has already put it at the muzzle: nothing of its last flight may show.
+    // The pool has already put it at the muzzle: nothing of its last flight may show.
     ResetTrail();
     StartRoutine(EnableTrailNextFrame());
 
-    // 4.
+    // Its life time starts now.
     ScheduleReturn();
 }
 
@@ -59,16 +59,16 @@ void Bullet::ReturnToPool() {
 }
 
 void Bullet::OnUpdate() {
-    // 1.
+    // A bullet that has hit flies no further.
     if (hasHit) return;
 
-    // 2. This frame's travel.
+    // This frame's travel.
     const Vector3 p = transform().position();
     const Vector3 step = transform().up() * (speed * Time::DeltaTime());
     const Vector3 next = p + step;
     const float d = step.Magnitude();
 
-    // 3. A ray over exactly that travel finds what lies in the way, however thin.
+    // A ray over exactly that travel finds what lies in the way, however thin.
     if (d > 0) {
         const Vector2 direction = d < 0.00001f ? Vector2{} : Vector2{step.x / d, step.y / d};
         if (const RaycastHit2D hit = Physics2D::Raycast({p.x, p.y}, direction, d, hitMask)) {
@@ -79,7 +79,7 @@ void Bullet::OnUpdate() {
         }
     }
 
-    // 4.
+    // Nothing in the way: the whole step.
     transform().SetPosition(next);
 }
 

@@ -19,15 +19,15 @@ Bullet_Enemy::Bullet_Enemy() {
 void Bullet_Enemy::Describe(Reflect<Bullet_Enemy>&) {}
 
 void Bullet_Enemy::Init(Vector3 direction) {
-    // 1. Its up direction along the shot.
+    // Its up direction along the shot.
     const float angle = std::atan2(direction.y, direction.x) * Mathf::Rad2Deg - 90.0f;
     transform().SetRotation(Quaternion::FromZAngle(angle));
 
-    // 2.
+    // A trail that starts here, not where the spawn put it.
     ResetTrail();
     StartRoutine(EnableTrailNextFrame());
 
-    // 3. The life time counts from here.
+    // The life time counts from here.
     ScheduleReturn();
 }
 
@@ -37,13 +37,13 @@ void Bullet_Enemy::OnDisable() {
 }
 
 void Bullet_Enemy::HandleHit(Collider2D& hit, Vector3 hitPosition) {
-    // 1.
+    // One hit per flight.
     if (hasHit) return;
     hasHit = true;
 
-    // 2. (Glass is tested first once the level has any.)
+    // Glass is tested first once the level has any.
 
-    // 3. The gunman's body; a squad member's body is reached the same way once they exist.
+    // The gunman's body; a squad member's body is reached the same way once they exist.
     const SceneObject& target = hit.object();
     if (target.CompareTag("Player")) {
         if (Player* player = target.GetComponentInParent<Player>()) {
@@ -54,13 +54,13 @@ void Bullet_Enemy::HandleHit(Collider2D& hit, Vector3 hitPosition) {
         }
     }
 
-    // 4.
+    // Anything but a hit box just ends the flight.
     if (!target.CompareTag("HitBox")) {
         ReturnToPool();
         return;
     }
 
-    // 5.
+    // A hit box shows the object effect.
     SpawnEffect(effectHitObjectTag, hitPosition);
     ReturnToPool();
 }

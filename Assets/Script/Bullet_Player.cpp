@@ -15,11 +15,11 @@ Bullet_Player::Bullet_Player() {
 void Bullet_Player::Describe(Reflect<Bullet_Player>&) {}
 
 void Bullet_Player::HandleHit(Collider2D& hit, Vector3 hitPosition) {
-    // 1.
+    // One hit per flight.
     if (hasHit) return;
     hasHit = true;
 
-    // 2-5. What was hit decides the effect. (Glass is tested first once the level has any.)
+    // What was hit decides the effect. (Glass is tested first once the level has any.)
     const SceneObject& target = hit.object();
     std::string effectTag;
     if (target.CompareTag("Enemy")) {
@@ -34,9 +34,8 @@ void Bullet_Player::HandleHit(Collider2D& hit, Vector3 hitPosition) {
         return;
     }
 
-    // 6. The effect goes home by itself; a tag the pool lacks is the pool's error.
+    // The effect goes home by itself; a tag the pool lacks is the pool's error.
     if (!effectTag.empty()) ObjectPool::SpawnFromPool(effectTag, hitPosition, Quaternion());
 
-    // 7.
     ReturnToPool();
 }

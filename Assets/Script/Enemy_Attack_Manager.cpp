@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Enemy.h"
+#include "Singleton.h"
 #include "engine/core/Random.h"
 
 using namespace engine;
@@ -35,14 +36,8 @@ bool Usable(const Enemy* e) { return e && e->object().activeInHierarchy(); }
 
 Enemy_Attack_Manager* Enemy_Attack_Manager::Instance() { return instance_.get(); }
 
-void Enemy_Attack_Manager::OnCreate() {
-    // One coordinator per scene: a later one removes itself.
-    if (instance_ && instance_.get() != this) {
-        Destroy(object());
-        return;
-    }
-    instance_ = Ref<Enemy_Attack_Manager>(this);
-}
+// One coordinator per scene: a later one removes itself.
+void Enemy_Attack_Manager::OnCreate() { ClaimSingleton(instance_, *this); }
 
 void Enemy_Attack_Manager::ClampRange(int min, int max, int& low, int& high) {
     low = std::max(std::min(min, max), 1);

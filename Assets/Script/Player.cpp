@@ -90,17 +90,16 @@ void Player_SpriteSwap::Describe(Reflect<Player_SpriteSwap>& r) {
 // ---- start-up -----------------------------------------------------------------------------
 
 void Player::OnStart() {
-    // 1. His own HUD, registered with the game manager.
+    // His own HUD, registered with the game manager.
     MakeHUD();
 
-    // 2.
+    // The weapon the save record has selected, for the log.
     Log::Info(fmt::format("현재 선택된 무기 ID: {}", SaveManager::Load().selectedWeaponId), this);
 
-    // 3.
     BuildRoutesFromHierarchy();
 
-    // 4. Wait at cover on the current route. The route read is the one the index names, so
-    //    an empty one there counts as no route instead of reading past its end.
+    // Wait at cover on the current route. The route read is the one the index names, so
+    // an empty one there counts as no route instead of reading past its end.
     bool onRoute = false;
     if (!routes.empty()) {
         currentRouteIndex = std::clamp<int32_t>(currentRouteIndex, 0, static_cast<int32_t>(routes.size()) - 1);
@@ -114,7 +113,7 @@ void Player::OnStart() {
     }
     if (!onRoute) initialPosition = transform().position();
 
-    // 5. Full health and a full magazine, on the HUD too.
+    // Full health and a full magazine, on the HUD too.
     currentHealth = maxHealth;
     currentAmmo = maxAmmo;
     if (Game_Manager* gm = Game_Manager::Instance()) {
@@ -122,43 +121,42 @@ void Player::OnStart() {
         gm->SetAmmo(currentAmmo);
     }
 
-    // 6. His body can be hit only while the strip is held.
+    // His body can be hit only while the strip is held.
     if (Transform* body = transform().Find("Player_Body")) {
         playerBody = body;
         bodyCollider = body->object().GetComponent<BoxCollider2D>();
         if (bodyCollider) bodyCollider->SetEnabled(false);
     }
 
-    // 7. The laser is drawn in world space, and only at the shooting position.
+    // The laser is drawn in world space, and only at the shooting position.
     if (lineRenderer) {
         lineRenderer->useWorldSpace = true;
         lineRenderer->SetEnabled(false);
     }
 
-    // 8.
+    // Cover is where he stands now: the route's first point when he was put on one.
     initialPosition = transform().position();
 
-    // 9.
+    // The crosshair shows from the start and stays on.
     if (crosshair) crosshair->SetActive(true);
 
-    // 10.
+    // The aim he starts with.
     UpdateRotation(rotation01);
 }
 
 void Player::MakeHUD() {
-    // 1.
+    // A player without a HUD template brings none.
     if (!hudPrefab) return;
 
-    // 2. The main canvas, else any canvas, else the top of the scene.
+    // The main canvas, else any canvas, else the top of the scene.
     Transform* parent = nullptr;
     if (SceneObject* tagged = FindWithTag(mainCanvasTag)) parent = &tagged->transform();
     else if (Canvas* canvas = FindFirstObjectByType<Canvas>()) parent = &canvas->transform();
 
-    // 3.
     PlayerHUD& hud = Instantiate(*hudPrefab, parent);
     hudInstance = &hud;
 
-    // 4. The HUD registers itself as it wakes; one registration is enough.
+    // The HUD registers itself as it wakes; one registration is enough.
     if (Game_Manager* gm = Game_Manager::Instance())
         if (gm->RegisteredHUD() != static_cast<IPlayerHUD*>(&hud)) gm->RegisterPlayerHUD(&hud);
 }
@@ -175,11 +173,11 @@ void Player::OnDrawGizmos(Gizmos& gizmos) {
 }
 
 void Player::BuildRoutesFromHierarchy() {
-    // 1.
+    // Points of an earlier build are forgotten.
     for (PathRoute& route : routes) route.pointsW.clear();
 
-    // 2. Every transform below the root, in hierarchy order, then sorted by name; the
-    //    stable sort keeps hierarchy order among equal names.
+    // Every transform below the root, in hierarchy order, then sorted by name; the
+    // stable sort keeps hierarchy order among equal names.
     for (PathRoute& route : routes) {
         if (!route.root) continue;
         std::vector<Transform*> points;
@@ -198,23 +196,23 @@ void Player::PlaceShootingPosition(Vector3 point) {
 // ---- touch strip --------------------------------------------------------------------------
 
 void Player::OnSliderTouchStart() {
-    // 1. Reloading: the touch is ignored entirely.
+    // Reloading: the touch is ignored entirely.
     if (isReloading) return;
 
-    // 2. He can be hit while the strip is held.
+    // He can be hit while the strip is held.
     isTouchingSlider = true;
     if (bodyCollider) bodyCollider->SetEnabled(true);
 
-    // 3.
+    // His first accepted touch is announced once.
     if (!hasFirstTouched) {
         hasFirstTouched = true;
         if (OnPlayerFirstTouch.HasSubscribers()) OnPlayerFirstTouch.Raise();
     }
 
-    // 4. Out along the current route, from its first point.
+    // Out along the current route, from its first point.
     StartPathMove(true);
 
-    // 5-7. Crouched and silent until he reaches the shooting position.
+    // Crouched and silent until he reaches the shooting position.
     if (animator) animator->SetBool("IsStanding", false);
     StopFireBurstSafe();
     SetVisualsActive(false);
@@ -229,19 +227,19 @@ void Player::OnSliderTouchEnd() {
         return;
     }
 
-    // 1.
+    // He can no longer be hit.
     isTouchingSlider = false;
     if (bodyCollider) bodyCollider->SetEnabled(false);
 
-    // 2. Back along the route to cover.
+    // Back along the route to cover.
     StartPathMove(false);
 
-    // 3-5.
+    // Crouched, not firing, no sight on the way back.
     if (animator) animator->SetBool("IsStanding", false);
     StopFireBurstSafe();
     SetVisualsActive(false);
 
-    // 6.
+    // An empty magazine reloads; otherwise the HUD hears the count.
     ReloadOrReportAmmo();
 }
 
@@ -258,7 +256,7 @@ void Player::ReloadOrReportAmmo() {
 // ---- walking ------------------------------------------------------------------------------
 
 void Player::StartPathMove(bool forward) {
-    // 1. Along a copy of the current route: out in order, back reversed.
+    // Along a copy of the current route: out in order, back reversed.
     if (!routes.empty() && currentRouteIndex >= 0 && currentRouteIndex < static_cast<int32_t>(routes.size()) &&
         !routes[static_cast<size_t>(currentRouteIndex)].pointsW.empty()) {
         std::vector<Vector3> path = routes[static_cast<size_t>(currentRouteIndex)].pointsW;
@@ -270,8 +268,8 @@ void Player::StartPathMove(bool forward) {
         return;
     }
 
-    // 2. Without a usable route there is only a target; the walk follows routes alone, so
-    //    he neither moves nor stands up.
+    // Without a usable route there is only a target; the walk follows routes alone, so
+    // he neither moves nor stands up.
     if (forward) targetPosition = shootingPosition ? shootingPosition->position() : transform().position();
     else targetPosition = initialPosition;
     activePath.reset();
@@ -289,24 +287,24 @@ void Player::OnUpdate() {
 }
 
 void Player::WalkStep() {
-    // 1.
+    // The next point of the route.
     targetPosition = (*activePath)[static_cast<size_t>(activePathIndex)];
 
-    // 2. Straight toward the point, never past it.
+    // Straight toward the point, never past it.
     const Vector3 position = Vector3::MoveTowards(transform().position(), targetPosition, moveSpeed * Time::DeltaTime());
     transform().SetPosition(position);
 
-    // 3.
+    // Not there yet.
     if (Vector3::Distance(position, targetPosition) > arriveThreshold) return;
 
-    // 4.
+    // Exactly on the point, so small misses do not add up along the route.
     if (snapOnReach) transform().SetPosition(targetPosition);
 
-    // 5.
+    // On to the next point while there is one.
     ++activePathIndex;
     if (activePathIndex < static_cast<int32_t>(activePath->size())) return;
 
-    // 6. The walk is over: standing and firing while the strip is held, crouched otherwise.
+    // The walk is over: standing and firing while the strip is held, crouched otherwise.
     isMoving = false;
     if (isTouchingSlider) {
         if (animator) animator->SetBool("IsStanding", true);
@@ -318,7 +316,7 @@ void Player::WalkStep() {
         if (currentAmmo <= 0 && !isReloading && animator) animator->SetBool("IsReloading", true);
     }
 
-    // 7. Back at cover: the next touch takes another route.
+    // Back at cover: the next touch takes another route.
     if (isReturning) {
         PickNextRoute();
         ApplyRouteForNextTouch();
@@ -337,17 +335,16 @@ void Player::PickNextRoute() {
 }
 
 void Player::ApplyRouteForNextTouch() {
-    // 1.
+    // Only a drawn route that exists is applied.
     if (nextRouteIndex < 0 || nextRouteIndex >= static_cast<int32_t>(routes.size())) return;
 
-    // 2.
     currentRouteIndex = nextRouteIndex;
 
-    // 3.
+    // A route without points leaves cover and shooting position where they are.
     const std::vector<Vector3>& points = routes[static_cast<size_t>(currentRouteIndex)].pointsW;
     if (points.empty()) return;
 
-    // 4. He stays where this return ended; the next touch walks him to the new cover first.
+    // He stays where this return ended; the next touch walks him to the new cover first.
     initialPosition = points.front();
     PlaceShootingPosition(points.back());
 }
@@ -355,14 +352,14 @@ void Player::ApplyRouteForNextTouch() {
 // ---- laser sight --------------------------------------------------------------------------
 
 void Player::UpdateLaserSight() {
-    // 1.
+    // No sight unless the strip is held and no reload runs.
     if (!isTouchingSlider || isReloading) {
         if (animator) animator->SetBool("IsStanding", false);
         SetVisualsActive(false);
         return;
     }
 
-    // 2.
+    // From the laser point along its up direction; a broken transform skips the frame.
     if (!laserPoint) return;
     const Vector3 p = laserPoint->position();
     const Vector3 u = laserPoint->up();
@@ -370,23 +367,22 @@ void Player::UpdateLaserSight() {
     const Vector2 direction{u.x, u.y};
     if (!IsFinite(origin) || !IsFinite(direction)) return;
 
-    // 3.
     const RaycastHit2D hit = Physics2D::Raycast(origin, direction, laserVisualLength, enemyLayer);
 
-    // 4. The sight stops at an enemy or a hit box within its length.
+    // The sight stops at an enemy or a hit box within its length.
     Vector2 end = origin + direction * laserVisualLength;
     if (hit && (hit.collider->object().CompareTag("Enemy") || hit.collider->object().CompareTag("HitBox")) &&
         Vector2::Distance(origin, hit.point) <= laserVisualLength)
         end = hit.point;
 
-    // 5.
+    // The line as two points in the world.
     if (lineRenderer && lineRenderer->enabled()) {
         if (lineRenderer->positionCount() != 2) lineRenderer->SetPositionCount(2);
         lineRenderer->SetPosition(0, Vector3(origin.x, origin.y, 0));
         lineRenderer->SetPosition(1, Vector3(end.x, end.y, 0));
     }
 
-    // 6.
+    // The sight comes on unless he is firing; while he fires it stays as it is.
     if (!isFiring) SetVisualsActive(true);
 }
 
@@ -399,10 +395,9 @@ void Player::SetVisualsActive(bool active) {
 // ---- aim ----------------------------------------------------------------------------------
 
 void Player::UpdateRotation(float sliderValue) {
-    // 1.
     rotation01 = Mathf::Clamp01(sliderValue);
 
-    // 2.
+    // Between the two angle limits, about the screen axis.
     if (playerTransform)
         playerTransform->SetRotation(
             Quaternion::FromZAngle(minRotationAngle + (maxRotationAngle - minRotationAngle) * rotation01));
@@ -425,24 +420,23 @@ void Player::StopFireBurstSafe() {
 }
 
 Routine Player::FireBurst() {
-    // 1.
+    // Nothing to do when already firing, reloading or empty.
     if (isFiring || isReloading || currentAmmo < 1) {
         fireBurstCo = {};
         co_return;
     }
 
-    // 2.
     isFiring = true;
 
     while (true) {
-        // 3. The burst loop runs while the strip is held.
+        // The burst loop runs while the strip is held.
         if (!isTouchingSlider) {
             isFiring = false;
             fireBurstCo = {};
             co_return;
         }
 
-        // 4. One burst; an empty magazine ends the routine with him still standing.
+        // One burst; an empty magazine ends the routine with him still standing.
         for (int i = 0; i < burstCount; ++i) {
             if (!isTouchingSlider || currentAmmo < 1 || isReloading) {
                 isFiring = false;
@@ -453,7 +447,7 @@ Routine Player::FireBurst() {
             co_await WaitSeconds(intervalBetweenShots);
         }
 
-        // 5.
+        // The pause between bursts.
         co_await WaitSeconds(burstDelay);
     }
 }
@@ -465,11 +459,11 @@ void Player::FireBullet() {
 }
 
 void Player::FireSingleBullet() {
-    // 1. Every shot costs a cartridge, bullet or not.
+    // Every shot costs a cartridge, bullet or not.
     --currentAmmo;
     if (Game_Manager* gm = Game_Manager::Instance()) gm->SetAmmo(currentAmmo);
 
-    // 2. The bullet leaves turned by the weapon's accuracy; the fire point keeps its aim.
+    // The bullet leaves turned by the weapon's accuracy; the fire point keeps its aim.
     if (!bulletTag.empty() && firePoint) {
         Quaternion rotation = firePoint->rotation();
         if (weapon) rotation = Quaternion::FromZAngle(Random::Range(weapon->fireAngleMin, weapon->fireAngleMax)) * rotation;
@@ -477,19 +471,19 @@ void Player::FireSingleBullet() {
             if (auto* trail = bullet->GetComponent<TrailRenderer>()) trail->Clear();
     }
 
-    // 3-5.
+    // Flash, fire animation and sound.
     SpawnMuzzleFlash();
     if (animator) animator->SetTrigger("IsFire");
     PlayFireSFX();
 }
 
 void Player::FireShotgun() {
-    // 1. One cartridge for the whole fan.
+    // One cartridge for the whole fan.
     if (currentAmmo < 1) return;
     --currentAmmo;
     if (Game_Manager* gm = Game_Manager::Instance()) gm->SetAmmo(currentAmmo);
 
-    // 2. Each pellet somewhere in the fan, plus the weapon's accuracy.
+    // Each pellet somewhere in the fan, plus the weapon's accuracy.
     for (int i = 0; i < shotgunPelletCount; ++i) {
         float angle = Random::Range(-shotgunSpreadAngle / 2, shotgunSpreadAngle / 2);
         if (weapon) angle += Random::Range(weapon->fireAngleMin, weapon->fireAngleMax);
@@ -499,7 +493,7 @@ void Player::FireShotgun() {
             if (auto* trail = pellet->GetComponent<TrailRenderer>()) trail->Clear();
     }
 
-    // 3. One flash, one trigger and one sound per shot, not per pellet.
+    // One flash, one trigger and one sound per shot, not per pellet.
     SpawnMuzzleFlash();
     if (animator) animator->SetTrigger("IsFire");
     PlayFireSFX();
@@ -542,27 +536,27 @@ void Player::PlayReloadSFX() { PlaySound(reloadSFX, firePoint, reloadSFXVolume);
 // ---- reload (animation events) ------------------------------------------------------------
 
 void Player::OnReloadStart() {
-    // 1-3.
+    // The reload owns him now: no firing, no sight.
     isReloading = true;
     isFiring = false;
     SetVisualsActive(false);
     StopFireBurstSafe();
 
-    // 4. A held touch ends: he walks back to reload at cover.
+    // A held touch ends: he walks back to reload at cover.
     if (isTouchingSlider) OnSliderTouchEnd();
 
-    // 5-6.
+    // The HUD's reload indicator, and the reload sound.
     if (Game_Manager* gm = Game_Manager::Instance()) gm->StartReloadUI();
     PlayReloadSFX();
 }
 
 void Player::OnReloadEnd() {
-    // 1-2.
+    // A full magazine.
     isReloading = false;
     currentAmmo = maxAmmo;
     if (animator) animator->SetBool("IsReloading", false);
 
-    // 3. The full count reaches the HUD before the indicator goes.
+    // The full count reaches the HUD before the indicator goes.
     if (Game_Manager* gm = Game_Manager::Instance()) {
         gm->SetAmmo(currentAmmo);
         gm->StopReloadUI();
@@ -570,14 +564,14 @@ void Player::OnReloadEnd() {
 }
 
 void Player::SetBulletDamage(int damage) {
-    // 1.
+    // The template the pool makes his bullets from; nothing without pool or entry.
     ObjectPool* pool = ObjectPool::Instance();
     if (!pool) return;
     auto entry = pool->prefabLookup.find(bulletTag);
     if (entry == pool->prefabLookup.end() || !entry->second) return;
 
-    // 2. The template, and every copy the pool has made of it already: those were made
-    //    when the level started, before the weapon was known.
+    // The template, and every copy the pool has made of it already: those were made
+    // when the level started, before the weapon was known.
     auto* bullet = entry->second->GetComponent<Bullet_Player>();
     if (!bullet) return;
     bullet->damage = damage;
@@ -590,56 +584,55 @@ void Player::SetBulletDamage(int damage) {
 // ---- health -------------------------------------------------------------------------------
 
 void Player::TakeDamage(int damage) {
-    // 1. A cleared level protects him.
+    // A cleared level protects him.
     Game_Manager* gm = Game_Manager::Instance();
     if (gm && gm->CurrentState() == GameState::Cleared) return;
 
-    // 2. Already dead.
+    // Already dead.
     if (currentHealth <= 0) return;
 
-    // 3. No clamping: the HUD may see a negative value.
+    // No clamping: the HUD may see a negative value.
     currentHealth -= damage;
     if (gm) gm->SetPlayerHP(currentHealth, maxHealth);
 
-    // 4.
+    // Every hit flashes; overlapping flashes are fine.
     StartRoutine(FlashEffect());
 
-    // 5.
+    // Health at 0 or below kills.
     if (currentHealth <= 0) Die();
 }
 
 Routine Player::FlashEffect() {
-    // 1.
+    // White parts.
     for (const Player_SpriteSwap& part : spriteParts)
         if (part.renderer && part.whiteSprite) part.renderer->sprite = part.whiteSprite;
 
-    // 2.
     co_await WaitSeconds(flashDuration);
 
-    // 3. The first flash to end restores the look; overlapping ones change nothing more.
+    // The first flash to end restores the look; overlapping ones change nothing more.
     for (const Player_SpriteSwap& part : spriteParts)
         if (part.renderer && part.normalSprite) part.renderer->sprite = part.normalSprite;
 }
 
 void Player::Die() {
-    // 1.
+    // The death animation.
     if (animator) animator->SetTrigger("IsDie");
 
-    // 2.
+    // He can no longer be hit, and the touch is over.
     if (bodyCollider) bodyCollider->SetEnabled(false);
     isTouchingSlider = false;
 
-    // 3. No more walking or sight; the flash and flash returns run on.
+    // No more walking or sight; the flash and flash returns run on.
     SetEnabled(false);
 
-    // 4.
+    // The level fails.
     if (Game_Manager* gm = Game_Manager::Instance()) gm->GameFailed();
 
-    // 5. The effect finds its own way back to the pool.
+    // The effect finds its own way back to the pool.
     if (!dieEffectTag.empty() && effect_Die_Point)
         ObjectPool::SpawnFromPool(dieEffectTag, effect_Die_Point->position(), Quaternion());
 
-    // 6-7.
+    // The death sound; his object goes a second later, his HUD with it.
     PlayDieSFX();
     Destroy(object(), 1.0f);
 }
@@ -647,41 +640,38 @@ void Player::Die() {
 void Player::PlayDieSFX() { PlaySound(dieSFX, effect_Die_Point, dieSFXVolume); }
 
 void Player::AutoMapHitFlashSprites(const Player_Item& item) {
-    // 1.
+    // A character without pairs keeps the old table, with a warning.
     if (item.hitFlashParts.empty()) {
         Log::Warning(" Player_Item에 hitFlashParts가 설정되어 있지 않습니다.", this);
         return;
     }
 
-    // 2.
     spriteParts.clear();
 
-    // 3. His renderers in hierarchy order, but not the gun: it keeps the weapon's sprite.
+    // His renderers in hierarchy order, but not the gun: it keeps the weapon's sprite.
     std::vector<SpriteRenderer*> renderers = object().GetComponentsInChildren<SpriteRenderer>(true);
     if (Transform* gun = transform().Find(kGunPath)) {
         const SpriteRenderer* gunRenderer = gun->object().GetComponent<SpriteRenderer>();
         std::erase(renderers, gunRenderer);
     }
 
-    // 4. Paired by position; surplus renderers or pairs are left out.
+    // Paired by position; surplus renderers or pairs are left out.
     const size_t count = std::min(renderers.size(), item.hitFlashParts.size());
     for (size_t i = 0; i < count; ++i)
         spriteParts.push_back({Ref<SpriteRenderer>(renderers[i]), item.hitFlashParts[i].normalSprite,
                                item.hitFlashParts[i].whiteSprite});
 
-    // 5.
     Log::Info(fmt::format("[Player] 히트 플래시 매핑 완료 ({}개 연결됨)", spriteParts.size()), this);
 }
 
 void Player::OnDestroy() {
-    // 1.
+    // No HUD was made: nothing to remove.
     if (!hudInstance) return;
 
-    // 2. The manager lets go of the HUD before it goes.
+    // The manager lets go of the HUD before it goes.
     if (Game_Manager* gm = Game_Manager::Instance())
         gm->UnregisterPlayerHUD(hudInstance.get());
 
-    // 3.
     Destroy(hudInstance->object());
     hudInstance = nullptr;
 }
@@ -689,7 +679,7 @@ void Player::OnDestroy() {
 // ---- loadout ------------------------------------------------------------------------------
 
 void Player::ApplyItemData(const Player_Item& item) {
-    // 1. The part sprites, one per renderer; a missing renderer cannot be dressed.
+    // The part sprites, one per renderer; a missing renderer cannot be dressed.
     const std::pair<Ref<SpriteRenderer>*, const std::shared_ptr<Sprite>*> parts[] = {
         {&bodyRenderer, &item.body},   {&headRenderer, &item.head}, {&arm0_L, &item.arm0_L}, {&arm1_L, &item.arm1_L},
         {&hand_L, &item.hand_L},       {&arm0_R, &item.arm0_R},     {&arm1_R, &item.arm1_R}, {&hand_R, &item.hand_R},
@@ -701,29 +691,28 @@ void Player::ApplyItemData(const Player_Item& item) {
     }
     if (missing) Log::Warning("[Player] 몸 파츠 렌더러가 비어 있어 일부 스프라이트를 입히지 못했습니다.", this);
 
-    // 2.
+    // This character's hit flash pairs.
     AutoMapHitFlashSprites(item);
 
-    // 3-4. Full health, on the HUD too.
+    // Full health, on the HUD too.
     maxHealth = std::max<int32_t>(item.maxHealth, 1);
     currentHealth = maxHealth;
     if (Game_Manager* gm = Game_Manager::Instance()) gm->SetPlayerHP(currentHealth, maxHealth);
 
-    // 5.
     Log::Info(fmt::format("캐릭터 {} 적용 완료 (체력 {})", item.id, maxHealth), this);
 }
 
 void Player::ApplyWeaponData(std::shared_ptr<const Weapon_Item> entry) {
-    // 1.
+    // No entry: he keeps the weapon he has.
     if (!entry) return;
     const Weapon_Item& w = *entry;
 
-    // 2.
+    // Which weapon he carries.
     weapon = entry;
     weaponId = w.id;
     currentWeapon = w.weaponType;
 
-    // 3-5.
+    // Rhythm, magazine, spread and sight length; the counts are at least 1.
     intervalBetweenShots = w.intervalBetweenShots;
     burstDelay = w.burstDelay;
     maxAmmo = std::max<int32_t>(w.maxAmmo, 1);
@@ -733,28 +722,28 @@ void Player::ApplyWeaponData(std::shared_ptr<const Weapon_Item> entry) {
     shotgunSpreadAngle = w.shotgunSpreadAngle;
     laserVisualLength = w.laserVisualLength;
 
-    // 6.
+    // The muzzle sits at the weapon's height.
     if (firePoint) {
         Vector3 local = firePoint->localPosition();
         local.y = w.firePointOffsetY;
         firePoint->SetLocalPosition(local);
     }
 
-    // 7. The gun in his hand.
+    // The gun in his hand.
     if (Transform* gun = transform().Find(kGunPath))
         if (auto* gunRenderer = gun->object().GetComponent<SpriteRenderer>(); gunRenderer && w.gunSprite)
             gunRenderer->sprite = w.gunSprite;
 
-    // 8.
+    // The weapon's damage on every bullet of his tag.
     SetBulletDamage(w.bulletDamage);
 
-    // 9.
+    // The weapon's own animation set.
     if (animator && w.animatorController) {
         animator->SetController(w.animatorController);
         Log::Info("무기에 따라 애니메이터 변경됨: " + w.animatorController->assetPath(), this);
     }
 
-    // 10-11.
+    // A full magazine on the HUD.
     if (Game_Manager* gm = Game_Manager::Instance()) gm->SetAmmo(currentAmmo);
     Log::Info(fmt::format("무기 적용 완료: {} (타입: {})", w.id, WeaponTypeName(w.weaponType)), this);
 }

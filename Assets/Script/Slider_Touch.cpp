@@ -33,37 +33,36 @@ void Slider_Touch::OnPointerDown(PointerEventData& e) {
     // A second finger neither restarts the walk nor takes over the aim.
     if (dragging_) return;
 
-    // 1-2.
+    // No player to drive, or he is reloading: the press is ignored.
     ResolvePlayer();
     if (!player || !player->IsActiveAndEnabled()) return;
     if (player->IsReloading()) return;
 
-    // 3.
+    // The press is held from here, by this finger.
     dragging_ = true;
     pointerId_ = e.pointerId;
     startX = e.position.x;
     startV = player->GetRotation01();
 
-    // 4-5.
+    // He walks out, and the strip's own handlers hear of it.
     player->OnSliderTouchStart();
     onTouchStart.Invoke();
 
-    // 6. Squad members are woken here once the level has any.
+    // Squad members are woken here once the level has any.
 
-    // 7. A relative press keeps the aim where it was.
+    // A relative press keeps the aim where it was.
     if (!player) return;
     player->SetRotation01(inputMode == AimInputMode::AbsoluteX ? PosTo01(e) : startV);
 }
 
 void Slider_Touch::OnDrag(PointerEventData& e) {
-    // 1.
+    // Only the finger that pressed drags.
     if (!dragging_ || e.pointerId != pointerId_) return;
 
-    // 2.
+    // Nobody to aim, or he is reloading.
     ResolvePlayer();
     if (!player || !player->IsActiveAndEnabled() || player->IsReloading()) return;
 
-    // 3-4.
     float value;
     if (inputMode == AimInputMode::AbsoluteX) {
         value = PosTo01(e);
@@ -74,7 +73,6 @@ void Slider_Touch::OnDrag(PointerEventData& e) {
         value = Mathf::Clamp01(startV + (invertX ? -travel : travel));
     }
 
-    // 5.
     player->SetRotation01(value);
 }
 
@@ -82,30 +80,28 @@ void Slider_Touch::OnPointerUp(PointerEventData& e) {
     // Only the finger that pressed lets go of the strip.
     if (dragging_ && e.pointerId != pointerId_) return;
 
-    // 1.
     dragging_ = false;
     pointerId_ = -1;
 
-    // 2. Also after a press that was ignored.
+    // Also after a press that was ignored.
     ResolvePlayer();
     if (player) player->OnSliderTouchEnd();
 
-    // 3.
+    // The strip's own handlers hear of every release.
     onTouchEnd.Invoke();
 }
 
 void Slider_Touch::OnDisable() {
-    // 1.
     dragging_ = false;
     pointerId_ = -1;
 
-    // 2. Switched off (pause, results, intro): a held touch ends; the handlers stay quiet.
+    // Switched off (pause, results, intro): a held touch ends; the handlers stay quiet.
     ResolvePlayer();
     if (player) player->OnSliderTouchEnd();
 }
 
 float Slider_Touch::PosTo01(const PointerEventData& e) const {
-    // 1. The finger's x across the strip, from its left edge.
+    // The finger's x across the strip, from its left edge.
     float w, x;
     Vector2 local;
     if (rect && RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, e.position, e.pressEventCamera, local)) {
@@ -116,19 +112,19 @@ float Slider_Touch::PosTo01(const PointerEventData& e) const {
         x = e.position.x;
     }
 
-    // 2.
+    // Across the strip, 0 at its left edge and 1 at its right.
     float t = Mathf::Clamp01(x / w);
 
-    // 3. The dead band at each end.
+    // The dead band at each end.
     const float p = edgePaddingPercent;
     t = p == 0.5f ? 0 : Mathf::Clamp01((t - p) / (1 - 2 * p));
 
-    // 4. The middle part spans the whole aim.
+    // The middle part spans the whole aim.
     const float h = usableRangePercent * 0.5f;
     const float lo = 0.5f - h, hi = 0.5f + h;
     const float u = lo == hi ? 0 : Mathf::Clamp01((t - lo) / (hi - lo));
 
-    // 5-6.
+    // The curve shapes the aim; mirrored, right gives 0.
     const float shaped = Mathf::Clamp01(aimCurve.Evaluate(u));
     return invertX ? 1 - shaped : shaped;
 }

@@ -3,6 +3,7 @@
 // life time; and the trail of a reused bullet.
 #include <gtest/gtest.h>
 
+#include "Enemy.h"
 #include "engine/core/Time.h"
 #include "gunman_fixture.h"
 
@@ -98,6 +99,52 @@ TEST_F(Bullets, AnEnemyBulletDamagesTheGunmansBodyOnceAndIgnoresWhatItCannotHurt
     tw.Step();
     EXPECT_GT(sideways.transform().position().x, 0.1f);
     EXPECT_NEAR(sideways.transform().position().y, -5, 1e-4f);
+}
+
+TEST_F(Bullets, APlayerBulletHurtsTheEnemyAboveTheColliderOnce) {
+    // The collider is the enemy's body, a child; the Enemy itself sits on the parent.
+    engine::SceneObject& grunt = tw->CreateObject("Grunt");
+    auto& enemy = grunt.AddComponent<Enemy>();
+    enemy.maxHealth = 100;
+    Wall("Enemy", kEnemyLayer, {0, 1, 0}, {1, 0.2f}).transform().SetParent(&grunt.transform(), true);
+    tw.Step();
+
+    engine::SceneObject* bullet = Fire({0, 0, 0});
+    bullet->GetComponent<Bullet_Player>()->damage = 30;
+    StepUntil([&] { return !bullet->activeSelf(); }, 60);
+    EXPECT_EQ(enemy.currentHealth, 70) << "one hit, the bullet's damage";
+    EXPECT_EQ(Out("HitHuman"), 1);
+    tw.Step(5);
+    EXPECT_EQ(enemy.currentHealth, 70);
+}
+
+TEST_F(Bullets, AnEnemyBulletReactsToEachKindOfCollider) {
+    // Every wall is on a layer of the enemy bullet's mask, so only the tag decides.
+    struct Case {
+        const char* tag;
+        const char* effect;  // null: none
+    };
+    const Case cases[] = {
+        {"HitBox", "HitObject"},
+        {"Enemy", nullptr},  // an enemy's shot does nothing to enemies
+        {"Untagged", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        engine::SceneObject& wall = Wall(c.tag, kHitBoxLayer, {0, 1, 0});
+        const int freeBefore = Free("EnemyBullet");
+        Bullet_Enemy& shot = EnemyBullet({0, 0, 0});
+        shot.Init({0, 1, 0});
+        StepUntil([&] { return !shot.object().activeSelf(); }, 60);
+        EXPECT_FALSE(shot.object().activeSelf());
+        EXPECT_EQ(Free("EnemyBullet"), freeBefore) << "back in its queue";
+        EXPECT_NEAR(shot.transform().position().y, 0.975f, 1e-3f) << "stopped on the wall's face";
+        EXPECT_EQ(Out("HitHuman"), 0);
+        EXPECT_EQ(Out("HitObject"), c.effect ? 1 : 0);
+        tw.StepSeconds(0.5f);  // the effects go home
+        engine::Destroy(wall);
+        tw.Step();
+    }
 }
 
 TEST_F(Bullets, ABulletBornInsideItsShootersBodyFliesOnAndOneBornInsideATargetHitsAtOnce) {

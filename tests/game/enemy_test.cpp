@@ -11,6 +11,7 @@
 #include "Enemy_Attack_Manager.h"
 #include "Game_Manager.h"
 #include "ObjectPool.h"
+#include "Player.h"
 #include "SaveManager.h"
 #include "Target_Manager.h"
 #include "enemy_fixture.h"
@@ -283,6 +284,32 @@ TEST(Enemy, PicksATargetInTheOpenFirstThenAnyAliveOneAndSkipsTheGone) {
     EXPECT_EQ(picks({&off}), V{"none"});
     Transform& second = Character(tw, "Exposed2", true);
     EXPECT_EQ(picks({&exposed, &second, &inCover}), (V{"Exposed", "Exposed2"}));
+}
+
+TEST(Enemy, CachesEachCharacterOnceBeforeItsFirstFrameAndNeverLooksAgain) {
+    TestWorld tw;
+    EnemyWorld ew(tw);
+    // The gunman, hittable by two tagged parts: one entry for him.
+    Transform& gunman = Character(tw, "Gunman", true);
+    gunman.object().AddComponent<Player>().SetEnabled(false);  // only his class matters here
+    SceneObject& arm = tw->CreateObject("Player_Arm", &gunman);
+    arm.SetTag("Player");
+    // Tagged bodies that belong to no character: a prop's part and a loose root.
+    Character(tw, "Prop", true);
+    tw->CreateObject("Loose").SetTag("Player");
+    EnemyRig rig = ew.MakeEnemy({0, 0, 0}, {});
+    tw.Step(1);
+    ASSERT_EQ(rig.enemy->cachedTargets.size(), 1u);
+    EXPECT_EQ(rig.enemy->cachedTargets[0].get(), &gunman);
+
+    // A character that turns up later is never targeted, and a destroyed one stays as an empty entry.
+    Transform& late = Character(tw, "Late", true);
+    late.object().AddComponent<Player>().SetEnabled(false);
+    Destroy(gunman.object());
+    tw.StepSeconds(2);
+    ASSERT_EQ(rig.enemy->cachedTargets.size(), 1u);
+    EXPECT_FALSE(rig.enemy->cachedTargets[0]);
+    EXPECT_FALSE(rig.enemy->targetPlayer) << "nobody left to aim at";
 }
 
 TEST(Enemy, TheTargetCheckRepicksWhenTheTargetIsSwitchedOff) {

@@ -4,6 +4,7 @@
 
 #include <SDL_ttf.h>
 
+#include "Enemy.h"
 #include "Game_Manager.h"
 #include "LevelIntroUI.h"
 #include "Gold_UI_Manager.h"
@@ -84,7 +85,10 @@ TEST(GameScene, LoadsWiredAndStarts) {
     EXPECT_EQ(Gold_UI_Manager::Instance()->goldText->text, "75");
     Target_Manager* tally = tw->FindFirstObjectByType<Target_Manager>();
     ASSERT_NE(tally, nullptr);
-    EXPECT_EQ(tally->targetText->text, "0");
+    // The tally shows the test level's enemies.
+    const size_t enemies = tw->FindObjectsByType<Enemy>().size();
+    EXPECT_GT(enemies, 0u);
+    EXPECT_EQ(tally->targetText->text, std::to_string(enemies));
 
     // The scene's HUD is registered at start: an empty magazine hides its count.
     PlayerHUD* hud = tw->FindFirstObjectByType<PlayerHUD>();

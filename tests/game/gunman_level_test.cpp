@@ -1,5 +1,5 @@
 // The shipped test level, played headless through its input script: the gunman walks
-// out, fires his magazine at the target, walks back to reload, and takes the other route.
+// out, fires his magazine up the field, walks back to reload, and takes the other route.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +16,8 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "support/TestWorld.h"
 
@@ -35,8 +37,9 @@ TEST(GunmanLevel, TheScriptPlaysTheWholeLoop) {
     tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
     ASSERT_TRUE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "Game_Scene"));
 
-    // Frames run while counting the human hit effects that come out (hits on the target).
-    int targetHits = 0;
+    // Frames run while counting the hit effects that come out: on the enemies' cover, or on
+    // an enemy that happens to stand in the line of fire.
+    int hits = 0;
     std::vector<bool> wasOut;
     auto run = [&](int frames) {
         for (int f = 0; f < frames; ++f) {
@@ -47,8 +50,8 @@ TEST(GunmanLevel, TheScriptPlaysTheWholeLoop) {
             wasOut.resize(copies.size(), false);
             for (size_t i = 0; i < copies.size(); ++i) {
                 const engine::SceneObject& c = copies[i]->object();
-                const bool out = c.activeSelf() && c.name() == "Hit_Human_Pooled";
-                if (out && !wasOut[i]) ++targetHits;
+                const bool out = c.activeSelf() && (c.name() == "Hit_Human_Pooled" || c.name() == "Hit_Object_Pooled");
+                if (out && !wasOut[i]) ++hits;
                 wasOut[i] = out;
             }
         }
@@ -74,7 +77,7 @@ TEST(GunmanLevel, TheScriptPlaysTheWholeLoop) {
     EXPECT_EQ(Game_Manager::Instance()->CurrentState(), GameState::Playing);
     EXPECT_EQ(engine::Time::TimeScale(), 1);
 
-    // Out and firing: the target takes bullets, the count runs down on the HUD.
+    // Out and firing: the bullets land up the field, the count runs down on the HUD.
     run(200);
     EXPECT_TRUE(player->isTouchingSlider);
     EXPECT_TRUE(player->animator->GetBool("IsStanding"));
@@ -85,7 +88,7 @@ TEST(GunmanLevel, TheScriptPlaysTheWholeLoop) {
     run(185);
     EXPECT_EQ(player->currentAmmo, 0);
     EXPECT_EQ(ammoText->text, "0");
-    EXPECT_GE(targetHits, 6) << "aimed at the target, most of the magazine hits it";
+    EXPECT_GE(hits, 6) << "aimed at the enemies' cover, most of the magazine hits it or them";
 
     // Released: he walks back and reloads at cover; a tap during the reload is ignored.
     run(45);
@@ -168,6 +171,65 @@ TEST(GunmanLevel, EnemyShotsFlashHimAndKillHimIntoTheFailView) {
     tw.Step(40);
     EXPECT_FALSE(hud);
     EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
+}
+
+TEST(GunmanLevel, EveryPooledEffectOfTheLevelGoesHomeByItself) {
+    // A flash or an effect whose spawner is gone (or never takes it back) must not stay
+    // out for the rest of the level.
+    TestWorld tw;
+    tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
+    ASSERT_TRUE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "Game_Scene"));
+    tw.Step(2);
+    // Past the tutorial and the title, which hold time still.
+    TutorialGate* gate = tw->FindFirstObjectByType<TutorialGate>();
+    ASSERT_NE(gate, nullptr);
+    gate->CloseTutorialAndStartIntro();
+    tw.StepSeconds(2.1f);
+    ASSERT_EQ(engine::Time::TimeScale(), 1);
+    ObjectPool* pool = ObjectPool::Instance();
+    ASSERT_NE(pool, nullptr);
+    for (const char* tag : {"Muzzle_Flash", "Hit_Human", "Hit_Object", "Death_Effect"}) {
+        SCOPED_TRACE(tag);
+        const int free = pool->poolDictionary.at(tag).Count();
+        ASSERT_NE(ObjectPool::SpawnFromPool(tag, {0, 0, 0}, {}), nullptr);
+        EXPECT_EQ(pool->poolDictionary.at(tag).Count(), free - 1);
+        tw.StepSeconds(1);
+        EXPECT_EQ(pool->poolDictionary.at(tag).Count(), free) << "back in its queue";
+    }
+}
+
+TEST(GunmanLevel, TheHudOverTheStripLetsPressesThrough) {
+    // The gunman's HUD lies over the bottom of the touch strip: a finger on the health bar
+    // or on the ammunition count still presses the strip.
+    TestWorld tw;
+    tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
+    ASSERT_TRUE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "Game_Scene"));
+    tw.Step(2);
+    // Past the opening fade, the tutorial and the title, which cover the screen.
+    TutorialGate* gate = tw->FindFirstObjectByType<TutorialGate>();
+    ASSERT_NE(gate, nullptr);
+    gate->CloseTutorialAndStartIntro();
+    tw.StepSeconds(2.1f);
+    Player* player = tw->FindFirstObjectByType<Player>();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->hudInstance);
+    auto& events = tw->System<engine::EventSystem>();
+
+    std::vector<engine::RaycastResult> hits;
+    const std::vector<engine::Graphic*> graphics =
+        player->hudInstance->object().GetComponentsInChildren<engine::Graphic>(true);
+    ASSERT_FALSE(graphics.empty());
+    for (const engine::Graphic* g : graphics) {
+        std::string path;
+        for (const engine::Transform* t = &g->transform(); t; t = t->parent())
+            path = t->object().name() + (path.empty() ? "" : "/" + path);
+        SCOPED_TRACE(path);
+        engine::Vector2 at;
+        ASSERT_TRUE(events.ScreenPointOf(path, at));
+        events.RaycastAll(at, hits);
+        ASSERT_FALSE(hits.empty());
+        EXPECT_EQ(hits.front().object->name(), "TouchStrip");
+    }
 }
 
 }  // namespace

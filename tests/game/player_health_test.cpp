@@ -106,7 +106,7 @@ TEST_F(PlayerHealth, HitsCountDownToDeathOnceAndTheFailSequenceRunsOnce) {
     EXPECT_FALSE(ref);
 }
 
-TEST_F(PlayerHealth, ACleardLevelProtectsHimEvenFromTheFlash) {
+TEST_F(PlayerHealth, AClearedLevelProtectsHimEvenFromTheFlash) {
     MakeLevel();
     player->ApplyItemData(Character(8));
     gm->GameClear();

@@ -187,4 +187,21 @@ TEST_F(StripFixture, TheManagerSwitchesFireInputAtPauseResumeAndTheEnds) {
     EXPECT_FALSE(strip->object().activeSelf()) << "an ended run keeps fire input off";
 }
 
+TEST_F(StripFixture, AClearedLevelSwitchesFireInputOffAndEndsTheHeldTouch) {
+    auto& blocker = ui.tw->CreateObject("Blocker").AddComponent<FireInputBlocker>();
+    blocker.sliderTouchRoot = &strip->object();
+    auto& gm = ui.tw->CreateObject("GM").AddComponent<Game_Manager>();
+    gm.fireInputBlocker = &blocker;
+    ui.tw.Step();
+    ui.Down(At(500));
+    ASSERT_TRUE(player->isTouchingSlider);
+
+    gm.GameClear();
+    EXPECT_FALSE(strip->object().activeSelf());
+    EXPECT_FALSE(player->isTouchingSlider);
+    gm.PauseGame();
+    gm.ResumeGame();
+    EXPECT_FALSE(strip->object().activeSelf()) << "a won run keeps fire input off";
+}
+
 }  // namespace
