@@ -129,7 +129,7 @@ public:
 
 private:
     struct Finger {
-        int id;
+        int id = 0;
         bool down = false;
         int framesLeft = 0;
         Vector2 pos, step;
@@ -147,7 +147,7 @@ private:
         return p;
     }
 
-    Finger fingers_[2] = {{0}, {1}};
+    Finger fingers_[2] = {Finger{0, false, 0, {}, {}}, Finger{1, false, 0, {}, {}}};
 };
 
 // Scene changes asked for at any moment, a fade running or not: what a quick double tap on
