@@ -99,6 +99,8 @@ def enemy_template(kind, spec):
     # Hidden behind cover until the stand-up clip switches the body on.
     body["components"].append({"type": "BoxCollider2D", "size": [0.7, 1.75], "offset": [0, 0.05],
                                "enabled": False})
+    # Its hit box, outlined under --gizmos.
+    body["components"].append({"type": "Collider_Visualizer"})
 
     parts = [("Enemy_Body", "body"), ("Enemy_Body/Enemy_Head", "head"),
              ("Enemy_Body/Enemy_Arm0_L", "arm0_L"), ("Enemy_Body/Enemy_Arm0_L/Enemy_Arm1_L", "arm1_L"),

@@ -36,6 +36,8 @@ def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), size=(100, 10
 
 
 STRETCH = dict(anchor_min=(0, 0), anchor_max=(1, 1), size=(0, 0))
+# A full-screen panel stays a phone's width on a tablet, centred, instead of spreading out.
+COLUMN = {"type": "MaxWidthFitter", "maxWidth": 1080, "sidePadding": 0}
 
 
 def obj(name, rt, components=(), children=(), oid=None, active=True):
@@ -225,27 +227,32 @@ MENU = {"ref": "menu"}
 
 
 def home():
-    return obj("Home", rect(**STRETCH), [], [
-        obj("Title", rect(anchor_min=(0.5, 1), pivot=(0.5, 1), size=(1000, 200), pos=(0, -190)),
+    return obj("Home", rect(**STRETCH), [COLUMN], [
+        # One block around the middle, so that a shorter canvas (a 3:4 tablet) keeps the
+        # title clear of the top bar and the tagline clear of the weapon's caption.
+        obj("Title", rect(pivot=(0.5, 1), size=(1000, 200), pos=(0, 660)),
             [text("PEEKSHOT", 150, GOLD)]),
-        obj("Tagline", rect(anchor_min=(0.5, 1), pivot=(0.5, 1), size=(1000, 70), pos=(0, -375)),
+        obj("Tagline", rect(pivot=(0.5, 1), size=(1000, 70), pos=(0, 470)),
             [text("PEEK  ·  AIM  ·  SHOOT", 44, PALE)]),
-        label("Equipped Label", "EQUIPPED", 40, PALE, box=(600, 70), pos=(0, 440)),
-        obj("Weapon Frame", rect(size=(860, 430), pos=(0, 180)), [image("Menu/Weapon_Frame.svg", raycast=False)], [
+        label("Equipped Label", "EQUIPPED", 40, PALE, box=(600, 70), pos=(0, 355)),
+        obj("Weapon Frame", rect(size=(860, 430), pos=(0, 95)), [image("Menu/Weapon_Frame.svg", raycast=False)], [
             obj("Gun Image", rect(size=(720, 360), pos=(0, 10)),
                 [image(raycast=False),
                  {"type": "Weapon_UI_Display", "weaponData": "Data/Main.weapons.json",
                   "gunItemImage": {"path": "."}}], oid="gunDisplay")]),
-        wide_button("Play Button", "PLAY", "Menu/Button_Gold.svg", (660, 176), (0, -190),
+        wide_button("Play Button", "PLAY", "Menu/Button_Gold.svg", (660, 176), (0, -210),
                     [action(MENU, "UIManager", "OnClickPlay"),
                      action({"ref": "levelPages"}, "Swipe_Manager", "SetScrollBarValue", 0)],
                     caption_color=INK, caption_size=84),
-        wide_button("Weapons Button", "WEAPONS", "Menu/Button_Blue.svg", (660, 165), (0, -400),
+        wide_button("Weapons Button", "WEAPONS", "Menu/Button_Blue.svg", (660, 165), (0, -415),
                     [action(MENU, "UIManager", "OnClick_Gun_Shop")]),
-        wide_button("Characters Button", "CHARACTERS", "Menu/Button_Blue.svg", (660, 165), (0, -595),
+        wide_button("Characters Button", "CHARACTERS", "Menu/Button_Blue.svg", (660, 165), (0, -605),
                     [action(MENU, "UIManager", "OnClick_Character_Shop")]),
         round_button("Sound Button", "Menu/Icon_Sound.svg", (-100, 100), (1, 0),
                      [action(MENU, "Sound_UI_Manager", "OpenSoundUI")]),
+        # The build's version, small in the corner across from the sound button.
+        obj("Version", rect(anchor_min=(0, 0), pivot=(0, 0), size=(400, 60), pos=(36, 30)),
+            [text("", 34, PALE, "LowerLeft", bold=False), {"type": "VersionLabel"}]),
     ], oid="home")
 
 
@@ -275,7 +282,7 @@ def level_select():
     return obj("Level Select", rect(**STRETCH),
                [{"type": "LevelSelectManager", "gameSceneName": "Game_Scene",
                  "levelButtonSprites": ["Sprites/Menu/Level_Open.svg"] * LEVELS,
-                 "scrollRect": {"ref": "levelView"}}],
+                 "scrollRect": {"ref": "levelView"}}, COLUMN],
                [round_button("Back Button", "Menu/Icon_Back.svg", (110, -110), (0, 1),
                              [action(MENU, "UIManager", "OnClickBack")]),
                 obj("Title", rect(anchor_min=(0.5, 1), pivot=(0.5, 1), size=(700, 130), pos=(0, -45)),
@@ -290,15 +297,15 @@ def shop(name, oid, title, manager, row_template, names, content_id, view_id, ba
     rows = [{"template": row_template, "name": f"Row {i + 1}",
              "set": {"RectTransform": {"anchoredPosition": [PAGE_WIDTH * i, 0]},
                      "BG Image/Title:Text": {"text": n}}} for i, n in enumerate(names)]
-    view, bar = scroll_pages("Rows", view_id, content_id, bar_id, (PAGE_WIDTH, 1300), (0, -80),
+    view, bar = scroll_pages("Rows", view_id, content_id, bar_id, (PAGE_WIDTH, 1300), (0, -110),
                              {"type": "Swipe_Shop_UI", "scrollbar": {"ref": bar_id}}, rows)
     manager = dict(manager, contentParent={"ref": content_id}, scrollRect={"ref": view_id},
                    buySprite="Sprites/Menu/Shop_Buy.svg", selectedSprite="Sprites/Menu/Shop_Selected.svg",
                    unselectedSprite="Sprites/Menu/Shop_Select.svg")
-    return obj(name, rect(**STRETCH), [manager],
-               [round_button("Back Button", "Menu/Icon_Back.svg", (110, -270), (0, 1),
+    return obj(name, rect(**STRETCH), [manager, COLUMN],
+               [round_button("Back Button", "Menu/Icon_Back.svg", (110, -245), (0, 1),
                              [action(MENU, "UIManager", "OnClickBack")]),
-                obj("Title", rect(anchor_min=(0.5, 1), pivot=(0.5, 1), size=(700, 130), pos=(0, -205)),
+                obj("Title", rect(anchor_min=(0.5, 1), pivot=(0.5, 1), size=(700, 130), pos=(0, -180)),
                     [text(title, 72, GOLD)]),
                 view, bar,
                 label("Hint", "Swipe for more", 40, PALE, box=(800, 70), pos=(0, -850))],
@@ -307,7 +314,7 @@ def shop(name, oid, title, manager, row_template, names, content_id, view_id, ba
 
 def top_bar():
     return obj("Top Bar", rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1), size=(0, 170)),
-               [image(color=[0, 0, 0, 0.35], raycast=False)], [
+               [image(color=[0, 0, 0, 0.35], raycast=False), COLUMN], [
                    icon("Gold Icon", "ui_coin.svg", 96, pos=(88, 0), anchor=(0, 0.5)),
                    obj("Gold Text", rect(anchor_min=(0, 0.5), pivot=(0, 0.5), size=(700, 110), pos=(156, 0)),
                        [text("0", 64, GOLD, "MiddleLeft"), {"type": "Gold_UI_Manager", "goldText": {"path": "."}}]),
@@ -324,12 +331,13 @@ def scene():
         {"type": "Weapon_Select_UI", "weaponList": "Data/Main.weapons.json", "weaponUIDisplay": {"ref": "gunDisplay"}},
         {"type": "Sound_UI_Manager", "soundUIPrefab": "Templates/Sound_UI.template.json",
          "safeAreaRoot": {"ref": "safeArea"}},
+        {"type": "MenuBackKey", "uiManager": MENU, "soundUIManager": MENU},
     ], oid="menu")
     manager["components"] = manager["components"][1:]  # a plain object: no UI rectangle
     canvas = {"name": "MenuCanvas",
               "components": [{"type": "RectTransform"}, {"type": "Canvas", "matchWidthOrHeight": 0.5},
-                             {"type": "GraphicRaycaster"}],
-              "children": [obj("SafeArea", rect(**STRETCH), [], [
+                             {"type": "GraphicRaycaster"}, {"type": "UIRectSanitizer"}],
+              "children": [obj("SafeArea", rect(**STRETCH), [{"type": "SafeAreaFitter"}], [
                   home(),
                   level_select(),
                   shop("Weapon Shop", "weaponShop", "WEAPONS",
@@ -345,8 +353,12 @@ def scene():
               ], oid="safeArea")]}
     camera = {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
               "components": [{"type": "Camera", "orthographic": True, "orthographicSize": 9.6,
-                              "backgroundColor": [0.114, 0.141, 0.188, 1]}]}
-    return {"objects": [camera, {"template": "Templates/Audio_Manager.template.json", "name": "Audio_Manager"},
+                              "backgroundColor": [0.114, 0.141, 0.188, 1]},
+                             {"type": "CameraAspect16x9Lock"}, {"type": "Camera_SafetyGuard"}]}
+    # The ground under the menu fills the camera's 9:16 picture; the lock keeps black bars beside it.
+    backdrop = {"name": "Backdrop", "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Menu/Backdrop.svg",
+                                                    "sortingLayerName": "Background"}]}
+    return {"objects": [camera, backdrop, {"template": "Templates/Audio_Manager.template.json", "name": "Audio_Manager"},
                         {"template": "Templates/ScreenFader.template.json", "name": "ScreenFader"},
                         manager, canvas]}
 

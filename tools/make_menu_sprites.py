@@ -147,6 +147,13 @@ def write_all():
               rect(-190, -88, 380, 18, shade(STAGE, 0.3), r=9, outline=False),
               path("M-150 -70 L150 -70 L90 95 L-90 95 Z", light(STAGE, 0.22), outline=False))
     out.append(frame.write("Menu/Weapon_Frame"))
+
+    # ---- backdrop ----
+    # The menu's ground, drawn by the camera (10.8 x 19.2 units, its whole 9:16 view), so the
+    # bars beside it on other screen shapes stay black like the game scene's.
+    backdrop = Sprite(-54, 54, -96, 96, raster_scale=1, ppu=10)
+    backdrop.add(rect(-54, -96, 108, 192, NAVY, outline=False))
+    out.append(backdrop.write("Menu/Backdrop"))
     return out
 
 

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "Glass_Break.h"
 #include "ObjectPool.h"
 #include "Player.h"
+#include "Player_Sub.h"
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 
@@ -41,13 +43,25 @@ void Bullet_Enemy::HandleHit(Collider2D& hit, Vector3 hitPosition) {
     if (hasHit) return;
     hasHit = true;
 
-    // Glass is tested first once the level has any.
-
-    // The gunman's body; a squad member's body is reached the same way once they exist.
+    // Glass first, whatever its tag: it breaks (once) and the bullet stops there.
     const SceneObject& target = hit.object();
+    if (Glass_Break* glass = target.GetComponent<Glass_Break>()) {
+        glass->Break(hitPosition);
+        SpawnEffect(effectHitObjectTag, hitPosition);
+        ReturnToPool();
+        return;
+    }
+
+    // A hittable body: the gunman's, else a squad member's.
     if (target.CompareTag("Player")) {
         if (Player* player = target.GetComponentInParent<Player>()) {
             player->TakeDamage(damage);
+            SpawnEffect(effectHitHumanTag, hitPosition);
+            ReturnToPool();
+            return;
+        }
+        if (Player_Sub* squad = target.GetComponentInParent<Player_Sub>()) {
+            squad->TakeDamage(damage);
             SpawnEffect(effectHitHumanTag, hitPosition);
             ReturnToPool();
             return;

@@ -1,6 +1,7 @@
 #include "Bullet_Player.h"
 
 #include "Enemy.h"
+#include "Glass_Break.h"
 #include "ObjectPool.h"
 
 using namespace engine;
@@ -19,10 +20,13 @@ void Bullet_Player::HandleHit(Collider2D& hit, Vector3 hitPosition) {
     if (hasHit) return;
     hasHit = true;
 
-    // What was hit decides the effect. (Glass is tested first once the level has any.)
+    // What was hit decides the effect; glass first, whatever its tag.
     const SceneObject& target = hit.object();
     std::string effectTag;
-    if (target.CompareTag("Enemy")) {
+    if (Glass_Break* glass = target.GetComponent<Glass_Break>()) {
+        glass->Break(hitPosition);
+        effectTag = effectHitObjectTag;
+    } else if (target.CompareTag("Enemy")) {
         // The Enemy found on the collider's object or its parents takes the damage; the hit
         // shows the human effect either way.
         if (Enemy* enemy = target.GetComponentInParent<Enemy>()) enemy->TakeDamage(damage);

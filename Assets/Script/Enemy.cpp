@@ -10,6 +10,7 @@
 #include "Game_Manager.h"
 #include "ObjectPool.h"
 #include "Player.h"
+#include "Player_Sub.h"
 #include "Target_Manager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -60,13 +61,8 @@ const Color kHealthyColor{0, 1, 0, 1};
 const Color kHurtColor{1, 0.92156863f, 0.015686275f, 1};
 const Color kCriticalColor{1, 0, 0, 1};
 
-// The characters the enemies shoot at: the gunman, and the squad members who fight beside
-// him. The squad members' class is looked up by its registered name, so a build or a level
-// without squad members simply has none.
-bool HoldsCharacter(const SceneObject& o) {
-    static const TypeInfo* const kSquadMember = TypeRegistry::Find("Player_Sub");
-    return o.GetComponent<Player>() || (kSquadMember && o.GetComponent(*kSquadMember));
-}
+// The characters the enemies shoot at: the gunman, and the squad members who fight beside him.
+bool HoldsCharacter(const SceneObject& o) { return o.GetComponent<Player>() || o.GetComponent<Player_Sub>(); }
 
 // Standing in the open: some box collider in the target's subtree (inactive parts included)
 // is enabled and belongs to a hittable body.

@@ -40,26 +40,26 @@ void LevelIntroUI::OnStart() {
 // ---- the intro ----------------------------------------------------------------------------
 
 void LevelIntroUI::Begin() {
-    // 1. A new intro starts the hold over.
+    // A new intro starts the hold over.
     if (introCo.IsRunning()) StopRoutine(introCo);
 
-    // 2-3.
+    // The title, with the level number the player counts, fully visible.
     SetLevelText();
     Show();
 
-    // 4-5. Nothing moves and nobody shoots while the title shows.
+    // Nothing moves and nobody shoots while the title shows.
     SetFireInput(false);
     Time::SetTimeScale(0);
 
-    // 6.
+    // The hold and the fade run on real time.
     introCo = StartRoutine(IntroRoutine());
 }
 
 Routine LevelIntroUI::IntroRoutine() {
-    // 1. Real time: the game is frozen.
+    // Real time: the game is frozen.
     co_await WaitRealSeconds(holdTime);
 
-    // 2.
+    // The fade-out, on real time.
     float t = 0;
     while (t < fadeDuration) {
         t += Time::UnscaledDeltaTime();
@@ -67,18 +67,18 @@ Routine LevelIntroUI::IntroRoutine() {
         co_await NextFrame();
     }
 
-    // 3.
+    // Gone, and never in the way of a touch.
     Hide();
 
-    // 4-5. The level runs only if nothing ended or paused it meanwhile: a pause taken under
-    //      the title keeps the game frozen behind its view until Resume.
+    // The level runs only if nothing ended or paused it meanwhile: a pause taken under
+    // the title keeps the game frozen behind its view until Resume.
     Game_Manager* gm = Game_Manager::Instance();
     if (!gm || gm->CurrentState() == GameState::Playing) {
         Time::SetTimeScale(1);
         SetFireInput(true);
     }
 
-    // 6.
+    // Done: a later Begin has nothing to stop.
     introCo = {};
 }
 

@@ -14,6 +14,8 @@ public:
     /// Freezes the game and shows the title; then fades it and lets the game run. Called
     /// again while the title shows, the hold starts over with the title fully visible.
     void Begin();
+    /// True from Begin until the title has faded and the level runs.
+    bool IsShowing() const { return introCo.IsRunning(); }
 
     void OnCreate() override;
     void OnStart() override;

@@ -27,24 +27,24 @@ void MaxWidthFitter::Cache() {
 }
 
 void MaxWidthFitter::Apply() {
-    // 1. Only a live fitter fits.
+    // Only a live fitter fits.
     if (!IsActiveAndEnabled()) return;
 
-    // 2. Both rectangles at hand.
+    // Both rectangles at hand.
     Cache();
 
-    // 3. Nothing to fit without them, or inside a parent with no width yet.
+    // Nothing to fit without them, or inside a parent with no width yet.
     if (!rt || !parent) return;
     const float parentWidth = parent->rect().width;
     if (parentWidth <= 1) return;
 
-    // 4. The parent's width less the padding, capped, never below one unit.
+    // The parent's width less the padding, capped, never below one unit.
     const float width = std::max(1.0f, std::min(maxWidth, parentWidth - 2 * sidePadding));
 
-    // 5. Only the width changes; the anchors stay where the layout put them.
+    // Only the width changes; the anchors stay where the layout put them.
     rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, width);
 
-    // 6. Laid out at once, so what sits inside has its final width this frame.
+    // Laid out at once, so what sits inside has its final width this frame.
     Canvas::ForceUpdateCanvases();
     LayoutRebuilder::ForceRebuildLayoutImmediate(*rt);
 }

@@ -12,12 +12,12 @@ void MissionCompleteViewController::Describe(Reflect<MissionCompleteViewControll
 }
 
 void MissionCompleteViewController::Refresh() {
-    // 1. Without a manager nobody knows the level count: offer the button.
+    // Without a manager nobody knows the level count: offer the button.
     Game_Manager* gm = Game_Manager::Instance();
     if (!gm || !buttonNext) {
         if (buttonNext) buttonNext->SetActive(true);
         return;
     }
-    // 2.
+    // After the last level there is nowhere to go next.
     buttonNext->SetActive(!gm->IsLastLevel());
 }

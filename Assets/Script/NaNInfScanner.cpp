@@ -19,7 +19,7 @@ void NaNInfScanner::ScanNow() {
         Log::Warning(std::string("[NaN/Inf]") + kind + " " + GetPath(c.object()), &c);
     };
 
-    // 1. UI rectangles: placement, size, scale and anchors (the pivot is not looked at here).
+    // UI rectangles: placement, size, scale and anchors (the pivot is not looked at here).
     for (RectTransform* rect : world().FindObjectsByType<RectTransform>(true)) {
         if (IsFinite(rect->anchoredPosition3D()) && IsFinite(rect->sizeDelta()) && IsFinite(rect->localScale()) &&
             IsFinite(rect->anchorMin()) && IsFinite(rect->anchorMax()))
@@ -28,14 +28,14 @@ void NaNInfScanner::ScanNow() {
         report("[RectTransform]", *rect);
     }
 
-    // 2. Every transform, UI rectangles included: where it is in the world and in its parent, and its scale.
+    // Every transform, UI rectangles included: where it is in the world and in its parent, and its scale.
     for (Transform* t : world().FindObjectsByType<Transform>(true)) {
         if (IsFinite(t->position()) && IsFinite(t->localPosition()) && IsFinite(t->localScale())) continue;
         ++badTransforms;
         report("[Transform]", *t);
     }
 
-    // 3. Every renderer: the box around what it draws.
+    // Every renderer: the box around what it draws.
     for (Renderer* r : world().FindObjectsByType<Renderer>(true)) {
         const Bounds b = r->bounds();
         if (IsFinite(b.center) && IsFinite(b.extents)) continue;
@@ -43,7 +43,7 @@ void NaNInfScanner::ScanNow() {
         report("[Renderer.bounds]", *r);
     }
 
-    // 5. The counts.
+    // The counts.
     Log::Info(fmt::format("Scan Done ▶ RectTransform bad={0}, Transform bad={1}, Renderer bad={2}", badRects,
                           badTransforms, badRenderers));
 }

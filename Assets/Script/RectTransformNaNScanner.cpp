@@ -24,15 +24,15 @@ void RectTransformNaNScanner::Scan() {
         int bad = 0;
         int total = 0;
     } result;
-    // 1. Every rectangle of the loaded scenes, inactive ones included.
+    // Every rectangle of the loaded scenes, inactive ones included.
     for (RectTransform* rect : world().FindObjectsByType<RectTransform>(true)) {
         ++result.total;
         if (!IsBroken(*rect)) continue;
-        // 2. Each broken one, with where to find it.
+        // Each broken one, with where to find it.
         ++result.bad;
         Log::Error("[NaNRect] " + rect->object().name() + "  path=" + GetPath(rect->object()), rect);
     }
-    // 3. The count.
+    // The count.
     Log::Info(fmt::format("[NaNRect] Scan done. bad={0} / total={1}", result.bad, result.total));
 }
 

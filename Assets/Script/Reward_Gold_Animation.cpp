@@ -28,10 +28,10 @@ void Reward_Gold_Animation::SetFinalGoldAmount(int amount) { reward_GoldAmount =
 void Reward_Gold_Animation::StartAnimation() { StartRoutine(AnimateGoldReward(reward_GoldAmount)); }
 
 Routine Reward_Gold_Animation::AnimateGoldReward(int targetAmount) {
-    // 1.
+    // The count starts from nothing.
     float elapsed = 0;
 
-    // 2. Real time: the level behind the view is frozen. The first pass shows at once.
+    // Real time: the level behind the view is frozen. The first pass shows at once.
     while (elapsed < animationDuration) {
         elapsed += Time::UnscaledDeltaTime();
         ShowAmount(static_cast<long long>(std::floor(Mathf::Clamp01(elapsed / animationDuration) *
@@ -39,10 +39,10 @@ Routine Reward_Gold_Animation::AnimateGoldReward(int targetAmount) {
         co_await NextFrame();
     }
 
-    // 3.
+    // The count ends on the exact amount, whatever the last frame showed.
     ShowAmount(targetAmount);
 
-    // 4. Paid once per showing, when the count is done.
+    // Paid once per showing, when the count is done.
     Game_Manager* gm = Game_Manager::Instance();
     if (!hasGivenGold && gm) {
         gm->AddGold(targetAmount);

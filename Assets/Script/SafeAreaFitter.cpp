@@ -33,31 +33,31 @@ void SafeAreaFitter::OnRectDimensionsChanged() {
 }
 
 void SafeAreaFitter::ApplySafeArea() {
-    // 1. The screen must have a size.
+    // The screen must have a size.
     if (!rt) return;
     const int W = Screen::width(), H = Screen::height();
     if (W < 2 || H < 2) return;
 
-    // 2. A safe area that is not reported means the whole screen.
+    // A safe area that is not reported means the whole screen.
     Rect safe = Screen::safeArea();
     if (safe.width <= 1 || safe.height <= 1) safe = Rect(0, 0, static_cast<float>(W), static_cast<float>(H));
 
-    // 3. Nothing changed since the last fit.
+    // Nothing changed since the last fit.
     if (safe == lastSafe && W == lastScreenWidth && H == lastScreenHeight) return;
 
-    // 4. Remember what is fitted.
+    // Remember what is fitted.
     lastSafe = safe;
     lastScreenWidth = W;
     lastScreenHeight = H;
 
-    // 5. The anchors cover the safe area as fractions of the screen.
+    // The anchors cover the safe area as fractions of the screen.
     const float w = static_cast<float>(W), h = static_cast<float>(H);
     const Vector2 anchorMin{Mathf::Clamp01(safe.x / w), Mathf::Clamp01(safe.y / h)};
     const Vector2 anchorMax{Mathf::Clamp01((safe.x + safe.width) / w), Mathf::Clamp01((safe.y + safe.height) / h)};
     rt->SetAnchorMin(anchorMin);
     rt->SetAnchorMax(anchorMax);
 
-    // 6. No offsets: the rectangle is exactly the anchored region.
+    // No offsets: the rectangle is exactly the anchored region.
     rt->SetOffsetMin(Vector2::zero());
     rt->SetOffsetMax(Vector2::zero());
 }

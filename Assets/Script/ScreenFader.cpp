@@ -56,52 +56,52 @@ void ScreenFader::OnStart() {
 // ---- transitions --------------------------------------------------------------------------
 
 void ScreenFader::FadeAndLoadScene(const std::string& sceneName) {
-    // 1. Routines need an active object.
+    // Routines need an active object.
     if (!object().activeInHierarchy()) object().SetActive(true);
 
-    // 2. One transition at a time; a second press is dropped, not queued.
+    // One transition at a time; a second press is dropped, not queued.
     if (isFading) return;
 
-    // 3.
+    // Fade out, load, fade back in.
     StartRoutine(FadeAndLoadSceneRoutine(sceneName));
 }
 
 Routine ScreenFader::FadeAndLoadSceneRoutine(std::string sceneName) {
-    // 1.
+    // Busy until the new scene is in view: later requests are dropped.
     isFading = true;
 
-    // 2. The opening fade-in may still run on the same layer: it would let touches through
-    //    while the screen darkens, so the fade to black takes over from it.
+    // The opening fade-in may still run on the same layer: it would let touches through
+    // while the screen darkens, so the fade to black takes over from it.
     if (fadeCo.IsRunning()) StopRoutine(fadeCo);
     fadeCo = StartRoutine(Fade(0, 1));
     co_await fadeCo;
 
-    // 3. The next scene starts at full speed, whatever froze this one.
+    // The next scene starts at full speed, whatever froze this one.
     Time::SetTimeScale(1);
     Time::SetFixedDeltaTime(kPhysicsStep);
 
-    // 4.
+    // The new scene replaces the old one; the fader itself lives on.
     co_await SceneManager::LoadSceneAsync(sceneName);
 
-    // 5. The new scene's first frames run behind the layer as it clears.
+    // The new scene's first frames run behind the layer as it clears.
     fadeCo = StartRoutine(Fade(1, 0));
     co_await fadeCo;
 
-    // 6.
+    // Ready for the next transition.
     isFading = false;
 }
 
 Routine ScreenFader::Fade(float from, float to) {
-    // 1.
+    // Nothing to fade without the layer.
     if (!canvasGroup) co_return;
 
-    // 2. Touches stop at the layer while it moves.
+    // Touches stop at the layer while it moves.
     canvasGroup->blocksRaycasts = true;
     canvasGroup->interactable = false;
     float t = 0;
     canvasGroup->alpha = from;
 
-    // 3. Real time: the fade runs while the game is paused or frozen.
+    // Real time: the fade runs while the game is paused or frozen.
     while (t < fadeDuration) {
         t += Time::UnscaledDeltaTime();
         canvasGroup->alpha = from + (to - from) * Mathf::Clamp01(t / fadeDuration);
@@ -109,7 +109,7 @@ Routine ScreenFader::Fade(float from, float to) {
         if (!canvasGroup) co_return;
     }
 
-    // 4. A clear layer lets touches through again.
+    // A clear layer lets touches through again.
     canvasGroup->alpha = to;
     canvasGroup->blocksRaycasts = to > kClearAlpha;
     canvasGroup->interactable = false;

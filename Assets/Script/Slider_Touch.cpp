@@ -1,6 +1,7 @@
 #include "Slider_Touch.h"
 
 #include "Player.h"
+#include "Player_Sub.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -18,6 +19,7 @@ void Slider_Touch::Describe(Reflect<Slider_Touch>& r) {
     r.Field("usableRangePercent", &Slider_Touch::usableRangePercent);
     r.Field("invertX", &Slider_Touch::invertX);
     r.Field("aimCurve", &Slider_Touch::aimCurve);
+    r.Field("playerSubs", &Slider_Touch::playerSubs);
     r.Field("player", &Slider_Touch::player);
 }
 
@@ -48,7 +50,9 @@ void Slider_Touch::OnPointerDown(PointerEventData& e) {
     player->OnSliderTouchStart();
     onTouchStart.Invoke();
 
-    // Squad members are woken here once the level has any.
+    // The squad members come up with the gunman; each acts on its first press only.
+    for (const Ref<Player_Sub>& squad : playerSubs)
+        if (squad && squad->object().activeInHierarchy()) squad->OnFirstTouch();
 
     // A relative press keeps the aim where it was.
     if (!player) return;

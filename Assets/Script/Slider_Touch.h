@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 
 class Player;
+class Player_Sub;
 
 /// How the touch becomes an aim value.
 enum class AimInputMode { RelativeDrag = 0, AbsoluteX = 1 };
@@ -41,6 +42,8 @@ public:
     bool invertX = false;
     /// Absolute mode: shaping of the aim value.
     engine::AnimationCurve aimCurve = engine::AnimationCurve::Linear(0, 0, 1, 1);
+    /// Squad members woken at every accepted press (each acts on its first only).
+    std::vector<engine::Ref<Player_Sub>> playerSubs;
     /// The player driven; found in the scene when not set or not usable.
     engine::Ref<Player> player;
 

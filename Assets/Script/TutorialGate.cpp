@@ -49,6 +49,7 @@ void TutorialGate::CloseTutorialAndStartIntro() {
 
 void TutorialGate::ShowTutorial(bool on) {
     if (!tutCanvasGroup) return;
+    tutorialShown = on;
     tutCanvasGroup->alpha = on ? 1.0f : 0.0f;
     tutCanvasGroup->interactable = on;
     tutCanvasGroup->blocksRaycasts = on;

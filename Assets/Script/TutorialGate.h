@@ -14,6 +14,8 @@ class TutorialGate : public engine::Behaviour {
 public:
     /// Bound to the tutorial's close button: hides the panel and starts the title.
     void CloseTutorialAndStartIntro();
+    /// True while the tutorial panel is up, waiting for its button.
+    bool IsTutorialShown() const { return tutorialShown; }
 
     void OnCreate() override;
     void OnStart() override;
@@ -32,4 +34,6 @@ private:
     /// The title, or without one the level runs at once.
     void StartIntro();
     void SetFireInput(bool enable);
+
+    bool tutorialShown = false;
 };

@@ -42,28 +42,28 @@ void UIRaycastProbe::OnUpdate() {
     Vector2 where;
     if (!PrimaryDown(where)) return;
 
-    // 1. The press was seen.
+    // The press was seen.
     Log::Info("Mouse Down Detected", this);
 
-    // 2. Without an event system no touch reaches the UI at all.
+    // Without an event system no touch reaches the UI at all.
     EventSystem* events = world().FindSystem<EventSystem>();
     if (!events) {
         Log::Error("[UIRaycastProbe] No EventSystem: no touch can reach the UI", this);
         return;
     }
 
-    // 3. What can take touches, once per probe.
+    // What can take touches, once per probe.
     if (!printedDiag) {
         printedDiag = true;
         LogInventory();
     }
 
-    // 4. Everything under the finger.
+    // Everything under the finger.
     results.clear();
     events->RaycastAll(where, results);
     Log::Info(fmt::format("Raycast count = {0}", results.size()), this);
 
-    // 5. The front-most hits, in the event system's order.
+    // The front-most hits, in the event system's order.
     const size_t listed = std::min(results.size(), static_cast<size_t>(kListedHits));
     for (size_t i = 0; i < listed; ++i) {
         const RaycastResult& hit = results[i];

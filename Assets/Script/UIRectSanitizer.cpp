@@ -26,8 +26,8 @@ void UIRectSanitizer::OnLateUpdate() {
 bool UIRectSanitizer::Sanitize(RectTransform& rect) const {
     bool any = false;
 
-    // 1. Every non-finite part of the placement becomes 0; a value is written back only when
-    //    one of its parts was broken.
+    // Every non-finite part of the placement becomes 0; a value is written back only when
+    // one of its parts was broken.
     auto repair = [&any](auto value, auto write) {
         bool changed = false;
         const auto fixed = Finite(value, changed);
@@ -41,7 +41,7 @@ bool UIRectSanitizer::Sanitize(RectTransform& rect) const {
     repair(rect.anchorMax(), [&](Vector2 v) { rect.SetAnchorMax(v); });
     repair(rect.pivot(), [&](Vector2 v) { rect.SetPivot(v); });
 
-    // 2. A broken scale is reset whole; a finite one only when asked to.
+    // A broken scale is reset whole; a finite one only when asked to.
     const Vector3 scale = rect.localScale();
     if (!IsFinite(scale)) {
         rect.SetLocalScale(Vector3::one());
@@ -51,7 +51,7 @@ bool UIRectSanitizer::Sanitize(RectTransform& rect) const {
         any = true;
     }
 
-    // 3. Say which rectangle was broken.
+    // Say which rectangle was broken.
     if (any) Log::Warning("[UIRectSanitizer] Fixed an invalid RectTransform: " + rect.object().name(), &rect);
     return any;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -60,8 +61,12 @@ int App::Run() {
     if (options_.headless) world.SetFixedFrameTime(1.0f / 60.0f);
     world.random().Seed(options_.seed.value_or(static_cast<unsigned long long>(std::random_device{}())));
     AssetStore& assets = world.System<AssetStore>();
-    assets.SetRoot(FindAssetsRoot(Env("ASSETS_DIR"), game_.assetsDir));
-    assets.SetShippedRoot(game_.assetsDir);
+    std::string installed;
+    if (const std::string exe = Storage::ExecutableDir(); !exe.empty() && !game_.installedAssetsDir.empty())
+        installed = exe + "/" + game_.installedAssetsDir;
+    if (!installed.empty() && !std::filesystem::is_directory(installed)) installed.clear();
+    assets.SetRoot(FindAssetsRoot(Env("ASSETS_DIR"), game_.assetsDir, installed));
+    assets.SetShippedRoot(installed.empty() ? game_.assetsDir : installed);
     const std::string dataDir = Storage::ResolveDataDir(options_.dataDir, Env("DATA_DIR"), std::getenv("XDG_DATA_HOME"),
                                                         std::getenv("HOME"), game_.dataDirName);
     if (dataDir.empty())

@@ -22,6 +22,9 @@ struct GameInfo {
     std::string dataDirName;  // the data directory's name under $XDG_DATA_HOME or ~/.local/share
     std::string envPrefix;    // prefix of the environment variables read: <prefix>DATA_DIR, <prefix>ASSETS_DIR
     std::string assetsDir;    // the game's own Assets/ folder, used when ./Assets is not there
+    // An installed copy's Assets/ folder, relative to the executable's directory
+    // ("../share/<game>/Assets"); when it is there it is the game's own, before ./Assets.
+    std::string installedAssetsDir;
 };
 
 class App {

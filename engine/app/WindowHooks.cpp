@@ -1,8 +1,9 @@
 // The window's and the sound's part of the run (UseDisplay, UseSound): before the first
 // scene loads, a window (or, headless, an offscreen target of the --screen size), the safe
 // area, the input script, the screenshots asked for and the sound back end (recorded when
-// headless); after each frame, stop when the window was closed, or with exit code 1 when the
-// input script named a UI object that was not there.
+// headless); after each frame, F11 switches the window to fullscreen and back, and the run
+// stops when the window was closed, or with exit code 1 when the input script named a UI
+// object that was not there.
 #include "engine/app/App.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -50,9 +51,20 @@ bool SetUpDisplay(App& app, World& world) {
     return true;
 }
 
+// F11: the picture keeps its shape either way; the cameras fit it to the new size with bars.
+void ToggleFullscreen(World& world) {
+    Window* window = world.System<RenderSystem>().window();
+    if (!window) return;  // headless: there is no screen to fill
+    const bool on = !window->fullscreen();
+    std::string error;
+    if (window->SetFullscreen(on, error)) Log::Info(on ? "Fullscreen" : "Windowed");
+    else Log::Warning(std::string("Could not ") + (on ? "fill the screen: " : "leave fullscreen: ") + error);
+}
+
 bool AfterFrame(App& app, World& world) {
     const InputSystem* input = world.FindSystem<InputSystem>();
     if (!input) return true;
+    if (input->keyDown(Key::F11)) ToggleFullscreen(world);
     // A script that named an object the screen did not have tests nothing after that line.
     if (input->scriptFailed()) {
         app.RequestQuit(1);

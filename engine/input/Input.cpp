@@ -31,12 +31,12 @@ struct KeyName {
     Key key;
 };
 constexpr KeyName kKeyNames[] = {
-    {"escape", Key::Escape}, {"esc", Key::Escape},     {"space", Key::Space},   {"return", Key::Return},
-    {"enter", Key::Return},  {"backspace", Key::Backspace}, {"tab", Key::Tab}, {"left", Key::Left},
-    {"right", Key::Right},   {"up", Key::Up},          {"down", Key::Down},     {"f1", Key::F1},
-    {"f2", Key::F2},         {"f3", Key::F3},          {"f12", Key::F12},       {"a", Key::A},
-    {"d", Key::D},           {"p", Key::P},            {"r", Key::R},           {"s", Key::S},
-    {"w", Key::W},
+    {"escape", Key::Escape}, {"esc", Key::Escape},     {"back", Key::Escape},   {"space", Key::Space},
+    {"return", Key::Return}, {"enter", Key::Return},   {"backspace", Key::Backspace}, {"tab", Key::Tab},
+    {"left", Key::Left},     {"right", Key::Right},    {"up", Key::Up},         {"down", Key::Down},
+    {"f1", Key::F1},         {"f2", Key::F2},          {"f3", Key::F3},         {"f11", Key::F11},
+    {"f12", Key::F12},       {"a", Key::A},            {"d", Key::D},           {"p", Key::P},
+    {"r", Key::R},           {"s", Key::S},            {"w", Key::W},
 };
 }  // namespace
 
@@ -53,6 +53,9 @@ Vector2 Input::MousePosition() { const InputSystem* s = Reader(); return s ? s->
 bool Input::GetKey(Key key) { const InputSystem* s = Reader(); return s && s->key(key); }
 bool Input::GetKeyDown(Key key) { const InputSystem* s = Reader(); return s && s->keyDown(key); }
 bool Input::GetKeyUp(Key key) { const InputSystem* s = Reader(); return s && s->keyUp(key); }
+bool Input::HasFocus() { const InputSystem* s = Reader(); return !s || s->focused(); }
+bool Input::FocusLost() { const InputSystem* s = Reader(); return s && s->focusLost(); }
+bool Input::FocusGained() { const InputSystem* s = Reader(); return s && s->focusGained(); }
 
 Key Input::KeyFromName(std::string_view name) {
     std::string lower(name);
@@ -68,6 +71,10 @@ void Input::QueuePointer(int id, TouchPhase phase, Vector2 pos) {
 
 void Input::QueueKey(Key key, bool down) {
     if (InputSystem* s = Feeder()) s->QueueKey(key, down);
+}
+
+void Input::QueueFocus(bool focused) {
+    if (InputSystem* s = Feeder()) s->QueueFocus(focused);
 }
 
 }  // namespace engine

@@ -20,8 +20,9 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-/// Keys the game and tools use; names match SDL key names where they exist.
-enum class Key { Unknown, Escape, Space, Return, Backspace, Tab, Left, Right, Up, Down, F1, F2, F3, F12, A, D, P, R, S, W };
+/// Keys the game and tools use; names match SDL key names where they exist. Escape is also
+/// the phone's back button.
+enum class Key { Unknown, Escape, Space, Return, Backspace, Tab, Left, Right, Up, Down, F1, F2, F3, F11, F12, A, D, P, R, S, W };
 
 /// The current world's input. Every read gives the state set at step 1 of this frame, the
 /// same at every later step.
@@ -44,16 +45,25 @@ struct Input {
     static bool GetKeyUp(Key key);
     /// Key by name ("space", "escape", "a"); Unknown when there is no such key.
     static Key KeyFromName(std::string_view name);
+    /// True while the window has the player's attention: not in the background, not
+    /// minimised. A run starts focused (a headless one stays so unless a script says otherwise).
+    static bool HasFocus();
+    /// The window lost, or got back, the focus in this frame. A loss ends every touch as
+    /// cancelled in the same frame.
+    static bool FocusLost();
+    static bool FocusGained();
 
     // ---- feeding input (platform back ends, scripted input, tests) ----
     /// Queues a pointer event for the next input step: finger `id` goes down, moves or goes up at `pos`.
     static void QueuePointer(int id, TouchPhase phase, Vector2 pos);
     /// Queues a key press (down=true) or release for the next input step.
     static void QueueKey(Key key, bool down);
+    /// Queues the window losing (false) or getting back (true) the focus.
+    static void QueueFocus(bool focused);
 };
 
 }  // namespace engine
 
 // Keys are written by name in content files ("F12").
-ENGINE_ENUM(engine::Key, Unknown, Escape, Space, Return, Backspace, Tab, Left, Right, Up, Down, F1, F2, F3, F12, A, D, P, R,
-            S, W);
+ENGINE_ENUM(engine::Key, Unknown, Escape, Space, Return, Backspace, Tab, Left, Right, Up, Down, F1, F2, F3, F11, F12, A, D,
+            P, R, S, W);

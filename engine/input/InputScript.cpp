@@ -98,13 +98,23 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source,
             }
             continue;
         }
+        if (verb == "focus") {
+            if (w.size() != 4 || (w[3] != "lost" && w[3] != "gained")) {
+                fail("expected \"frame N focus lost|gained\"");
+                continue;
+            }
+            e.kind = ScriptedEvent::Kind::Focus;
+            e.down = w[3] == "gained";
+            script.events_.push_back(e);
+            continue;
+        }
         const bool tap = verb == "tap";
         if (verb == "down") e.phase = TouchPhase::Began;
         else if (verb == "move") e.phase = TouchPhase::Moved;
         else if (verb == "up") e.phase = TouchPhase::Ended;
         else if (verb == "cancel") e.phase = TouchPhase::Canceled;
         else if (!tap) {
-            fail("unknown event \"" + std::string(verb) + "\" (expected down, move, up, cancel, tap or key)");
+            fail("unknown event \"" + std::string(verb) + "\" (expected down, move, up, cancel, tap, key or focus)");
             continue;
         }
         // A UI object instead of a position: "@" and its path, to the end of the line (names may

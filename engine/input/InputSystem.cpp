@@ -30,8 +30,10 @@ bool ApplyPress(bool down, bool& held, bool& pressed, bool& released) {
     return true;
 }
 
-Key FromSdl(SDL_Keycode k) {
-    switch (k) {
+Key FromSdl(const SDL_Keysym& k) {
+    // The back button is known by its place, whatever the keyboard's layout calls it.
+    if (k.scancode == SDL_SCANCODE_AC_BACK) return Key::Escape;
+    switch (k.sym) {
         case SDLK_ESCAPE: return Key::Escape;
         case SDLK_AC_BACK: return Key::Escape;  // the phone's back button
         case SDLK_SPACE: return Key::Space;
@@ -46,6 +48,7 @@ Key FromSdl(SDL_Keycode k) {
         case SDLK_F1: return Key::F1;
         case SDLK_F2: return Key::F2;
         case SDLK_F3: return Key::F3;
+        case SDLK_F11: return Key::F11;
         case SDLK_F12: return Key::F12;
         case SDLK_a: return Key::A;
         case SDLK_d: return Key::D;
@@ -57,16 +60,26 @@ Key FromSdl(SDL_Keycode k) {
     }
 }
 
-// Window coordinates (points, origin top-left) to screen pixels (origin bottom-left).
-Vector2 WindowToScreen(Uint32 windowId, float x, float y) {
+// Window coordinates (points, origin top-left) to drawable pixels (origin top-left): the
+// two differ on high-density screens.
+Vector2 WindowToDrawable(Uint32 windowId, float x, float y) {
     SDL_Window* w = SDL_GetWindowFromID(windowId);
     int ww = 0, wh = 0, pw = 0, ph = 0;
     if (w) SDL_GetWindowSize(w, &ww, &wh);
     SDL_Renderer* r = w ? SDL_GetRenderer(w) : nullptr;
     if (r) SDL_GetRendererOutputSize(r, &pw, &ph);
     if (ww <= 0 || wh <= 0 || pw <= 0 || ph <= 0) return {x, y};
-    const float sx = static_cast<float>(pw) / static_cast<float>(ww), sy = static_cast<float>(ph) / static_cast<float>(wh);
-    return {x * sx, static_cast<float>(ph) - y * sy};
+    return {x * static_cast<float>(pw) / static_cast<float>(ww), y * static_cast<float>(ph) / static_cast<float>(wh)};
+}
+
+// A finger's place, 0..1 across the window, in drawable pixels.
+Vector2 FingerToDrawable(Uint32 windowId, float x, float y) {
+    // Some touch screens name no window: theirs is the one in front.
+    SDL_Window* w = windowId ? SDL_GetWindowFromID(windowId) : SDL_GetKeyboardFocus();
+    SDL_Renderer* r = w ? SDL_GetRenderer(w) : nullptr;
+    int pw = 0, ph = 0;
+    if (r) SDL_GetRendererOutputSize(r, &pw, &ph);
+    return {x * static_cast<float>(pw), y * static_cast<float>(ph)};
 }
 }  // namespace
 
@@ -99,6 +112,13 @@ void InputSystem::QueueMouseButton(int button, bool down, Vector2 pos) {
     queue_.push_back(e);
 }
 
+void InputSystem::QueueFocus(bool focused) {
+    Event e;
+    e.kind = Event::Kind::Focus;
+    e.down = focused;
+    queue_.push_back(e);
+}
+
 void InputSystem::QueueMouseMove(Vector2 pos) {
     Event e;
     e.kind = Event::Kind::MouseMove;
@@ -107,26 +127,29 @@ void InputSystem::QueueMouseMove(Vector2 pos) {
 }
 
 void InputSystem::PollPlatform() {
+    const Display& display = world().System<Display>();
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
             case SDL_QUIT: quitRequested_ = true; break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-                if (!ev.key.repeat) QueueKey(FromSdl(ev.key.keysym.sym), ev.type == SDL_KEYDOWN);
+                if (!ev.key.repeat) QueueKey(FromSdl(ev.key.keysym), ev.type == SDL_KEYDOWN);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 if (ev.button.which == SDL_TOUCH_MOUSEID) break;  // real touches come as fingers
                 const int b = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1
                               : ev.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
-                const Vector2 p = WindowToScreen(ev.button.windowID, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+                const Vector2 p = display.FromDrawable(
+                    WindowToDrawable(ev.button.windowID, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
                 if (b >= 0) QueueMouseButton(b, ev.type == SDL_MOUSEBUTTONDOWN, p);
                 break;
             }
             case SDL_MOUSEMOTION: {
                 if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
-                const Vector2 p = WindowToScreen(ev.motion.windowID, static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+                const Vector2 p = display.FromDrawable(
+                    WindowToDrawable(ev.motion.windowID, static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)));
                 if (ev.motion.state & SDL_BUTTON_LMASK) QueuePointer(0, TouchPhase::Moved, p);
                 else QueueMouseMove(p);
                 break;
@@ -134,9 +157,7 @@ void InputSystem::PollPlatform() {
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: {
-                const Display& display = world().System<Display>();
-                const int W = display.width(), H = display.height();
-                const Vector2 p{ev.tfinger.x * static_cast<float>(W), (1.0f - ev.tfinger.y) * static_cast<float>(H)};
+                const Vector2 p = display.FromDrawable(FingerToDrawable(ev.tfinger.windowID, ev.tfinger.x, ev.tfinger.y));
                 const long long sdlId = static_cast<long long>(ev.tfinger.fingerId);
                 auto it = fingerIds_.find(sdlId);
                 if (ev.type == SDL_FINGERDOWN) {
@@ -156,12 +177,15 @@ void InputSystem::PollPlatform() {
                 break;
             }
             case SDL_WINDOWEVENT:
-                // Losing the window mid-touch ends every touch as cancelled.
-                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                    for (const Touch& t : touches_)
-                        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
-                            QueuePointer(t.fingerId, TouchPhase::Canceled, t.position);
+                // Minimised counts as lost: some window managers minimise without taking the focus.
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                    QueueFocus(false);
+                else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    QueueFocus(true);
                 break;
+            // A phone sends the app to the background and brings it back.
+            case SDL_APP_WILLENTERBACKGROUND: QueueFocus(false); break;
+            case SDL_APP_DIDENTERFOREGROUND: QueueFocus(true); break;
             default: break;
         }
     }
@@ -178,8 +202,32 @@ bool InputSystem::ApplyButton(int button, bool down) {
     return ApplyPress(down, mouseHeld_[b], mouseDown_[b], mouseUp_[b]);
 }
 
+bool InputSystem::ApplyFocus(bool focused) {
+    if (focused == focused_) return true;
+    if (focusLost_ || focusGained_) return false;
+    // A touch that began this frame is seen down before the loss ends it.
+    if (!focused && !beganThisFrame_.empty()) return false;
+    focused_ = focused;
+    (focused ? focusGained_ : focusLost_) = true;
+    if (focused) return true;
+    // Every finger on the screen ends as cancelled: whatever it held is let go, and the ups
+    // the system may still send for it find nothing to end.
+    for (Touch& t : touches_) {
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
+        if (t.fingerId == 0) {
+            mouseHeld_[0] = false;
+            mouseUp_[0] = true;
+        }
+        t.phase = TouchPhase::Canceled;
+        endedThisFrame_.push_back(t.fingerId);
+    }
+    fingerIds_.clear();
+    return true;
+}
+
 bool InputSystem::Apply(const Event& e) {
     switch (e.kind) {
+        case Event::Kind::Focus: return ApplyFocus(e.down);
         case Event::Kind::Key: {
             const size_t k = Index(e.key);
             return ApplyPress(e.down, keyHeld_[k], keyDown_[k], keyUp_[k]);
@@ -242,6 +290,8 @@ void InputSystem::Input() {
             const ScriptedEvent& s = script_.events()[nextScripted_++];
             if (s.kind == ScriptedEvent::Kind::Key) {
                 QueueKey(s.key, s.down);
+            } else if (s.kind == ScriptedEvent::Kind::Focus) {
+                QueueFocus(s.down);
             } else if (s.target.empty()) {
                 QueuePointer(s.finger, s.phase, s.Position(W, H));
             } else if (Vector2 p; locator_ && locator_(s.target, p)) {
@@ -270,6 +320,7 @@ void InputSystem::Input() {
     mouseUp_.fill(false);
     keyDown_.fill(false);
     keyUp_.fill(false);
+    focusLost_ = focusGained_ = false;
 
     // Once an event of a finger, key or button waits for the next frame, so do the ones after
     // it on the same channel; other channels go on.
@@ -279,6 +330,7 @@ void InputSystem::Input() {
         const int channel = e.kind == Event::Kind::Pointer       ? e.id
                             : e.kind == Event::Kind::Key         ? 1000 + static_cast<int>(e.key)
                             : e.kind == Event::Kind::MouseButton ? 2000 + e.id
+                            : e.kind == Event::Kind::Focus       ? 3000
                                                                  : -1;
         if (channel >= 0 && Contains(waiting, channel)) {
             later.push_back(e);

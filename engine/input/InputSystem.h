@@ -8,6 +8,10 @@
 // Stationary when it did not, Ended/Canceled in the frame its up arrives, and gone the
 // frame after. A down and an up of the same finger (or key) in one frame are split over
 // two frames, so a quick tap is always seen. Finger 0 is also mouse button 0.
+//
+// Focus: the window losing the focus (to another window, minimised, sent to the background
+// on a phone) ends every live touch as cancelled in that frame. A loss and a return in one
+// frame are spread over two frames too, so the loss is always seen.
 #include <array>
 #include <functional>
 #include <map>
@@ -44,6 +48,9 @@ public:
     void QueueMouseButton(int button, bool down, Vector2 pos);
     /// Queues a mouse move without a button held (hover).
     void QueueMouseMove(Vector2 pos);
+    /// Queues the window losing (false) or getting back (true) the focus; one that changes
+    /// nothing (a second loss) is dropped.
+    void QueueFocus(bool focused);
     /// Plays `script` from now on: its events go in at the input step of their frame number.
     void SetScript(InputScript script) {
         script_ = std::move(script);
@@ -75,10 +82,14 @@ public:
     bool key(Key k) const { return keyHeld_[Index(k)]; }
     bool keyDown(Key k) const { return keyDown_[Index(k)]; }
     bool keyUp(Key k) const { return keyUp_[Index(k)]; }
+    /// The window has the focus; it lost or regained it this frame.
+    bool focused() const { return focused_; }
+    bool focusLost() const { return focusLost_; }
+    bool focusGained() const { return focusGained_; }
 
 private:
     struct Event {
-        enum class Kind { Pointer, Key, MouseButton, MouseMove };
+        enum class Kind { Pointer, Key, MouseButton, MouseMove, Focus };
         Kind kind = Kind::Pointer;
         int id = 0;
         TouchPhase phase = TouchPhase::Began;
@@ -92,6 +103,8 @@ private:
     bool Apply(const Event& e);
     Touch* FindTouch(int id);
     bool ApplyButton(int button, bool down);
+    /// Applies a focus change; false when the focus already changed this frame.
+    bool ApplyFocus(bool focused);
 
     std::vector<Event> queue_;
     std::vector<Touch> touches_;
@@ -100,6 +113,7 @@ private:
     std::array<bool, 3> mouseHeld_{}, mouseDown_{}, mouseUp_{};
     Vector2 mousePosition_;
     std::array<bool, kKeyCount> keyHeld_{}, keyDown_{}, keyUp_{};
+    bool focused_ = true, focusLost_ = false, focusGained_ = false;
     InputScript script_;
     size_t nextScripted_ = 0;
     TargetLocator locator_;

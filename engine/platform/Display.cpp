@@ -9,13 +9,19 @@
 namespace engine {
 
 int Display::width() const {
-    if (auto w = window_.lock()) return w->OutputWidth();
+    if (auto w = window_.lock()) return w->Picture().width;
     return offscreenWidth_;
 }
 
 int Display::height() const {
-    if (auto w = window_.lock()) return w->OutputHeight();
+    if (auto w = window_.lock()) return w->Picture().height;
     return offscreenHeight_;
+}
+
+Vector2 Display::FromDrawable(Vector2 p) const {
+    PixelBox box{0, 0, offscreenWidth_, offscreenHeight_};
+    if (auto w = window_.lock()) box = w->Picture();
+    return {p.x - static_cast<float>(box.x), static_cast<float>(box.y + box.height) - p.y};
 }
 
 bool Display::SetOffscreenSize(int width, int height) {

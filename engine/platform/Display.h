@@ -1,6 +1,7 @@
 #pragma once
 // Display: the screen of one world, a service (world.System<Display>()) that drawing, input
-// and the UI all read. Its size is the shown window's drawable size, or the offscreen size
+// and the UI all read. Its size is the shown window's picture (the part of its drawable
+// inside the bars, see Window), or the offscreen size
 // in headless runs and tests (540x960 unless told); its safe area, the part clear of notches
 // and rounded corners, is the whole screen unless one is simulated. Pixels, origin at the
 // bottom left (as Input reports). Game code reads it through Screen (engine/render/Screen.h).
@@ -41,6 +42,10 @@ public:
     void ShowWindow(std::weak_ptr<const Window> window) { window_ = std::move(window); }
     /// True while a shown window is open.
     bool hasWindow() const { return !window_.expired(); }
+    /// A point of the window's drawable, in pixels from its top-left corner, as a screen
+    /// point (pixels from the picture's bottom-left corner; outside the screen over a bar).
+    /// Without a window: the offscreen screen, flipped.
+    Vector2 FromDrawable(Vector2 drawablePixels) const;
 
 private:
     std::weak_ptr<const Window> window_;

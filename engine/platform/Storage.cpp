@@ -1,5 +1,7 @@
 #include "engine/platform/Storage.h"
 
+#include <SDL.h>
+
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -7,6 +9,15 @@
 #include "engine/reflect/Json.h"
 
 namespace engine {
+
+std::string Storage::ExecutableDir() {
+    char* base = SDL_GetBasePath();  // needs no SDL_Init
+    if (!base) return {};
+    std::string dir(base);
+    SDL_free(base);
+    while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+    return dir;
+}
 
 namespace {
 bool Set(const char* v) { return v && *v; }

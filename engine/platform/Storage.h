@@ -22,6 +22,10 @@ public:
     static std::string ResolveDataDir(std::string_view flag, const char* gameDataDir, const char* xdgDataHome,
                                       const char* home, std::string_view dirName);
 
+    /// The directory the running executable lives in, without a trailing separator; empty
+    /// when the system will not say.
+    static std::string ExecutableDir();
+
     /// Uses `dir` from now on (it is made when first written to).
     void SetDataDir(std::string dir) { dataDir_ = std::move(dir); resolved_ = true; }
     /// The data directory; empty (logged once) when none was set.

@@ -2,7 +2,22 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
+
+PixelBox FitPicture(int outputWidth, int outputHeight, int shapeWidth, int shapeHeight) {
+    PixelBox box{0, 0, std::max(0, outputWidth), std::max(0, outputHeight)};
+    if (shapeWidth <= 0 || shapeHeight <= 0 || box.width == 0 || box.height == 0) return box;
+    const double scale = std::min(static_cast<double>(box.width) / shapeWidth, static_cast<double>(box.height) / shapeHeight);
+    int w = std::clamp(static_cast<int>(std::lround(shapeWidth * scale)), 1, box.width);
+    int h = std::clamp(static_cast<int>(std::lround(shapeHeight * scale)), 1, box.height);
+    // A side within a pixel of the output's fills it: no one-pixel sliver of bar.
+    if (box.width - w <= 1) w = box.width;
+    if (box.height - h <= 1) h = box.height;
+    return {(box.width - w) / 2, (box.height - h) / 2, w, h};
+}
 
 std::unique_ptr<Window> Window::Open(const std::string& title, int w, int h, bool vSync, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -33,6 +48,8 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int w, int h, boo
     win->vSync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     win->driver_ = info.name ? info.name : "";
     win->lastFrame_ = SDL_GetPerformanceCounter();
+    win->shapeWidth_ = w;
+    win->shapeHeight_ = h;
     return win;
 }
 
@@ -52,6 +69,51 @@ int Window::OutputHeight() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     return h;
+}
+
+namespace {
+// A window manager frames its windows; a bare X server leaves a window's borders at zero.
+bool HasWindowManager(SDL_Window* w) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    return SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) == 0 && (top | left | bottom | right) != 0;
+}
+}  // namespace
+
+bool Window::SetFullscreen(bool on, std::string& error) {
+    if (on == fullscreen_) return true;
+    if (on) {
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        coversDisplay_ = !HasWindowManager(window_);
+    }
+    if (!coversDisplay_) {
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+    } else if (on) {
+        // Nobody to ask: the window takes the whole display it is on, without borders.
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    } else {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+    }
+    fullscreen_ = on;
+    return true;
+}
+
+PixelBox Window::Picture() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return FitPicture(w, h, shapeWidth_, shapeHeight_);
 }
 
 void Window::Present() { SDL_RenderPresent(renderer_); }

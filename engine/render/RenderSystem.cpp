@@ -235,6 +235,10 @@ void RenderSystem::Render() {
         return;
     }
     SdlDraw2D& d = target();
+    if (window_) {
+        const PixelBox box = window_->Picture();
+        d.SetPicture({box.x, box.y, box.width, box.height});
+    }
     d.BeginFrame();
     d.SetClip({});
     const auto cams = ActiveCameras();

@@ -86,20 +86,34 @@ bool SdlDraw2D::ResizeOffscreen(int w, int h, std::string& error) {
 }
 
 int SdlDraw2D::Width() const {
+    if (picture_.w > 0 && picture_.h > 0) return picture_.w;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     return w;
 }
 
 int SdlDraw2D::Height() const {
+    if (picture_.w > 0 && picture_.h > 0) return picture_.h;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     return h;
 }
 
+void SdlDraw2D::SetPicture(const SDL_Rect& box) { picture_ = box; }
+
 void SdlDraw2D::BeginFrame() {
     ++frame_;
     geometryCalls_ = 0;
+    // The viewport is set every frame: a window that changed size without the renderer
+    // hearing of it (no window manager to send the event) would keep drawing into its old corner.
+    SDL_RenderSetViewport(renderer_, nullptr);
+    if (picture_.w > 0 && picture_.h > 0) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        hasClip_ = false;
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);  // the bars
+        SDL_RenderSetViewport(renderer_, &picture_);
+    }
     if (texts_.size() > kTextCacheLimit / 2 || frame_ % 30 == 0) {
         for (auto it = texts_.begin(); it != texts_.end();) {
             if (frame_ - it->second.lastFrame > kTextKeepFrames || texts_.size() > kTextCacheLimit) {
@@ -130,10 +144,11 @@ void SdlDraw2D::Clear(Color c) {
     Flush();
     const SDL_Color k = ToSdl(c);
     SDL_SetRenderDrawColor(renderer_, k.r, k.g, k.b, k.a);
-    if (hasClip_) {
-        // SDL_RenderClear ignores the clip rectangle; a camera viewport must clear only itself.
+    if (hasClip_ || (picture_.w > 0 && picture_.h > 0)) {
+        // SDL_RenderClear ignores the clip rectangle and the viewport; a camera viewport must
+        // clear only itself, and the picture must leave its bars alone.
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_RenderFillRect(renderer_, &clip_);
+        SDL_RenderFillRect(renderer_, hasClip_ ? &clip_ : nullptr);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     } else {
         SDL_RenderClear(renderer_);
@@ -400,7 +415,9 @@ Color SdlDraw2D::PixelAt(int x, int y) {
     Flush();
     if (x < 0 || y < 0 || x >= Width() || y >= Height()) return Color::clear();
     Uint32 p = 0;
-    SDL_Rect r{x, y, 1, 1};
+    // Reads count from the output's corner, not the picture's.
+    SDL_Rect r{x + picture_.x, y + picture_.y, 1, 1};
+    if (picture_.w <= 0 || picture_.h <= 0) r = {x, y, 1, 1};
     if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, &p, 4) != 0) return Color::clear();
     return Color::FromBytes(static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p),
                             static_cast<uint8_t>(p >> 24));

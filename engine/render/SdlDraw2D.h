@@ -36,7 +36,11 @@ public:
                   TextAnchor anchor, Color color) override;
     Vector2 MeasureText(std::string_view utf8, const Font* font, float sizePx, FontStyle style) override;
 
-    /// Starts a frame: drops text images unused for a while.
+    /// Draws into `box` of the output from the next frame on (a window's picture inside its
+    /// bars); the rest of the output is cleared black each frame. Width, Height, clips, pixel
+    /// reads and drawing all count from the box. An empty box: the whole output.
+    void SetPicture(const SDL_Rect& box);
+    /// Starts a frame: the bars, the picture's place, and text images unused for a while dropped.
     void BeginFrame();
     /// Submits the queued triangles.
     void Flush();
@@ -86,6 +90,7 @@ private:
     bool hasClip_ = false;
     SDL_Rect clip_{};
     uint64_t frame_ = 0;
+    SDL_Rect picture_{0, 0, 0, 0};  // empty: the whole output
     int geometryCalls_ = 0;
     SDL_Renderer* softwareKnownFor_ = nullptr;  // the renderer software_ was found for
     bool software_ = false;

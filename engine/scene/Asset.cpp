@@ -51,8 +51,9 @@ std::shared_ptr<Asset> AssetStore::Find(std::string_view assetPath) const {
 
 bool AssetStore::Has(std::string_view assetPath) const { return cache_.find(assetPath) != cache_.end(); }
 
-std::string FindAssetsRoot(const char* envValue, const std::string& builtIn) {
+std::string FindAssetsRoot(const char* envValue, const std::string& builtIn, const std::string& installed) {
     if (envValue && *envValue) return envValue;
+    if (!installed.empty() && std::filesystem::is_directory(installed)) return installed;
     if (std::filesystem::is_directory("Assets")) return "Assets";
     return builtIn.empty() ? std::string("Assets") : builtIn;
 }

@@ -86,8 +86,10 @@ private:
 };
 
 /// The folder a program reads its assets from: `envValue` when set (the program's own
-/// environment variable), else ./Assets when it exists, else `builtIn` (the source tree's).
-std::string FindAssetsRoot(const char* envValue, const std::string& builtIn);
+/// environment variable), else `installed` when that folder exists (an installed copy's,
+/// beside its executable: it wins over whatever the working directory holds), else ./Assets
+/// when it exists, else `builtIn` (the source tree's).
+std::string FindAssetsRoot(const char* envValue, const std::string& builtIn, const std::string& installed = {});
 
 /// The current world's assets (see AssetStore): every asset loaded so far, by path, shared
 /// by every field and caller that names it.

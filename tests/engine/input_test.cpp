@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "engine/core/World.h"
@@ -128,11 +129,71 @@ TEST(InputMouseAndKeys, FingerZeroIsTheLeftButtonAndKeysHaveDownHeldUp) {
     EXPECT_EQ(Input::TouchCount(), 0);  // only the left button is a touch
 }
 
+// Frame by frame: what the game sees of the focus and of the touches it ends.
+TEST(InputFocus, ALossCancelsEveryLiveTouchAndChangesAreSpreadOverFrames) {
+    TestWorld t;
+    struct Frame {
+        std::function<void()> feed;
+        bool focused, lost, gained;
+        std::vector<TouchPhase> touches;  // fingers 0 and 1, in order, when down
+        bool mouseHeld;
+    };
+    const Frame frames[] = {
+        {[] {}, true, false, false, {}, false},  // a run starts focused
+        {[] {
+             Input::QueuePointer(0, TouchPhase::Began, {10, 10});
+             Input::QueuePointer(1, TouchPhase::Began, {20, 20});
+         },
+         true, false, false, {TouchPhase::Began, TouchPhase::Began}, true},
+        {[] { Input::QueueFocus(false); }, false, true, false, {TouchPhase::Canceled, TouchPhase::Canceled}, false},
+        // The system's late ups find nothing; a second loss is no news.
+        {[] {
+             Input::QueuePointer(0, TouchPhase::Ended, {10, 10});
+             Input::QueueFocus(false);
+         },
+         false, false, false, {}, false},
+        // Back and away again within one frame: seen over two, so neither is missed.
+        {[] {
+             Input::QueueFocus(true);
+             Input::QueueFocus(false);
+         },
+         true, false, true, {}, false},
+        {[] {}, false, true, false, {}, false},
+        // A finger that lands in the loss's frame is seen down before the loss ends it.
+        {[] {
+             Input::QueueFocus(true);
+         },
+         true, false, true, {}, false},
+        {[] {
+             Input::QueuePointer(1, TouchPhase::Began, {5, 5});
+             Input::QueueFocus(false);
+         },
+         true, false, false, {TouchPhase::Began}, false},
+        {[] {}, false, true, false, {TouchPhase::Canceled}, false},
+        {[] {}, false, false, false, {}, false},
+    };
+    int i = 0;
+    for (const Frame& f : frames) {
+        f.feed();
+        t.Step();
+        SCOPED_TRACE("frame " + std::to_string(i++));
+        EXPECT_EQ(Input::HasFocus(), f.focused);
+        EXPECT_EQ(Input::FocusLost(), f.lost);
+        EXPECT_EQ(Input::FocusGained(), f.gained);
+        EXPECT_EQ(Input::GetMouseButton(0), f.mouseHeld);
+        std::vector<TouchPhase> phases;
+        for (const Touch& touch : Input::Touches()) phases.push_back(touch.phase);
+        EXPECT_EQ(phases, f.touches);
+    }
+}
+
 TEST(InputKeys, NamesAreCaseInsensitive) {
     EXPECT_EQ(Input::KeyFromName("space"), Key::Space);
     EXPECT_EQ(Input::KeyFromName("Escape"), Key::Escape);
     EXPECT_EQ(Input::KeyFromName("ENTER"), Key::Return);
     EXPECT_EQ(Input::KeyFromName("f12"), Key::F12);
+    EXPECT_EQ(Input::KeyFromName("F11"), Key::F11);
+    EXPECT_EQ(Input::KeyFromName("back"), Key::Escape);  // the phone's back button is Escape
     EXPECT_EQ(Input::KeyFromName("w"), Key::W);
     EXPECT_EQ(Input::KeyFromName("jump"), Key::Unknown);
     EXPECT_EQ(Input::KeyFromName(""), Key::Unknown);
@@ -148,10 +209,12 @@ TEST(InputScriptParse, GoodLinesBecomeEventsInFrameOrder) {
         "frame 3 move 0 50% 25.5%\n"
         "frame 4 up 0 280 490\n"
         "frame 9 tap 1 10 20\n"
-        "frame 10 cancel 1 0 0\n",
+        "frame 10 cancel 1 0 0\n"
+        "frame 11 focus lost\n"
+        "frame 12 focus gained\n",
         "demo.input", errors);
     EXPECT_TRUE(errors.empty()) << errors.front();
-    ASSERT_EQ(s.events().size(), 8u);
+    ASSERT_EQ(s.events().size(), 10u);
     const auto& e = s.events();
     EXPECT_EQ(e[0].frame, 2);
     EXPECT_EQ(e[0].phase, TouchPhase::Began);
@@ -170,7 +233,11 @@ TEST(InputScriptParse, GoodLinesBecomeEventsInFrameOrder) {
     EXPECT_EQ(e[6].frame, 10);
     EXPECT_EQ(e[6].phase, TouchPhase::Ended);
     EXPECT_EQ(e[7].phase, TouchPhase::Canceled);
-    EXPECT_EQ(s.lastFrame(), 10);
+    EXPECT_EQ(e[8].kind, ScriptedEvent::Kind::Focus);
+    EXPECT_FALSE(e[8].down);
+    EXPECT_EQ(e[9].kind, ScriptedEvent::Kind::Focus);
+    EXPECT_TRUE(e[9].down);
+    EXPECT_EQ(s.lastFrame(), 12);
 }
 
 TEST(InputScriptParse, BadLinesAreReportedWithFileAndLine) {
@@ -181,13 +248,15 @@ TEST(InputScriptParse, BadLinesAreReportedWithFileAndLine) {
         // A tap and a key press end one frame later, which the largest count cannot hold.
         {"frame 9223372036854775807 tap 0 1 1", "bad.input:1: frame number \"9223372036854775807\" is too large"},
         {"frame 9223372036854775807 key press a", "bad.input:1: frame number \"9223372036854775807\" is too large"},
-        {"frame 1 fly 0 1 1", "bad.input:1: unknown event \"fly\" (expected down, move, up, cancel, tap or key)"},
+        {"frame 1 fly 0 1 1", "bad.input:1: unknown event \"fly\" (expected down, move, up, cancel, tap, key or focus)"},
         {"frame 1 down 0 1", "bad.input:1: expected \"frame N down FINGER X Y\""},
         {"frame 1 down 40 1 1", "bad.input:1: finger \"40\" is not a number from 0 to 31"},
         {"frame 1 down 0 1 abc", "bad.input:1: position \"1 abc\" is not two numbers (pixels, or 0..100 followed by %)"},
         {"frame 1 down 0 150% 1", "bad.input:1: position \"150% 1\" is not two numbers (pixels, or 0..100 followed by %)"},
         {"frame 1 key hold space", "bad.input:1: expected \"frame N key down|up|press NAME\""},
         {"frame 1 key down jump", "bad.input:1: unknown key \"jump\""},
+        {"frame 1 focus away", "bad.input:1: expected \"frame N focus lost|gained\""},
+        {"frame 1 focus lost now", "bad.input:1: expected \"frame N focus lost|gained\""},
         {"frame 1 tap 0 5 @Canvas/Play", "bad.input:1: expected \"frame N tap [FINGER] @PATH\""},
         {"frame 1 down x @Canvas/Play", "bad.input:1: finger \"x\" is not a number from 0 to 31"},
         {"frame 1 up 0 @   # nothing named", "bad.input:1: \"@\" is not followed by the path of a UI object"},

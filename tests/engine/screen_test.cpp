@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
+#include "engine/platform/Window.h"
+#include "engine/render/SdlDraw2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
@@ -122,6 +124,70 @@ TEST(Screenshots, HeadlessDrawModeDrawsOnlyTheFramesAShotWaitsFor) {
     t.Step();
     EXPECT_EQ(rs.framesRendered(), 2);
     EXPECT_EQ(CentrePixel(later), 0x00FF00u);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A window keeps the picture's shape at any size: the largest box of that shape, centred,
+// with the rest left to the bars.
+TEST(WindowPicture, FitsTheOpeningShapeCentredInAnyOutput) {
+    struct Case {
+        int outW, outH, shapeW, shapeH;
+        PixelBox want;
+    };
+    const Case cases[] = {
+        {540, 960, 540, 960, {0, 0, 540, 960}},       // as opened
+        {1280, 1024, 540, 960, {352, 0, 576, 1024}},  // a landscape monitor: bars left and right
+        {1080, 2400, 540, 960, {0, 240, 1080, 1920}}, // a tall phone: bars above and below
+        {1081, 1920, 540, 960, {0, 0, 1081, 1920}},   // within a pixel: no sliver of bar
+        {300, 300, 540, 1200, {82, 0, 135, 300}},     // a simulated phone's shape is kept too
+        {800, 600, 0, 0, {0, 0, 800, 600}},           // no shape: the whole output
+        {0, 600, 540, 960, {0, 0, 0, 600}},           // nothing to draw into
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.outW) + "x" + std::to_string(c.outH));
+        EXPECT_EQ(FitPicture(c.outW, c.outH, c.shapeW, c.shapeH), c.want);
+    }
+}
+
+// Drawn into a box of the output, as into a window's picture: everything counts from the box,
+// and what lies outside it is black each frame, whatever was there before.
+TEST(WindowPicture, DrawingStaysInsideThePictureAndTheBarsAreBlack) {
+    std::string error;
+    auto d = SdlDraw2D::CreateOffscreen(100, 80, error);
+    ASSERT_NE(d, nullptr) << error;
+    d->BeginFrame();
+    d->Clear(Color(0, 0, 1, 1));  // last frame's leftovers, all over the output
+    d->Flush();
+    d->SetPicture({30, 0, 40, 80});
+    d->BeginFrame();
+    EXPECT_EQ(d->Width(), 40);
+    EXPECT_EQ(d->Height(), 80);
+    d->Clear(Color(1, 0, 0, 1));
+    d->SetClip(Rect(0, 0, 10, 10));  // the picture's top-left corner
+    d->Clear(Color(0, 1, 0, 1));
+    d->SetClip({});
+    d->Flush();
+    EXPECT_EQ(d->PixelAt(20, 40), Color(1, 0, 0, 1));  // inside, in the picture's own pixels
+    EXPECT_EQ(d->PixelAt(5, 5), Color(0, 1, 0, 1));    // clips count from its corner too
+    SDL_Surface* s = d->ReadPixels();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 40);
+    EXPECT_EQ(s->h, 80);
+    SDL_FreeSurface(s);
+
+    // The output around it: black bars, not the old blue nor the picture's red.
+    d->SetPicture({0, 0, 0, 0});
+    d->BeginFrame();
+    EXPECT_EQ(d->Width(), 100);
+    EXPECT_EQ(d->PixelAt(10, 40), Color(0, 0, 0, 1));
+    EXPECT_EQ(d->PixelAt(90, 40), Color(0, 0, 0, 1));
+    EXPECT_EQ(d->PixelAt(35, 5), Color(0, 1, 0, 1));
+    EXPECT_EQ(d->PixelAt(50, 40), Color(1, 0, 0, 1));
 }
 
 }  // namespace

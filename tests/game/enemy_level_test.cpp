@@ -16,6 +16,7 @@
 #include "Enemy_Attack_Manager.h"
 #include "Game_Manager.h"
 #include "Player.h"
+#include "Player_Sub.h"
 #include "Reward_Gold_Animation.h"
 #include "SaveManager.h"
 #include "Target_Manager.h"
@@ -154,6 +155,8 @@ TEST(EnemyLevel, TheScriptShootsEveryEnemyAndTheClearIsPaidIntoTheSaveFile) {
 
 TEST(EnemyLevel, AGunmanStandingInTheOpenWithoutShootingBackIsKilled) {
     LevelRun run("lose_level.input");
+    // The gunman alone: the level's squad member would shoot back for him.
+    for (Player_Sub* squad : run.tw->FindObjectsByType<Player_Sub>()) engine::Destroy(squad->object());
     run.PlayToTheEnd();
     ASSERT_TRUE(run.Failed());
     EXPECT_EQ(run.gm->CurrentState(), GameState::Failed);

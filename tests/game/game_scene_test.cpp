@@ -108,7 +108,7 @@ TEST(GameScene, ViewButtonsCallTheManager) {
     tw.Step(1);
     Game_Manager* gm = Game_Manager::Instance();
 
-    ButtonAt(tw.world(), "MainCanvas/TopBar/PauseButton").Press();
+    ButtonAt(tw.world(), "MainCanvas/SafeArea/TopBar/PauseButton").Press();
     EXPECT_EQ(gm->CurrentState(), GameState::Paused);
     EXPECT_TRUE(gm->pauseView->activeSelf());
     ViewButton(gm->pauseView, "Panel/ResumeButton").Press();
@@ -149,7 +149,7 @@ TEST(GameScene, TheFirstLevelOpensOnTheTutorialAndThePauseButtonWorksUnderTheTit
 
     // The panel takes every touch: the pause button under it cannot be reached.
     Game_Manager* gm = Game_Manager::Instance();
-    TapOn(tw, "MainCanvas/TopBar/PauseButton");
+    TapOn(tw, "MainCanvas/SafeArea/TopBar/PauseButton");
     EXPECT_EQ(gm->CurrentState(), GameState::Playing);
 
     TapOn(tw, "MainCanvas/Tutorial/Panel/CloseButton");
@@ -158,7 +158,7 @@ TEST(GameScene, TheFirstLevelOpensOnTheTutorialAndThePauseButtonWorksUnderTheTit
     EXPECT_EQ(tw->Find("MainCanvas/LevelIntro/Band/LevelText")->GetComponent<Text>()->text, "LEVEL 1");
 
     // The title lets touches through.
-    TapOn(tw, "MainCanvas/TopBar/PauseButton");
+    TapOn(tw, "MainCanvas/SafeArea/TopBar/PauseButton");
     EXPECT_EQ(gm->CurrentState(), GameState::Paused);
     tw.StepSeconds(2.1f);
     EXPECT_FLOAT_EQ(title->alpha, 0);

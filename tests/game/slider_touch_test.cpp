@@ -1,5 +1,6 @@
 // The touch strip: the aim from the finger's place or its drag (both ways round), the
-// body angle, presses during a reload, a second finger, and the fire input switch.
+// body angle, presses during a reload, a second finger, the fire input switch, and the
+// squad members an accepted press wakes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include "FireInputBlocker.h"
 #include "Game_Manager.h"
 #include "Player.h"
+#include "Player_Sub.h"
 #include "Slider_Touch.h"
 #include "engine/ui_fixture.h"
 
@@ -202,6 +204,30 @@ TEST_F(StripFixture, AClearedLevelSwitchesFireInputOffAndEndsTheHeldTouch) {
     gm.PauseGame();
     gm.ResumeGame();
     EXPECT_FALSE(strip->object().activeSelf()) << "a won run keeps fire input off";
+}
+
+TEST_F(StripFixture, AnAcceptedPressWakesTheListedSquadMembersThatAreActive) {
+    auto member = [&](const char* name) -> Player_Sub& { return ui.tw->CreateObject(name).AddComponent<Player_Sub>(); };
+    Player_Sub& a = member("A");
+    Player_Sub& b = member("B");
+    Player_Sub& away = member("Away");
+    away.object().SetActive(false);
+    strip->playerSubs = {engine::Ref<Player_Sub>(a), engine::Ref<Player_Sub>(), engine::Ref<Player_Sub>(away),
+                         engine::Ref<Player_Sub>(b)};
+    ui.tw.Step();
+
+    // A press during a reload is no press for them either.
+    player->isReloading = true;
+    ui.Down(At(500));
+    ui.Up(At(500));
+    EXPECT_FALSE(a.combatEnabled);
+
+    player->isReloading = false;
+    ui.Down(At(500));
+    EXPECT_TRUE(a.combatEnabled);
+    EXPECT_TRUE(b.combatEnabled);
+    EXPECT_FALSE(away.combatEnabled) << "an inactive one stays down";
+    ui.Up(At(500));
 }
 
 }  // namespace

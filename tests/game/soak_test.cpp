@@ -1,6 +1,6 @@
 // The soak: the shipped game played for a long time by players that do what phone users do
 // (taps anywhere, drags, two fingers at once, every button in reach: play, pause and resume,
-// restart, menu, next level, the shops) and by scene changes asked for in the middle of a fade.
+// restart, menu, next level, the shops; the app sent to the background and back) and by scene changes asked for in the middle of a fade.
 // Throughout it checks that nothing is logged as an error that the game should not log, that
 // the save file always loads, and that memory stays level once the game has warmed up.
 //
@@ -108,6 +108,12 @@ public:
                 input.QueuePointer(f.id, TouchPhase::Moved, f.pos);
             }
         }
+        // Now and then the phone sends the game to the background and brings it back.
+        if (background_ > 0 && --background_ == 0) input.QueueFocus(true);
+        else if (background_ == 0 && chance(0.0005)) {
+            input.QueueFocus(false);
+            background_ = std::uniform_int_distribution<int>(1, 120)(rng);
+        }
         // New fingers: mostly one at a time, now and then a second one.
         for (Finger& f : fingers_) {
             if (f.down) continue;
@@ -148,6 +154,7 @@ private:
     }
 
     Finger fingers_[2] = {Finger{0, false, 0, {}, {}}, Finger{1, false, 0, {}, {}}};
+    int background_ = 0;  // frames left in the background, 0 while in front
 };
 
 // Scene changes asked for at any moment, a fade running or not: what a quick double tap on
