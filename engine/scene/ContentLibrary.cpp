@@ -400,6 +400,12 @@ private:
             why = Quote(path) + " is still being read";
             return nullptr;
         }
+        // A path that leaves Assets/ (or holds a ':') is refused here, in this file's own
+        // error: reported as a file of its own, it would read as a file name it is not.
+        if (!AssetCache::IsSafePath(path)) {
+            why = Quote(path) + " is not a path inside Assets/ (no \"..\", no leading \"/\", no \":\")";
+            return nullptr;
+        }
         const bool fresh = it == lib_.files_.end();
         std::vector<std::string> inner;
         ContentLibrary::Entry& e = lib_.Read(path, false, &inner);
@@ -523,7 +529,7 @@ ContentLibrary::Entry& ContentLibrary::Read(std::string_view assetPath, bool isS
     Json doc;
     std::string why;
     if (!AssetCache::IsSafePath(path)) {
-        e.errors.push_back(path + ": content paths stay inside Assets/ (no \"..\", no leading \"/\")");
+        e.errors.push_back(path + ": content paths stay inside Assets/ (no \"..\", no leading \"/\", no \":\")");
     } else if (!ReadJsonFile(AssetCache::Root() + "/" + path, doc, why)) {
         e.errors.push_back(path + ": " + why);
     } else {
