@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the level art: the cover props (Assets/Sprites/Props) and one background per theme
-(Assets/Sprites/Backgrounds). Props stand on their pivot, the middle of their foot, and carry the
+(Assets/Sprites/Backgrounds: a warehouse, a street, a rooftop at dusk, a desert base and a
+harbour at night). Props stand on their pivot, the middle of their foot, and carry the
 dark outline; backgrounds are flat, muted and unlined so that the outlined, saturated characters,
 the crosshair and the laser read in front of them. A background is 10.8 x 19.2 units, a 9:16
 picture a little larger than the 10 x 17.8 view, centred on its pivot.
@@ -447,6 +448,58 @@ def desert_base():
     return s
 
 
+def harbour_night():
+    s = background()
+    s.haze = ("#3c4a66", 0.3)
+    quay_y, vy = 330, 700
+    s.add(rect(-540, 560, 1080, 400, "#1e2740", outline=False), rect(-540, 760, 1080, 200, "#161d33", outline=False))
+    for x, y, r in ((-420, 900, 3), (-250, 820, 2), (-60, 930, 3), (140, 860, 2), (330, 910, 3), (470, 820, 2)):
+        s.add(circle(x, y, r, "#d8e0f0", outline=False))                  # a few stars
+    s.add(circle(-330, 800, 40, "#e8e4c8", outline=False), circle(-316, 808, 36, "#1e2740", outline=False))  # the moon
+    # The water beyond the quay, with the far shore's lights on it.
+    s.add(rect(-540, quay_y + 120, 1080, 560 - quay_y - 120, "#24344e", outline=False))
+    for x in range(-520, 540, 70):
+        s.add(rect(x, quay_y + 140 + (x // 70 % 3) * 22, 34, 5, "#3e5878", outline=False))
+    s.add(rect(-540, 560, 1080, 18, "#2c3850", outline=False))
+    for x in range(-500, 540, 46):
+        s.add(rect(x, 566, 8, 6, "#f0c860", outline=False))
+    # Two gantry cranes against the sky.
+    for cx, colour in ((-260, "#b84a32"), (300, "#c98a2a")):
+        for dx in (-70, 70):
+            s.add(rect(cx + dx - 10, quay_y + 120, 20, 420, shade(colour, 0.45), outline=False))
+        s.add(rect(cx - 200, quay_y + 500, 400, 26, shade(colour, 0.35), outline=False),
+              rect(cx - 90, quay_y + 300, 180, 16, shade(colour, 0.45), outline=False),
+              rect(cx - 30, quay_y + 526, 60, 50, shade(colour, 0.35), outline=False))
+        for k in range(8):
+            x = cx - 190 + k * 50
+            s.add(poly([(x, quay_y + 500), (x + 8, quay_y + 500), (x + 33, quay_y + 526), (x + 25, quay_y + 526)],
+                       shade(colour, 0.55), outline=False))
+    # The quay: wet concrete, the painted lanes toward the water, stacked containers along both sides.
+    s.add(rect(-540, -960, 1080, quay_y + 120 + 960, "#3e434c", outline=False))
+    s.add(rect(-540, quay_y + 100, 1080, 20, "#565c66", outline=False))   # the quay's edge
+    for xb in (-700, 700):
+        ground_strip(s, xb - 10, xb + 10, quay_y + 100, vy, "#c9a83a")
+    for xb in (-1500, -300, 300, 1500):
+        ground_strip(s, xb - 3, xb + 3, quay_y + 100, vy, "#464b54")
+    for y in (-620, -280, 40, 230):
+        s.add(rect(-540, y, 1080, 4, "#464b54", outline=False))
+    stacks = ("#3f6a8a", "#8a3f3a", "#4f7a4a", "#8a6a3a")
+    for side in (-1, 1):
+        x0 = -540 if side < 0 else 390
+        for k in range(3):
+            colour = stacks[(k + (side > 0)) % 4]
+            y0 = quay_y + 120 + k * 70
+            s.add(rect(x0, y0, 150, 66, colour, outline=False))
+            for j in range(6):
+                s.add(rect(x0 + 10 + j * 23, y0 + 8, 6, 50, shade(colour, 0.3), outline=False))
+    for x in (-380, -140, 140, 380):                                       # bollards on the edge
+        s.add(rect(x - 12, quay_y + 96, 24, 26, "#2a2e36", outline=False), ellipse(x, quay_y + 122, 16, 6, "#3a3f48", outline=False))
+    # Pools of lamp light on the quay.
+    for x, y in ((-300, -420), (320, -60), (-120, 160)):
+        s.add(ellipse(x, y, 220, 90, "#4a505a", outline=False, extra=' fill-opacity="0.6"'))
+    return s
+
+
 def main():
     for name, sprite in props().items():
         sprite.write(f"Props/{name}")
@@ -454,6 +507,7 @@ def main():
     street().write("Backgrounds/Street")
     rooftop().write("Backgrounds/Rooftop_Dusk")
     desert_base().write("Backgrounds/Desert_Base")
+    harbour_night().write("Backgrounds/Harbour_Night")
     print("wrote the props and backgrounds")
 
 

@@ -7,6 +7,7 @@
 
 #include "Audio_Manager.h"
 #include "Gold_UI_Manager.h"
+#include "LevelLoader.h"
 #include "Level_Gold_Reward.h"
 #include "MissionCompleteViewController.h"
 #include "Player.h"
@@ -274,16 +275,26 @@ void Game_Manager::GoToNextLevel() {
         return;
     }
 
-    // TODO(LevelLoader): once the loader holds the level list, a missing template at `next`
-    // logs "[GM] 다음 레벨 프리팹 없음 → MenuScene" and goes to the menu.
+    // A level the list leaves empty cannot be played: back to the menu as well.
+    const LevelLoader* loader = FindFirstObjectByType<LevelLoader>();
+    if (loader && (next >= static_cast<int>(loader->levelPrefabs.size()) ||
+                   !loader->levelPrefabs[static_cast<size_t>(next)])) {
+        Log::Info("[GM] 다음 레벨 프리팹 없음 → MenuScene");
+        LoadThroughFader(menuSceneName);
+        return;
+    }
 
     // On to the next level.
     Log::Info("[GM] GoToNextLevel: " + std::to_string(old) + " → " + std::to_string(next));
     LoadThroughFader(gameSceneName);
 }
 
-// TODO(LevelLoader): the length of the first active loader's level list, when it has one.
-int Game_Manager::LevelCount() const { return kDefaultLevelCount; }
+// The first loader's list is the game's list of levels; without one the game has its full count.
+int Game_Manager::LevelCount() const {
+    const LevelLoader* loader = FindFirstObjectByType<LevelLoader>();
+    if (!loader || loader->levelPrefabs.empty()) return kDefaultLevelCount;
+    return static_cast<int>(loader->levelPrefabs.size());
+}
 
 bool Game_Manager::IsLastLevel() const { return SaveManager::Load().lastSelectedLevelId >= LevelCount() - 1; }
 

@@ -140,6 +140,7 @@ struct WaitUntil {
 };
 
 /// `co_await Child()`: starts the child on the same behaviour and waits until it ends.
+/// The child belongs to the waiter: stopping the waiter stops it too (and its own child).
 struct NestedRoutine {
     Routine routine;
     RoutineHandle child;

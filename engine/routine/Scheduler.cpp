@@ -94,7 +94,7 @@ bool NestedRoutine::await_suspend(Routine::Handle h) {
     if (self->stopRequested) return true;  // stopped: it ends here, and starts no child first
     child = self->owner->StartNestedRoutine(std::move(routine));
     if (!child.IsRunning()) return false;  // it finished (or could not start): carry on at once
-    child.await_suspend(h);
+    self->scheduler->BeginWaitForChild(h, child);
     return true;
 }
 
@@ -165,6 +165,9 @@ void RoutineScheduler::Resume(RoutineSlot* s) {
 
 void RoutineScheduler::Finish(RoutineSlot* s) {
     if (!s->active) return;
+    // Ended while waiting on its own child: it was stopped, and the child goes with it.
+    RoutineSlot* child = s->wait == WaitKind::Routine && s->waitForOwnChild ? s->waitFor : nullptr;
+    const uint32_t childGeneration = s->waitForGeneration;
     s->coro.destroy();
     s->coro = {};
     s->active = false;
@@ -173,9 +176,14 @@ void RoutineScheduler::Finish(RoutineSlot* s) {
     s->owner = nullptr;
     s->condition = nullptr;
     s->waitFor = nullptr;
+    s->waitForOwnChild = false;
     s->wait = WaitKind::None;
     ++s->generation;
     dirty_ = true;
+    if (child && child->active && child->generation == childGeneration) {
+        if (child->running) RequestStop(child);  // the child stopped its parent: it ends at its next wait
+        else Finish(child);
+    }
 }
 
 void RoutineScheduler::Stop(const RoutineHandle& h) {
@@ -219,7 +227,13 @@ void RoutineScheduler::BeginWaitFor(Routine::Handle h, RoutineSlot* other, uint3
     s->wait = WaitKind::Routine;
     s->waitFor = other;
     s->waitForGeneration = generation;
+    s->waitForOwnChild = false;
     s->frame = frame;
+}
+
+void RoutineScheduler::BeginWaitForChild(Routine::Handle h, const RoutineHandle& child) {
+    BeginWaitFor(h, child.slot_, child.generation_);
+    h.promise().slot->waitForOwnChild = true;
 }
 
 void RoutineScheduler::BeginWaitCondition(Routine::Handle h, std::function<bool()> c) {

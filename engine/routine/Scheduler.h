@@ -1,6 +1,8 @@
 #pragma once
 // RoutineScheduler: owns every running routine of a world and resumes them at
-// step 6 (and end-of-frame waits at step 10). A stopped routine runs no further code.
+// step 6 (and end-of-frame waits at step 10). A stopped routine runs no further code, and
+// neither does the child it was waiting on with `co_await Child()`: a replaced job can never
+// finish late through the child it started. A routine waited on by handle runs on.
 // Game code reaches it through Behaviour (StartRoutine, StopRoutine, StopAllRoutines).
 #include <cstdint>
 #include <functional>
@@ -28,6 +30,7 @@ struct RoutineSlot {
     int64_t frame = 0;           // the frame in which the wait began
     RoutineSlot* waitFor = nullptr;
     uint32_t waitForGeneration = 0;
+    bool waitForOwnChild = false;  // waitFor is the child it started (co_await Child()): they stop together
     std::function<bool()> condition;
 };
 
@@ -63,6 +66,9 @@ public:
     /// time or frames, on another routine's end, or on a condition checked at step 6.
     void BeginWait(Routine::Handle h, WaitKind kind, double until);
     void BeginWaitFor(Routine::Handle h, RoutineSlot* other, uint32_t generation);
+    /// Engine use (co_await Child()): the running routine `h` waits on the child it has just
+    /// started; stopping `h` stops that child too.
+    void BeginWaitForChild(Routine::Handle h, const RoutineHandle& child);
     void BeginWaitCondition(Routine::Handle h, std::function<bool()> c);
 
     /// How a routine that ended with an exception is reported (set by the world); `owner` is

@@ -197,6 +197,71 @@ TEST(CoreRoutine, AwaitingAFinishedRoutineDoesNotWait) {
 
 // ---- stopping ---------------------------------------------------------------------------------
 
+Routine Middle(std::vector<std::string>* log) {
+    co_await Frames(3, log, "grandchild");
+    log->push_back("middle ends " + At());
+}
+
+Routine AwaitMiddle(std::vector<std::string>* log) {
+    co_await Middle(log);
+    log->push_back("parent resumes " + At());
+}
+
+Routine StopsItsParent(CoreRoutineHost* host, RoutineHandle* parent, std::vector<std::string>* log) {
+    co_await NextFrame();
+    host->StopRoutine(*parent);
+    log->push_back("child goes on to its next wait");
+    co_await NextFrame();
+    log->push_back("child ran after its parent's stop");
+}
+
+Routine AwaitStopsItsParent(CoreRoutineHost* host, RoutineHandle* self, std::vector<std::string>* log) {
+    co_await StopsItsParent(host, self, log);
+    log->push_back("parent resumes");
+}
+
+TEST(CoreRoutine, StoppingAWaiterStopsTheChildItStartedButNotARoutineItWaitsOnByHandle) {
+    // A replaced job must not finish later through the child it started; a routine that is
+    // only waited on belongs to someone else and runs on.
+    struct Case {
+        const char* name;
+        std::function<RoutineHandle(CoreRoutineHost&, RoutineHandle*, std::vector<std::string>*)> start;
+        bool stopFromOutside;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"co_await Child(), stopped from outside, with a grandchild",
+         [](CoreRoutineHost& h, RoutineHandle*, std::vector<std::string>* log) { return h.StartRoutine(AwaitMiddle(log)); },
+         true, {}},
+        {"co_await Child(), the child stops its parent",
+         [](CoreRoutineHost& h, RoutineHandle* self, std::vector<std::string>* log) {
+             return h.StartRoutine(AwaitStopsItsParent(&h, self, log));
+         },
+         false, {"child goes on to its next wait"}},
+        {"co_await handle, the waiter stopped from outside",
+         [](CoreRoutineHost& h, RoutineHandle*, std::vector<std::string>* log) {
+             RoutineHandle other = h.StartRoutine(Frames(3, log, "awaited"));
+             return h.StartRoutine(AwaitHandle(other, log));
+         },
+         true, {"awaited ends 4.6"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld tw;
+        CoreRoutineHost& host = MakeHost(tw.world());
+        tw.Step();
+        std::vector<std::string> log;
+        RoutineHandle parent;
+        parent = c.start(host, &parent, &log);
+        tw.Step();
+        if (c.stopFromOutside) host.StopRoutine(parent);
+        tw.Step(5);
+        EXPECT_EQ(log, c.expected);
+        EXPECT_FALSE(parent.IsRunning());
+        EXPECT_EQ(tw->routines().ActiveCount(), 0u) << "nothing left waiting";
+    }
+}
+
 Routine StopsItself(CoreRoutineHost* host, RoutineHandle* self, bool all, std::vector<std::string>* log) {
     co_await NextFrame();
     if (all) host->StopAllRoutines();

@@ -27,6 +27,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "support/TestWorld.h"
+#include "test_level.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ struct LevelRun {
         tw->System<engine::InputSystem>().SetScript(std::move(s));
         // Nothing here looks at the pictures: draw only what a screenshot would ask for.
         tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
-        EXPECT_TRUE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "Game_Scene"));
+        EXPECT_TRUE(LoadGameSceneOnTestLevel(tw));
         tw.Step(1);
         gm = Game_Manager::Instance();
         player = tw->FindFirstObjectByType<Player>();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Game_Manager.h"
+#include "LevelLoader.h"
 #include "Gold_UI_Manager.h"
 #include "SaveManager.h"
 #include "engine/core/Time.h"
@@ -24,9 +25,11 @@ int CountInfo(TestWorld& tw, const std::string& message) {
 }
 
 // A game scene as a designer would lay it out: the manager with its views (inactive) and
-// the gold label. Scenes "Main_Scene" and "Game_Scene" are known, and count their loads.
+// the gold label, and a level loader when `levels` is given: one character per list entry,
+// 'x' a level template, '.' an empty entry. Scenes "Main_Scene" and "Game_Scene" are known,
+// and count their loads.
 struct GameScene {
-    explicit GameScene(TestWorld& tw) : tw(tw) {
+    explicit GameScene(TestWorld& tw, const char* levels = nullptr) : tw(tw), levels(levels) {
         tw->System<SceneManager>().RegisterBuilder("Main_Scene", [this](World& w) {
             ++menuLoads;
             w.CreateObject("Menu");
@@ -54,11 +57,17 @@ struct GameScene {
         SceneObject& gold = w.CreateObject("Gold");
         goldText = &gold.AddComponent<Text>();
         gold.AddComponent<Gold_UI_Manager>().goldText = goldText;
+        if (levels) {
+            auto& loader = w.CreateObject("LevelLoader").AddComponent<LevelLoader>();
+            for (const char* c = levels; *c; ++c)
+                loader.levelPrefabs.emplace_back(*c == 'x' ? &w.CreateTemplate("Level") : nullptr);
+        }
     }
 
     bool Shown(const Ref<SceneObject>& view) const { return view->activeSelf(); }
 
     TestWorld& tw;
+    const char* levels;
     Game_Manager* gm = nullptr;
     Text* goldText = nullptr;
     int menuLoads = 0;
@@ -302,12 +311,19 @@ TEST(Game_Manager, GoToNextLevelStoresTheNextLevelAndChoosesTheScene) {
         int from;
         int menuLoads, gameLoads;
         const char* message;
+        const char* levels = nullptr;
     };
+    // Without a level loader the game has 40 levels; with one, its list is the game's.
     for (const Case& c : {Case{2, 0, 1, "[GM] GoToNextLevel: 2 → 3"}, Case{38, 0, 1, "[GM] GoToNextLevel: 38 → 39"},
                           Case{39, 1, 0, "[GM] 마지막 레벨 클리어 → MenuScene"},
-                          Case{57, 1, 0, "[GM] 마지막 레벨 클리어 → MenuScene"}}) {
+                          Case{57, 1, 0, "[GM] 마지막 레벨 클리어 → MenuScene"},
+                          Case{1, 0, 1, "[GM] GoToNextLevel: 1 → 2", "xxxxx"},
+                          Case{4, 1, 0, "[GM] 마지막 레벨 클리어 → MenuScene", "xxxxx"},
+                          Case{2, 1, 0, "[GM] 다음 레벨 프리팹 없음 → MenuScene", "xxx.x"},
+                          Case{2, 1, 0, "[GM] 다음 레벨 프리팹 없음 → MenuScene", ""}}) {
+        SCOPED_TRACE(std::string(c.message) + " levels " + (c.levels ? c.levels : "(no loader)"));
         TestWorld tw;
-        GameScene s(tw);
+        GameScene s(tw, c.levels);
         StoreLevel(c.from);
         s.gm->GameClear();
         tw.StepSeconds(1.2f);
@@ -330,11 +346,19 @@ TEST(Game_Manager, GoToNextLevelStoresTheNextLevelAndChoosesTheScene) {
 }
 
 TEST(Game_Manager, IsLastLevelFromTheStoredLevel) {
+    {
+        TestWorld tw;
+        GameScene s(tw);
+        for (auto [level, last] : {std::pair{0, false}, {38, false}, {39, true}, {57, true}}) {
+            StoreLevel(level);
+            EXPECT_EQ(s.gm->IsLastLevel(), last) << level;
+        }
+    }
     TestWorld tw;
-    GameScene s(tw);
-    for (auto [level, last] : {std::pair{0, false}, {38, false}, {39, true}, {57, true}}) {
+    GameScene s(tw, "xxxxx");
+    for (auto [level, last] : {std::pair{3, false}, {4, true}, {9, true}}) {
         StoreLevel(level);
-        EXPECT_EQ(s.gm->IsLastLevel(), last) << level;
+        EXPECT_EQ(s.gm->IsLastLevel(), last) << level << " of five";
     }
 }
 

@@ -85,7 +85,7 @@ TEST(GameScene, LoadsWiredAndStarts) {
     EXPECT_EQ(Gold_UI_Manager::Instance()->goldText->text, "75");
     Target_Manager* tally = tw->FindFirstObjectByType<Target_Manager>();
     ASSERT_NE(tally, nullptr);
-    // The tally shows the test level's enemies.
+    // The tally counted the enemies of the level the loader brought in before it.
     const size_t enemies = tw->FindObjectsByType<Enemy>().size();
     EXPECT_GT(enemies, 0u);
     EXPECT_EQ(tally->targetText->text, std::to_string(enemies));

@@ -1,5 +1,5 @@
-// The shipped test level, played headless through its input script: the gunman walks
-// out, fires his magazine up the field, walks back to reload, and takes the other route.
+// The test level in the shipped game scene, played headless through its input script: the
+// gunman walks out, fires his magazine up the field, walks back to reload, and takes the other route.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,6 +20,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "support/TestWorld.h"
+#include "test_level.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ TEST(GunmanLevel, TheScriptPlaysTheWholeLoop) {
     tw->System<engine::InputSystem>().SetScript(std::move(script));
     // Nothing here looks at the pictures: draw only what a screenshot would ask for.
     tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
-    ASSERT_TRUE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "Game_Scene"));
+    ASSERT_TRUE(LoadGameSceneOnTestLevel(tw));
 
     // Frames run while counting the hit effects that come out: on the enemies' cover, or on
     // an enemy that happens to stand in the line of fire.
@@ -116,7 +117,7 @@ namespace {
 TEST(GunmanLevel, EnemyShotsFlashHimAndKillHimIntoTheFailView) {
     TestWorld tw;
     tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
-    ASSERT_TRUE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "Game_Scene"));
+    ASSERT_TRUE(LoadGameSceneOnTestLevel(tw));
     tw.Step(2);
     Player* player = tw->FindFirstObjectByType<Player>();
     ASSERT_NE(player, nullptr);
@@ -178,7 +179,7 @@ TEST(GunmanLevel, EveryPooledEffectOfTheLevelGoesHomeByItself) {
     // out for the rest of the level.
     TestWorld tw;
     tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
-    ASSERT_TRUE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "Game_Scene"));
+    ASSERT_TRUE(LoadGameSceneOnTestLevel(tw));
     tw.Step(2);
     // Past the tutorial and the title, which hold time still.
     TutorialGate* gate = tw->FindFirstObjectByType<TutorialGate>();
@@ -203,7 +204,7 @@ TEST(GunmanLevel, TheHudOverTheStripLetsPressesThrough) {
     // or on the ammunition count still presses the strip.
     TestWorld tw;
     tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
-    ASSERT_TRUE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "Game_Scene"));
+    ASSERT_TRUE(LoadGameSceneOnTestLevel(tw));
     tw.Step(2);
     // Past the opening fade, the tutorial and the title, which cover the screen.
     TutorialGate* gate = tw->FindFirstObjectByType<TutorialGate>();

@@ -12,6 +12,7 @@
 #include "Enemy.h"
 #include "Glass_Break.h"
 #include "Player_Sub.h"
+#include "Slider_Touch.h"
 #include "enemy_fixture.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -21,6 +22,7 @@
 #include "engine/scene/ContentLibrary.h"
 #include "engine/scene/SceneManager.h"
 #include "gunman_fixture.h"
+#include "test_level.h"
 
 namespace {
 
@@ -442,12 +444,18 @@ TEST(SquadLevel, TheShippedLevelsSquadMemberRisesAtTheFirstPressAndShootsThrough
     ASSERT_TRUE(errors.empty()) << errors.front();
     tw->System<engine::InputSystem>().SetScript(std::move(script));
     tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
-    ASSERT_TRUE(tw->System<engine::SceneManager>().LoadNow(tw.world(), "Game_Scene"));
+    ASSERT_TRUE(LoadGameSceneOnTestLevel(tw));
     tw.Step(2);
     Player_Sub* squad = tw->FindFirstObjectByType<Player_Sub>();
     ASSERT_NE(squad, nullptr);
     std::vector<Glass_Break*> panes = tw->FindObjectsByType<Glass_Break>();
     ASSERT_EQ(panes.size(), 3u);
+    // The strip is the scene's and the squad member came with the level: the loader listed it.
+    const std::vector<Slider_Touch*> strips = tw->FindObjectsByType<Slider_Touch>(true);  // off under the tutorial
+    ASSERT_EQ(strips.size(), 1u);
+    const Slider_Touch* strip = strips[0];
+    ASSERT_EQ(strip->playerSubs.size(), 1u);
+    EXPECT_EQ(strip->playerSubs[0].get(), squad);
 
     // The tutorial's tap is no press of the strip; the first press (frame 200) is.
     tw.Step(197);
@@ -455,8 +463,11 @@ TEST(SquadLevel, TheShippedLevelsSquadMemberRisesAtTheFirstPressAndShootsThrough
     tw.Step(2);
     EXPECT_TRUE(squad->combatEnabled);
 
-    // It fights from its corner: its first shots at the target break the pane in their way.
-    tw.Step(200);
+    // It fights from its corner: once an enemy stands up (when, the level's draws decide), its
+    // first shots at it break the pane in their way.
+    for (int f = 0; f < 600 && !squad->currentTarget; ++f) tw.Step();
+    ASSERT_TRUE(squad->currentTarget) << "no enemy stood up within 10 s";
+    tw.Step(30);
     EXPECT_TRUE(squad->readyToFire);
     EXPECT_TRUE(squad->bodyCollider->enabled());
     int broken = 0;
