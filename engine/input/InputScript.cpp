@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace engine {
@@ -65,6 +66,12 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source,
         }
         if (!ParseInt(w[1], frame) || frame < 0) {
             fail("frame number \"" + std::string(w[1]) + "\" is not a whole number >= 0");
+            continue;
+        }
+        // A tap or a key press ends on the next frame, so the last frame a count can hold
+        // is not one a script may use.
+        if (frame == std::numeric_limits<long long>::max()) {
+            fail("frame number \"" + std::string(w[1]) + "\" is too large");
             continue;
         }
         const std::string_view verb = w[2];

@@ -245,6 +245,9 @@ TEST(InputScriptParse, BadLinesAreReportedWithFileAndLine) {
         {"jump 3", "bad.input:1: expected \"frame N EVENT ...\""},
         {"frame -1 down 0 1 1", "bad.input:1: frame number \"-1\" is not a whole number >= 0"},
         {"frame x down 0 1 1", "bad.input:1: frame number \"x\" is not a whole number >= 0"},
+        // A tap and a key press end one frame later, which the largest count cannot hold.
+        {"frame 9223372036854775807 tap 0 1 1", "bad.input:1: frame number \"9223372036854775807\" is too large"},
+        {"frame 9223372036854775807 key press a", "bad.input:1: frame number \"9223372036854775807\" is too large"},
         {"frame 1 fly 0 1 1", "bad.input:1: unknown event \"fly\" (expected down, move, up, cancel, tap, key or focus)"},
         {"frame 1 down 0 1", "bad.input:1: expected \"frame N down FINGER X Y\""},
         {"frame 1 down 40 1 1", "bad.input:1: finger \"40\" is not a number from 0 to 31"},
