@@ -4,6 +4,7 @@
 //   --level N   play level N (0-based, as in the save): writes lastSelectedLevelId N into
 //               the save before the first scene loads; the level loader clamps it to the
 //               levels there are.
+//   --autoplay  the autoplay player plays (see app/main.cpp and AutoplayPlayer).
 #include <charconv>
 #include <optional>
 #include <string>
@@ -15,12 +16,16 @@
 
 struct GameFlags {
     std::optional<int> level;  // --level N
+    bool autoplay = false;     // --autoplay
 };
 
 /// The --help lines of the game's flags, in the engine's layout.
 inline std::string GameUsage() {
     return "  --level N               play level N (0-based, as in the save file): stored as the\n"
-           "                          chosen level before the first scene loads\n";
+           "                          chosen level before the first scene loads\n"
+           "  --autoplay              the game plays itself through the touch strip, from the game\n"
+           "                          scene on, printing one JSON line per level run; headless it\n"
+           "                          plays one level and exits 0 on a clear, 1 on a loss\n";
 }
 
 /// Takes the game's flags out of `args` (program name first; the others keep their order for
@@ -29,6 +34,10 @@ inline bool TakeGameFlags(std::vector<char*>& args, GameFlags& out, std::string&
     std::vector<char*> rest;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
+        if (i > 0 && a == "--autoplay") {
+            out.autoplay = true;
+            continue;
+        }
         if (i == 0 || a != "--level") {
             rest.push_back(args[i]);
             continue;

@@ -360,6 +360,7 @@ def scene():
                                                     "sortingLayerName": "Background"}]}
     return {"objects": [camera, backdrop, {"template": "Templates/Audio_Manager.template.json", "name": "Audio_Manager"},
                         {"template": "Templates/ScreenFader.template.json", "name": "ScreenFader"},
+                        {"name": "Music", "components": [{"type": "SceneMusic", "music": "Audio/Music_Menu.ogg"}]},
                         manager, canvas]}
 
 

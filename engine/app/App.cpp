@@ -59,7 +59,9 @@ const char* App::Env(const std::string& name) const { return std::getenv((game_.
 int App::Run() {
     World world;
     if (options_.headless) world.SetFixedFrameTime(1.0f / 60.0f);
-    world.random().Seed(options_.seed.value_or(static_cast<unsigned long long>(std::random_device{}())));
+    // A seed of its own is drawn once and kept, so what the run writes down (--record) can name it.
+    if (!options_.seed) options_.seed = static_cast<unsigned long long>(std::random_device{}());
+    world.random().Seed(*options_.seed);
     AssetStore& assets = world.System<AssetStore>();
     std::string installed;
     if (const std::string exe = Storage::ExecutableDir(); !exe.empty() && !game_.installedAssetsDir.empty())

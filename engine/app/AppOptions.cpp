@@ -34,6 +34,8 @@ std::string AppUsage(std::string_view programName, std::string_view firstScene) 
            "  --screen WxH            screen size in pixels (default 540x960)\n"
            "  --safe-area x,y,w,h     simulated safe area in pixels\n"
            "  --input FILE            play a script of pointer and key events\n"
+           "  --record FILE           write the run's pointer and key events to FILE as such a\n"
+           "                          script (in a window, every frame is then 1/60 s)\n"
            "  --screenshot FRAME:FILE save a PNG after frame FRAME (repeatable)\n"
            "  --gizmos                draw hit boxes, routes, paths and other gizmos over the picture\n"
            "  --add TEMPLATE          add a copy of Assets/TEMPLATE before the first frame, kept\n"
@@ -108,6 +110,9 @@ ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& o, s
         } else if (a == "--input") {
             if (!value(v) || v.empty()) return fail("--input needs a file");
             o.inputFile = std::string(v);
+        } else if (a == "--record") {
+            if (!value(v) || v.empty()) return fail("--record needs a file to write");
+            o.recordFile = std::string(v);
         } else if (a == "--screenshot") {
             if (!value(v)) return fail("--screenshot needs FRAME:FILE");
             const size_t c = v.find(':');

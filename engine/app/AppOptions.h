@@ -27,6 +27,7 @@ struct AppOptions {
     int screenHeight = 960;
     std::optional<Rect> safeArea;         // in pixels, origin bottom-left
     std::string inputFile;
+    std::string recordFile;               // --record: the run's pointer and key events, as a script
     std::vector<ScreenshotRequest> screenshots;
     std::vector<std::string> addTemplates; // --add: templates copied in, kept across scenes
     bool gizmos = false;                  // draw the behaviours' gizmos over the picture

@@ -1,9 +1,14 @@
 // The window's and the sound's part of the run (UseDisplay, UseSound): before the first
 // scene loads, a window (or, headless, an offscreen target of the --screen size), the safe
-// area, the input script, the screenshots asked for and the sound back end (recorded when
-// headless); after each frame, F11 switches the window to fullscreen and back, and the run
-// stops when the window was closed, or with exit code 1 when the input script named a UI
-// object that was not there.
+// area, the input script, the recording of the run's input, the screenshots asked for and
+// the sound back end (recorded when headless); after each frame, F11 switches the window to
+// fullscreen and back, and the run stops when the window was closed, or with exit code 1 when
+// the input script named a UI object that was not there.
+#include <charconv>
+#include <fstream>
+#include <memory>
+#include <string>
+
 #include "engine/app/App.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -15,6 +20,51 @@
 namespace engine {
 
 namespace {
+// The command line that plays a recording back headless: what decides the run besides its
+// input (the seed, the first scene, the screen and what --add brought in).
+std::string ReplayCommand(const App& app) {
+    const AppOptions& o = app.options();
+    auto FormatNumber = [](float v) {
+        char buf[32];
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+        return ec == std::errc() ? std::string(buf, end) : std::string("0");
+    };
+    std::string cmd = app.game().programName + " --headless";
+    if (o.seed) cmd += " --seed " + std::to_string(*o.seed);
+    if (!o.scene.empty()) cmd += " --scene " + o.scene;
+    cmd += " --screen " + std::to_string(o.screenWidth) + "x" + std::to_string(o.screenHeight);
+    if (o.safeArea)
+        cmd += " --safe-area " + FormatNumber(o.safeArea->x) + "," + FormatNumber(o.safeArea->y) + "," +
+               FormatNumber(o.safeArea->width) + "," + FormatNumber(o.safeArea->height);
+    for (const std::string& t : o.addTemplates) cmd += " --add " + t;
+    return cmd + " --input " + o.recordFile;
+}
+
+// --record FILE: every pointer and key event of the run goes to FILE as a script line the
+// moment it takes effect, flushed at once, so a run that ends badly is written down up to
+// its last frame. In a window every frame then counts 1/60 s, as headless, so the replay
+// sees the same times; the window holds 60 frames a second, so the game still runs at its
+// own speed.
+bool StartRecording(App& app, World& world) {
+    const AppOptions& o = app.options();
+    auto out = std::make_shared<std::ofstream>(o.recordFile, std::ios::binary | std::ios::trunc);
+    if (!*out) {
+        Log::Error("--record: cannot write \"" + o.recordFile + "\"");
+        return false;
+    }
+    *out << "# " << app.game().programName << " " << app.game().version
+         << ": the pointer and key events of a run, by frame (docs/input-script.md).\n"
+         << "# Play it back with a copy of the save the run started from (--data-dir):\n"
+         << "#   " << ReplayCommand(app) << "\n";
+    out->flush();
+    if (!o.headless) world.SetFixedFrameTime(1.0f / 60.0f);
+    world.System<InputSystem>().SetRecorder([out](const ScriptedEvent& e) {
+        *out << InputScript::FormatLine(e) << '\n';
+        out->flush();
+    });
+    return true;
+}
+
 bool SetUpDisplay(App& app, World& world) {
     const AppOptions& o = app.options();
     RenderSystem& rs = world.System<RenderSystem>();
@@ -47,6 +97,7 @@ bool SetUpDisplay(App& app, World& world) {
         }
         input.SetScript(std::move(script));
     }
+    if (!o.recordFile.empty() && !StartRecording(app, world)) return false;
     for (const ScreenshotRequest& shot : o.screenshots) rs.ScheduleScreenshot(shot.frame, shot.file);
     return true;
 }

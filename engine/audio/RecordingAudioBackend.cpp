@@ -1,5 +1,7 @@
 #include "engine/audio/RecordingAudioBackend.h"
 
+#include <cstdint>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/core/SceneObject.h"
 
@@ -17,9 +19,26 @@ uint64_t RecordingAudioBackend::Start(const AudioVoiceStart& v) {
     p.oneShot = v.oneShot;
     p.loop = v.loop;
     const uint64_t id = nextId_++;
+    TrimHistory();
     index_[id] = playbacks_.size();
     playbacks_.push_back(std::move(p));
     return id;
+}
+
+void RecordingAudioBackend::TrimHistory() {
+    if (playbacks_.size() < 2 * kKeptHistory) return;
+    // Keep what still sounds (the music started first loops on) and the latest ended ones.
+    const size_t firstKept = playbacks_.size() - kKeptHistory;
+    std::vector<size_t> newIndex(playbacks_.size(), SIZE_MAX);
+    std::vector<AudioPlayback> kept;
+    kept.reserve(kKeptHistory + index_.size());
+    for (size_t i = 0; i < playbacks_.size(); ++i) {
+        if (i < firstKept && !playbacks_[i].Playing()) continue;
+        newIndex[i] = kept.size();
+        kept.push_back(std::move(playbacks_[i]));
+    }
+    playbacks_ = std::move(kept);
+    for (auto& [voice, at] : index_) at = newIndex[at];
 }
 
 void RecordingAudioBackend::SetGain(uint64_t voice, float gain) {

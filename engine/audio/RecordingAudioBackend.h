@@ -39,7 +39,12 @@ public:
     void SetPaused(uint64_t voice, bool paused) override;
     void Stop(uint64_t voice, double time) override;
 
-    /// Every playback so far, in start order.
+    /// Ended playbacks kept at least; older ones are let go, so a long headless run does
+    /// not grow without end. Voices still sounding are always kept.
+    static constexpr size_t kKeptHistory = 10000;
+
+    /// The playbacks so far in start order: every one still sounding, and of the ended ones
+    /// at least the latest kKeptHistory (all of them in any test that plays fewer).
     const std::vector<AudioPlayback>& Playbacks() const { return playbacks_; }
     /// Number of playbacks still sounding.
     size_t PlayingCount() const;
@@ -47,6 +52,9 @@ public:
     void Clear();
 
 private:
+    /// Lets go of the oldest ended playbacks once the history is twice kKeptHistory long.
+    void TrimHistory();
+
     std::vector<AudioPlayback> playbacks_;
     std::unordered_map<uint64_t, size_t> index_;  // voice id -> playback
     uint64_t nextId_ = 1;

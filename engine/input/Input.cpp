@@ -65,6 +65,12 @@ Key Input::KeyFromName(std::string_view name) {
     return Key::Unknown;
 }
 
+std::string_view Input::NameOfKey(Key key) {
+    for (const KeyName& k : kKeyNames)
+        if (k.key == key) return k.name;
+    return {};
+}
+
 void Input::QueuePointer(int id, TouchPhase phase, Vector2 pos) {
     if (InputSystem* s = Feeder()) s->QueuePointer(id, phase, pos);
 }

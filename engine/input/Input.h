@@ -45,6 +45,8 @@ struct Input {
     static bool GetKeyUp(Key key);
     /// Key by name ("space", "escape", "a"); Unknown when there is no such key.
     static Key KeyFromName(std::string_view name);
+    /// The name KeyFromName reads for `key` ("escape"); empty for Unknown.
+    static std::string_view NameOfKey(Key key);
     /// True while the window has the player's attention: not in the background, not
     /// minimised. A run starts focused (a headless one stays so unless a script says otherwise).
     static bool HasFocus();

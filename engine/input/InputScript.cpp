@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace engine {
@@ -65,6 +66,12 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source,
         }
         if (!ParseInt(w[1], frame) || frame < 0) {
             fail("frame number \"" + std::string(w[1]) + "\" is not a whole number >= 0");
+            continue;
+        }
+        // A tap or a key press ends on the next frame, so the last frame a count can hold
+        // is not one a script may use.
+        if (frame == std::numeric_limits<long long>::max()) {
+            fail("frame number \"" + std::string(w[1]) + "\" is too large");
             continue;
         }
         const std::string_view verb = w[2];
@@ -150,6 +157,36 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source,
     std::stable_sort(script.events_.begin(), script.events_.end(),
                      [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
     return script;
+}
+
+namespace {
+// The shortest text that reads back as the same float.
+std::string FloatText(float v) {
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+const char* PhaseVerb(TouchPhase phase) {
+    switch (phase) {
+        case TouchPhase::Began: return "down";
+        case TouchPhase::Ended: return "up";
+        case TouchPhase::Canceled: return "cancel";
+        case TouchPhase::Moved:
+        case TouchPhase::Stationary: break;
+    }
+    return "move";
+}
+}  // namespace
+
+std::string InputScript::FormatLine(const ScriptedEvent& e) {
+    std::string line = "frame " + std::to_string(e.frame) + " ";
+    if (e.kind == ScriptedEvent::Kind::Key)
+        return line + "key " + (e.down ? "down " : "up ") + std::string(Input::NameOfKey(e.key));
+    if (e.kind == ScriptedEvent::Kind::Focus) return line + (e.down ? "focus gained" : "focus lost");
+    line += std::string(PhaseVerb(e.phase)) + " " + std::to_string(e.finger) + " ";
+    if (!e.target.empty()) return line + "@" + e.target;
+    return line + FloatText(e.x) + (e.xPercent ? "% " : " ") + FloatText(e.y) + (e.yPercent ? "%" : "");
 }
 
 InputScript InputScript::Load(const std::string& path, std::vector<std::string>& errors) {

@@ -47,6 +47,10 @@ public:
     static InputScript Parse(std::string_view text, const std::string& source, std::vector<std::string>& errors);
     /// Reads and parses a file; a missing file is one error.
     static InputScript Load(const std::string& path, std::vector<std::string>& errors);
+    /// One event as a script line (no newline), positions in pixels, that Parse reads back
+    /// to the same event: "frame 12 down 0 270 480.5", "frame 30 key up space". A `tap` or
+    /// `key press` is written as its two halves; a UI object's path as "@PATH".
+    static std::string FormatLine(const ScriptedEvent& event);
 
     /// Events in frame order (lines of one frame keep their order).
     const std::vector<ScriptedEvent>& events() const { return events_; }

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/math/InsertionSort.h"
 #include "engine/platform/Display.h"
 
 namespace engine {
@@ -278,6 +279,27 @@ bool InputSystem::Apply(const Event& e) {
     return true;
 }
 
+void InputSystem::Record(const Event& e, long long frame) {
+    ScriptedEvent s;
+    s.frame = frame;
+    if (e.kind == Event::Kind::Key) {
+        s.kind = ScriptedEvent::Kind::Key;
+        s.key = e.key;
+        s.down = e.down;
+    } else if (e.kind == Event::Kind::Focus) {
+        s.kind = ScriptedEvent::Kind::Focus;
+        s.down = e.down;
+    } else if (e.kind == Event::Kind::Pointer) {
+        s.finger = e.id;
+        s.phase = e.phase;
+        s.x = e.pos.x;
+        s.y = e.pos.y;
+    } else {
+        return;  // the script has no words for hover and the other buttons
+    }
+    recorder_(s);
+}
+
 void InputSystem::Input() {
     if (pollPlatform_) PollPlatform();
 
@@ -307,8 +329,8 @@ void InputSystem::Input() {
 
     // Last frame's ended touches are gone; the rest start out stationary.
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
-    std::vector<Vector2> before;
-    before.reserve(touches_.size());
+    std::vector<Vector2>& before = scratchPositions_;
+    before.clear();
     for (Touch& t : touches_) {
         t.phase = TouchPhase::Stationary;
         before.push_back(t.position);
@@ -324,8 +346,10 @@ void InputSystem::Input() {
 
     // Once an event of a finger, key or button waits for the next frame, so do the ones after
     // it on the same channel; other channels go on.
-    std::vector<Event> later;
-    std::vector<int> waiting;
+    std::vector<Event>& later = scratchLater_;
+    std::vector<int>& waiting = scratchWaiting_;
+    later.clear();
+    waiting.clear();
     for (const Event& e : queue_) {
         const int channel = e.kind == Event::Kind::Pointer       ? e.id
                             : e.kind == Event::Kind::Key         ? 1000 + static_cast<int>(e.key)
@@ -337,15 +361,17 @@ void InputSystem::Input() {
         } else if (!Apply(e)) {
             waiting.push_back(channel);
             later.push_back(e);
+        } else if (recorder_) {
+            Record(e, frame);
         }
     }
-    queue_ = std::move(later);
+    queue_.swap(later);  // both keep their storage for the next frame
 
     for (size_t i = 0; i < touches_.size(); ++i) {
         Touch& t = touches_[i];
         t.deltaPosition = i < carried ? t.position - before[i] : Vector2{0, 0};
     }
-    std::stable_sort(touches_.begin(), touches_.end(), [](const Touch& a, const Touch& b) { return a.fingerId < b.fingerId; });
+    InsertionSort(touches_.begin(), touches_.end(), [](const Touch& a, const Touch& b) { return a.fingerId < b.fingerId; });
 }
 
 }  // namespace engine

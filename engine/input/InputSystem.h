@@ -64,6 +64,12 @@ public:
     /// True once a scripted event named an object that was not there at its frame (the
     /// error, with the script's line, is in the log; the event was dropped).
     bool scriptFailed() const { return scriptFailed_; }
+    /// Hands every pointer, key and focus event applied from now on to `recorder`, as a script
+    /// event of the frame it took effect in (a run written down for --record: played back
+    /// as a script, the same events arrive in the same frames). Hover moves and the right
+    /// and middle buttons are not handed on. An empty recorder stops it.
+    using Recorder = std::function<void(const ScriptedEvent&)>;
+    void SetRecorder(Recorder recorder) { recorder_ = std::move(recorder); }
     /// Reads the window's SDL events at each input step (windowed runs).
     void SetPollPlatformEvents(bool poll) { pollPlatform_ = poll; }
     /// True once the window asked to close.
@@ -103,6 +109,7 @@ private:
     bool Apply(const Event& e);
     Touch* FindTouch(int id);
     bool ApplyButton(int button, bool down);
+    void Record(const Event& e, long long frame);
     /// Applies a focus change; false when the focus already changed this frame.
     bool ApplyFocus(bool focused);
 
@@ -117,10 +124,15 @@ private:
     InputScript script_;
     size_t nextScripted_ = 0;
     TargetLocator locator_;
+    Recorder recorder_;
     bool scriptFailed_ = false;
     bool pollPlatform_ = false;
     bool quitRequested_ = false;
     std::map<long long, int> fingerIds_;  // SDL finger id -> our finger id
+    // Storage the input step reuses from frame to frame.
+    std::vector<Event> scratchLater_;
+    std::vector<int> scratchWaiting_;
+    std::vector<Vector2> scratchPositions_;
 };
 
 }  // namespace engine

@@ -51,6 +51,9 @@ int Prefs::GetInt(std::string_view key, int fallback) {
     EnsureLoaded();
     auto it = values_.find(key);
     if (it == values_.end() || !(it->is_number_integer() || it->is_number_unsigned())) return fallback;
+    // Read above 2^63 as signed, a hand-edited huge number would come back negative.
+    if (it->is_number_unsigned() && it->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max()))
+        return fallback;
     const auto v = it->get<int64_t>();
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return fallback;
     return static_cast<int>(v);

@@ -52,7 +52,7 @@ std::string Shorten(std::string s, size_t max) {
 bool Prescan(std::string_view text, std::string& error) {
     struct Level {
         bool isObject;
-        std::set<std::string_view> keys;
+        std::set<std::string> keys;
     };
     std::vector<Level> stack;
     const size_t n = text.size();
@@ -70,7 +70,15 @@ bool Prescan(std::string_view text, std::string& error) {
                 size_t k = i + 1;
                 while (k < n && (text[k] == ' ' || text[k] == '\t' || text[k] == '\n' || text[k] == '\r')) ++k;
                 if (k < n && text[k] == ':') {
-                    const std::string_view key = text.substr(start + 1, i - start - 1);
+                    std::string key(text.substr(start + 1, i - start - 1));
+                    // "\u0061" and "a" are one key to the parser, so they are one key here.
+                    if (key.find('\\') != std::string::npos) {
+                        try {
+                            key = Json::parse(text.substr(start, i - start + 1)).get<std::string>();
+                        } catch (const std::exception&) {
+                            return true;  // a broken escape: the parser says where
+                        }
+                    }
                     if (!stack.back().keys.insert(key).second) {
                         error = At(text, start, "duplicate key \"" + Shorten(std::string(key), 60) + "\"");
                         return false;

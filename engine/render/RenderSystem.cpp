@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/math/InsertionSort.h"
 #include "engine/core/World.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -115,10 +116,15 @@ void RenderSystem::RemoveRenderer(Renderer* r) { std::erase(renderers_, r); }
 
 std::vector<Camera*> RenderSystem::ActiveCameras() const {
     std::vector<Camera*> out;
+    CollectActiveCameras(out);
+    return out;
+}
+
+void RenderSystem::CollectActiveCameras(std::vector<Camera*>& out) const {
+    out.clear();
     for (Camera* c : cameras_)
         if (c->IsActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    return out;
+    InsertionSort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
 
 // ---- the render step -------------------------------------------------------------------
@@ -230,7 +236,8 @@ void RenderSystem::Render() {
     if (drawMode_ == DrawMode::WhenCaptured && !window_ && !ShotDue(frameIndex)) {
         for (size_t i = 0; i < renderers_.size(); ++i)
             if (renderers_[i]->IsActiveAndEnabled()) renderers_[i]->BeforeRender();
-        for (Camera* cam : ActiveCameras()) CallBeforeCull(*cam);
+        CollectActiveCameras(frameCameras_);
+        for (Camera* cam : frameCameras_) CallBeforeCull(*cam);
         lastFrameDrawn_ = false;
         return;
     }
@@ -241,7 +248,8 @@ void RenderSystem::Render() {
     }
     d.BeginFrame();
     d.SetClip({});
-    const auto cams = ActiveCameras();
+    CollectActiveCameras(frameCameras_);
+    const std::vector<Camera*>& cams = frameCameras_;
     // No camera: the screen shows black, not last frame's leftovers.
     if (cams.empty()) d.Clear(Color::black());
 

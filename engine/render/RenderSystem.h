@@ -131,6 +131,8 @@ public:
     const std::vector<Camera*>& cameras() const { return cameras_; }
     /// Active, enabled cameras in render order.
     std::vector<Camera*> ActiveCameras() const;
+    /// The same into `out` (emptied first), so a frame can reuse its storage.
+    void CollectActiveCameras(std::vector<Camera*>& out) const;
 
     /// Frames drawn so far (diagnostics).
     long long framesRendered() const { return framesRendered_; }
@@ -161,6 +163,7 @@ private:
     std::unique_ptr<SdlDraw2D> target_;
     bool windowed_ = false;
     std::vector<Camera*> cameras_;
+    std::vector<Camera*> frameCameras_;  // this frame's active cameras, kept between frames
     std::vector<Renderer*> renderers_;
     uint64_t nextRendererSequence_ = 1;
     std::vector<Pass> passes_;

@@ -71,6 +71,11 @@ public:
     std::shared_ptr<Asset> Find(std::string_view assetPath) const;
     /// True when something (perhaps null) is kept under `assetPath`.
     bool Has(std::string_view assetPath) const;
+    /// Forgets the asset kept under `assetPath`, so the next load reads its file again;
+    /// holders of the old one keep it.
+    void Forget(std::string_view assetPath) {
+        if (auto it = cache_.find(assetPath); it != cache_.end()) cache_.erase(it);
+    }
     /// Forgets every kept asset.
     void Clear() { cache_.clear(); }
 

@@ -400,6 +400,12 @@ private:
             why = Quote(path) + " is still being read";
             return nullptr;
         }
+        // A path that leaves Assets/ (or holds a ':') is refused here, in this file's own
+        // error: reported as a file of its own, it would read as a file name it is not.
+        if (!AssetCache::IsSafePath(path)) {
+            why = Quote(path) + " is not a path inside Assets/ (no \"..\", no leading \"/\", no \":\")";
+            return nullptr;
+        }
         const bool fresh = it == lib_.files_.end();
         std::vector<std::string> inner;
         ContentLibrary::Entry& e = lib_.Read(path, false, &inner);
@@ -523,7 +529,7 @@ ContentLibrary::Entry& ContentLibrary::Read(std::string_view assetPath, bool isS
     Json doc;
     std::string why;
     if (!AssetCache::IsSafePath(path)) {
-        e.errors.push_back(path + ": content paths stay inside Assets/ (no \"..\", no leading \"/\")");
+        e.errors.push_back(path + ": content paths stay inside Assets/ (no \"..\", no leading \"/\", no \":\")");
     } else if (!ReadJsonFile(AssetCache::Root() + "/" + path, doc, why)) {
         e.errors.push_back(path + ": " + why);
     } else {
@@ -570,18 +576,38 @@ bool ContentLibrary::BuildScene(std::string_view assetPath) {
     return true;
 }
 
+namespace {
+// Reads `text` as a content file of either kind: its roots on success, else its errors.
+bool BuildFromText(World& w, ContentLibrary& lib, std::string_view text, const std::string& label, bool isScene,
+                   std::vector<SceneObject*>& roots, std::vector<std::string>* errors);
+}  // namespace
+
 SceneObject* ContentLibrary::LoadTemplateText(std::string_view text, const std::string& label,
                                               std::vector<std::string>* errors) {
+    std::vector<SceneObject*> roots;
+    if (!BuildFromText(world(), *this, text, label, false, roots, errors)) return nullptr;
+    return roots.front();
+}
+
+bool ContentLibrary::LoadSceneText(std::string_view text, const std::string& label, std::vector<SceneObject*>& roots,
+                                   std::vector<std::string>* errors) {
+    return BuildFromText(world(), *this, text, label, true, roots, errors);
+}
+
+namespace {
+bool BuildFromText(World& w, ContentLibrary& lib, std::string_view text, const std::string& label, bool isScene,
+                   std::vector<SceneObject*>& roots, std::vector<std::string>* errors) {
     std::vector<std::string> found;
     Json doc;
     std::string why;
-    SceneObject* root = nullptr;
+    bool ok = false;
     if (!ParseJson(text, doc, why)) {
         found.push_back(label + ": " + why);
     } else {
-        ContentFileBuilder b(world(), *this, label, nullptr);
-        if (b.BuildTemplate(doc)) {
-            root = b.roots_.front();
+        ContentFileBuilder b(w, lib, label, nullptr);
+        if (isScene ? b.BuildScene(doc) : b.BuildTemplate(doc)) {
+            roots = b.roots_;
+            ok = true;
         } else {
             found = b.TakeErrors();
             b.DestroyBuilt();
@@ -590,8 +616,9 @@ SceneObject* ContentLibrary::LoadTemplateText(std::string_view text, const std::
     if (errors) errors->insert(errors->end(), found.begin(), found.end());
     else
         for (const auto& line : found) Log::Error(line);
-    return root;
+    return ok;
 }
+}  // namespace
 
 std::string ContentLibrary::TemplatePath(const SceneObject& root) const {
     for (const auto& [path, e] : files_)

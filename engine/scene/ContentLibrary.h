@@ -40,6 +40,10 @@ public:
 
     /// Reads `text` as a template file named `label` (tests, tools); not cached. Null on errors.
     SceneObject* LoadTemplateText(std::string_view text, const std::string& label, std::vector<std::string>* errors);
+    /// Reads `text` as a scene file named `label` into stored roots (tests, tools); not
+    /// cached, nothing live. False, with nothing kept, on errors.
+    bool LoadSceneText(std::string_view text, const std::string& label, std::vector<SceneObject*>& roots,
+                       std::vector<std::string>* errors);
 
     /// The file a stored template root was read from; empty for other objects.
     std::string TemplatePath(const SceneObject& root) const;

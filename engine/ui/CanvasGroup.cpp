@@ -29,18 +29,29 @@ CanvasGroup::State CanvasGroup::Combine(State above, const SceneObject& object) 
 }
 
 CanvasGroup::State CanvasGroup::Of(const SceneObject& object) {
-    // Walk up to the nearest group that ignores its parents (or the root), then back down.
-    std::vector<const SceneObject*> chain;
+    // Up from the object to the nearest group that ignores its parents (or the root). The
+    // groups multiply and AND together in any order; only the stopping object's own list
+    // matters in order: a group there that ignores its parents also drops the ones before it.
+    State s;
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
-        const SceneObject& o = t->object();
-        chain.push_back(&o);
+        State own;
         bool stops = false;
-        for (const auto& c : o.components())
-            if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled() && g->ignoreParentGroups) stops = true;
+        for (const auto& c : t->object().components()) {
+            auto* g = dynamic_cast<CanvasGroup*>(c.get());
+            if (!g || !g->enabled()) continue;
+            if (g->ignoreParentGroups) {
+                own = State{};
+                stops = true;
+            }
+            own.alpha *= Mathf::Clamp01(g->alpha);
+            own.interactable = own.interactable && g->interactable;
+            own.blocksRaycasts = own.blocksRaycasts && g->blocksRaycasts;
+        }
+        s.alpha *= own.alpha;
+        s.interactable = s.interactable && own.interactable;
+        s.blocksRaycasts = s.blocksRaycasts && own.blocksRaycasts;
         if (stops) break;
     }
-    State s;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) s = Combine(s, **it);
     return s;
 }
 

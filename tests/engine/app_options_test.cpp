@@ -64,9 +64,11 @@ TEST(AppOptions, ParseTable) {
              EXPECT_EQ(o.screenshots[1].frame, 299);
              EXPECT_EQ(o.screenshots[1].file, "out/C:b.png");
          }},
-        {{"--input", "taps.json", "--dump", "Canvas/Score", "--check-content", "--help", "--version"}, nullptr,
+        {{"--input", "taps.json", "--record", "run.input", "--dump", "Canvas/Score", "--check-content", "--help", "--version"},
+         nullptr,
          [](const AppOptions& o) {
              EXPECT_EQ(o.inputFile, "taps.json");
+             EXPECT_EQ(o.recordFile, "run.input");
              EXPECT_EQ(o.dumpPath, "Canvas/Score");
              EXPECT_TRUE(o.checkContent && o.help && o.version);
          }},
@@ -107,6 +109,8 @@ TEST(AppOptions, ParseTable) {
         {{"--scene", ""}, "--scene needs", nullptr},
         {{"--add"}, "--add needs", nullptr},
         {{"--add", "--gizmos"}, "--add needs", nullptr},
+        {{"--record"}, "--record needs", nullptr},
+        {{"--record", "--headless"}, "--record needs", nullptr},
     };
     for (const OptionCase& c : cases) {
         std::string line;
@@ -130,7 +134,7 @@ TEST(AppOptions, HelpListsEveryFlag) {
     const GameInfo game = PeekshotGame();
     const std::string help = AppUsage(game.programName, game.firstScene);
     for (const char* flag : {"--headless", "--frames", "--scene", "--data-dir", "--seed", "--screen", "--safe-area",
-                             "--input", "--screenshot", "--gizmos", "--add", "--check-content", "--dump", "--help", "--version"})
+                             "--input", "--record", "--screenshot", "--gizmos", "--add", "--check-content", "--dump", "--help", "--version"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
     EXPECT_NE(help.find("Usage: peekshot"), std::string::npos);
     EXPECT_NE(help.find("(default Main_Scene)"), std::string::npos);

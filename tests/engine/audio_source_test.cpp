@@ -201,6 +201,38 @@ void WriteWav8BitStereo(const std::string& path, int rate, int frames) {
     for (uint32_t i = 0; i < dataBytes; ++i) f.put(char(128));
 }
 
+TEST(AudioRecordingTest, ALongRunKeepsWhatSoundsAndTheLatestHistoryOnly) {
+    // Hours of headless play start millions of voices; the record of them must not grow
+    // with the run, but the music that started first and still loops must stay in it.
+    RecordingAudioBackend rec;
+    AudioVoiceStart music;
+    music.loop = true;
+    const uint64_t musicVoice = rec.Start(music);
+    uint64_t last = 0;
+    const size_t shots = 5 * RecordingAudioBackend::kKeptHistory;
+    for (size_t i = 0; i < shots; ++i) {
+        AudioVoiceStart shot;
+        shot.oneShot = true;
+        shot.startTime = static_cast<double>(i);
+        last = rec.Start(shot);
+        if (i + 1 < shots) rec.Stop(last, static_cast<double>(i) + 0.5);
+    }
+    EXPECT_LE(rec.Playbacks().size(), 2 * RecordingAudioBackend::kKeptHistory + 2);
+    EXPECT_GE(rec.Playbacks().size(), RecordingAudioBackend::kKeptHistory);
+    EXPECT_TRUE(rec.Playbacks().front().loop);
+    EXPECT_TRUE(rec.Playbacks().front().Playing());
+    EXPECT_EQ(rec.PlayingCount(), 2u);
+    // Voices kept across a trim are still reached by their ids.
+    rec.SetGain(musicVoice, 0.25f);
+    rec.SetGain(last, 0.5f);
+    EXPECT_EQ(rec.Playbacks().front().lastGain, 0.25f);
+    EXPECT_EQ(rec.Playbacks().back().lastGain, 0.5f);
+    EXPECT_EQ(rec.Playbacks().back().startTime, static_cast<double>(shots - 1));
+    // The history stays in start order.
+    for (size_t i = 2; i < rec.Playbacks().size(); ++i)
+        EXPECT_LT(rec.Playbacks()[i - 1].startTime, rec.Playbacks()[i].startTime);
+}
+
 TEST(AudioClipTest, LengthsOfWavAndOggFiles) {
     TestWorld tw;
     std::string error;

@@ -108,6 +108,7 @@ TEST(ContentErrors, HostileTextGivesAPositionedErrorAndNeverCrashes) {
         {"deep objects", [] { std::string s; for (int i = 0; i < 70; ++i) s += "{\"a\":"; return s; }(), "line 1, column 321: nested deeper than 64 levels"},
         {"negative overflow", "[1, -1e400]", "line 1, column 5: number out of range: -1e400"},
         {"duplicate key on line 2", "{\"a\": 1,\n \"a\": 2}", "line 2, column 2: duplicate key \"a\""},
+        {"duplicate key spelt with an escape", "{\"a\": 1, \"\\u0061\": 2}", "line 1, column 10: duplicate key \"a\""},
         {"bad utf-8", "[\"\xff\"]", "line 1, column 3: malformed JSON: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\xff'"},
     };
     for (const auto& c : cases) {
@@ -142,12 +143,30 @@ TEST(ContentErrors, HostileValuesInFieldsAreFieldErrors) {
         {R"({"type": "ContentEnemy", "": 1})", "ContentEnemy.: unknown field of ContentEnemy"},
         {R"({"type": "Transform"}, {"type": "Transform"})", "components[1]: an object has one Transform"},
         {R"({"type": "Vector3"})", "components[0]: unknown component type \"Vector3\""},
+        {R"({"type": "ContentEnemy", "weapon": "../Evil.template.json"})",
+         "ContentEnemy.weapon: broken reference: \"../Evil.template.json\" is not a path inside Assets/ (no \"..\", no "
+         "leading \"/\", no \":\")"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> errors;
         const std::string text = std::string(R"({"name": "T", "components": [)") + c.value + "]}";
         EXPECT_EQ(lib.LoadTemplateText(text, "mem.template.json", &errors), nullptr) << c.value;
         EXPECT_EQ(errors, std::vector<std::string>{"mem.template.json: T: " + c.error}) << c.value;
+    }
+}
+
+TEST(ContentErrors, ATemplatePathOutsideAssetsIsThisFilesOwnError) {
+    // Reported as a file of its own, "T0: x/A.template.json" would read as an error of a
+    // file "T0"; the file that names it is the one at fault.
+    engine::testing::TestWorld tw;
+    auto& lib = tw->System<engine::ContentLibrary>();
+    for (const char* path : {"../Evil.template.json", "/etc/Evil.template.json", "T0: x/A.template.json"}) {
+        std::vector<std::string> errors;
+        const std::string text = std::string(R"({"name": "T", "children": [{"template": ")") + path + "\"}]}";
+        EXPECT_EQ(lib.LoadTemplateText(text, "mem.template.json", &errors), nullptr) << path;
+        EXPECT_EQ(errors, std::vector<std::string>{"mem.template.json: T: template: \"" + std::string(path) +
+                                                   "\" is not a path inside Assets/ (no \"..\", no leading \"/\", no \":\")"})
+            << path;
     }
 }
 

@@ -245,6 +245,9 @@ TEST(InputScriptParse, BadLinesAreReportedWithFileAndLine) {
         {"jump 3", "bad.input:1: expected \"frame N EVENT ...\""},
         {"frame -1 down 0 1 1", "bad.input:1: frame number \"-1\" is not a whole number >= 0"},
         {"frame x down 0 1 1", "bad.input:1: frame number \"x\" is not a whole number >= 0"},
+        // A tap and a key press end one frame later, which the largest count cannot hold.
+        {"frame 9223372036854775807 tap 0 1 1", "bad.input:1: frame number \"9223372036854775807\" is too large"},
+        {"frame 9223372036854775807 key press a", "bad.input:1: frame number \"9223372036854775807\" is too large"},
         {"frame 1 fly 0 1 1", "bad.input:1: unknown event \"fly\" (expected down, move, up, cancel, tap, key or focus)"},
         {"frame 1 down 0 1", "bad.input:1: expected \"frame N down FINGER X Y\""},
         {"frame 1 down 40 1 1", "bad.input:1: finger \"40\" is not a number from 0 to 31"},
@@ -355,6 +358,78 @@ TEST(InputScriptPlay, EventsArriveAtTheirFrameInScreenPixels) {
     t.Step();
     EXPECT_EQ(Input::TouchCount(), 0);
     EXPECT_TRUE(Input::GetKey(Key::W));  // never released
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(InputScriptFormat, EveryLineReadsBackAsTheSameEvent) {
+    const char* lines[] = {
+        "frame 0 down 0 270 480",
+        "frame 12 move 3 270.25 0.1",
+        "frame 13 up 31 -4.5 1e+05",
+        "frame 14 cancel 1 0 0",
+        "frame 7 down 0 50% 12.5%",
+        "frame 30 key down space",
+        "frame 31 key up f12",
+        "frame 32 focus lost",
+        "frame 33 focus gained",
+        "frame 40 up 2 @MainCanvas/Tutorial/Panel/Close Button",
+    };
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        std::vector<std::string> errors;
+        const InputScript once = InputScript::Parse(line, "a", errors);
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        ASSERT_EQ(once.events().size(), 1u);
+        const ScriptedEvent& e = once.events().front();
+        EXPECT_EQ(InputScript::FormatLine(e), line);
+    }
+    // A position is written with every digit it needs to read back exactly.
+    ScriptedEvent odd;
+    odd.frame = 3;
+    odd.x = 1.0f / 3.0f;
+    odd.y = 123456.789f;
+    std::vector<std::string> errors;
+    const InputScript script = InputScript::Parse(InputScript::FormatLine(odd), "c", errors);
+    ASSERT_EQ(script.events().size(), 1u);
+    const ScriptedEvent& back = script.events().front();
+    EXPECT_EQ(back.x, odd.x);
+    EXPECT_EQ(back.y, odd.y);
+}
+
+TEST(InputRecorder, WritesEachEventInTheFrameItTookEffect) {
+    TestWorld t;
+    std::vector<std::string> lines;
+    InputSystem& input = t->System<InputSystem>();
+    input.SetRecorder([&lines](const ScriptedEvent& e) { lines.push_back(InputScript::FormatLine(e)); });
+    t.Step(2);
+    // A tap within one frame: the up waits for the next frame, and is written there.
+    Input::QueuePointer(0, TouchPhase::Began, {10, 20});
+    Input::QueuePointer(0, TouchPhase::Ended, {10, 20});
+    Input::QueueKey(Key::Escape, true);
+    t.Step();
+    input.QueueMouseMove({5, 5});  // hover has no words in a script
+    Input::QueueKey(Key::Escape, false);
+    t.Step();
+    Input::QueuePointer(1, TouchPhase::Began, {1.5f, 2});
+    Input::QueuePointer(1, TouchPhase::Moved, {3, 4});
+    t.Step(2);
+    EXPECT_EQ(lines, (std::vector<std::string>{"frame 2 down 0 10 20", "frame 2 key down escape", "frame 3 up 0 10 20",
+                                               "frame 3 key up escape", "frame 4 down 1 1.5 2", "frame 4 move 1 3 4"}));
+    // Played back as a script, the same events take effect in the same frames.
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    TestWorld replay;
+    std::vector<std::string> again;
+    std::vector<std::string> errors;
+    replay->System<InputSystem>().SetScript(InputScript::Parse(text, "recorded", errors));
+    replay->System<InputSystem>().SetRecorder([&again](const ScriptedEvent& e) { again.push_back(InputScript::FormatLine(e)); });
+    replay.Step(6);
+    EXPECT_EQ(again, lines);
 }
 
 }  // namespace

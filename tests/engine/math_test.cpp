@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/math/InsertionSort.h"
 #include "engine/math/Math.h"
 
 namespace engine {
@@ -334,6 +338,24 @@ TEST(MathFormat, Thousands) {
       {LLONG_MIN, "-9,223,372,036,854,775,808"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatThousands(c.n), c.text) << c.n;
+}
+
+TEST(MathInsertionSort, SortsByKeyAndKeepsEqualKeysInOrder) {
+    using Item = std::pair<int, char>;  // key, then the original order as a letter
+    const std::vector<std::vector<Item>> cases = {
+        {},
+        {{1, 'a'}},
+        {{3, 'a'}, {1, 'b'}, {2, 'c'}},
+        {{2, 'a'}, {1, 'b'}, {2, 'c'}, {1, 'd'}, {0, 'e'}},
+        {{5, 'a'}, {4, 'b'}, {3, 'c'}, {2, 'd'}, {1, 'e'}},
+    };
+    for (const std::vector<Item>& c : cases) {
+        std::vector<Item> mine = c, theirs = c;
+        const auto byKey = [](const Item& a, const Item& b) { return a.first < b.first; };
+        InsertionSort(mine.begin(), mine.end(), byKey);
+        std::stable_sort(theirs.begin(), theirs.end(), byKey);
+        EXPECT_EQ(mine, theirs);
+    }
 }
 
 }  // namespace

@@ -139,6 +139,17 @@ TEST(StoragePrefs, ADamagedFileIsReportedOnceReadAsEmptyAndKeptUntilSaved) {
     EXPECT_EQ(ReadAll(file), "{\n  \"gold\": 5\n}\n");
 }
 
+TEST(StoragePrefs, HandEditedNumbersAnIntCannotHoldReadAsTheFallback) {
+    engine::testing::TestWorld tw;
+    WriteRaw(tw.dataDir() / Prefs::kFileName,
+             "{\"huge\": 18446744073709551615, \"big\": 2147483648, \"low\": -2147483649, \"max\": 2147483647}");
+    Prefs& p = tw->System<Prefs>();
+    EXPECT_EQ(p.GetInt("huge", 7), 7);  // not -1, which a signed read of 2^64 - 1 would give
+    EXPECT_EQ(p.GetInt("big", 7), 7);
+    EXPECT_EQ(p.GetInt("low", 7), 7);
+    EXPECT_EQ(p.GetInt("max", 7), 2147483647);
+}
+
 TEST(StoragePrefs, AFileThatIsNotAnObjectCountsAsDamaged) {
     engine::testing::TestWorld tw;
     WriteRaw(tw.dataDir() / Prefs::kFileName, "[1, 2]");

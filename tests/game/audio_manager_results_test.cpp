@@ -89,8 +89,12 @@ TEST(ResultSounds, ShippedGameSceneClearIsHeard) {
   ASSERT_NE(Game_Manager::Instance(), nullptr);
   Game_Manager::Instance()->GameClear();
   tw.Step(61);
+  // The level's music from the start, then the clear sound once.
   const auto& heard = tw->System<AudioSystem>().Recording()->Playbacks();
-  ASSERT_EQ(heard.size(), 1u);
-  EXPECT_EQ(heard[0].clipName, "Level_Clear.wav");
-  EXPECT_GT(heard[0].gain, 0.99f);
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[0].clipName, "Music_Level.ogg");
+  EXPECT_TRUE(heard[0].loop);
+  EXPECT_EQ(heard[1].clipName, "Level_Clear.wav");
+  EXPECT_TRUE(heard[1].oneShot);
+  EXPECT_GT(heard[1].gain, 0.99f);
 }

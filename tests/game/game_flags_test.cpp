@@ -1,5 +1,6 @@
-// The game's own flags: --level is taken out of the command line with its number, the rest is
-// left in order for the engine's parser, and a missing or bad number is refused.
+// The game's own flags: --level is taken out of the command line with its number and
+// --autoplay alone, the rest is left in order for the engine's parser, and a missing or bad
+// number is refused.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,12 +10,13 @@
 
 namespace {
 
-TEST(GameFlags, LevelIsTakenOutAndTheRestLeftForTheEngine) {
+TEST(GameFlags, LevelAndAutoplayAreTakenOutAndTheRestLeftForTheEngine) {
     struct Case {
         std::vector<std::string> args;  // after the program name
         const char* error;              // part of the message, or null when the line is fine
         std::optional<int> level;
         std::vector<std::string> rest;  // what the engine gets, after the program name
+        bool autoplay = false;
     };
     const std::vector<Case> cases = {
         {{"--headless", "--frames", "5"}, nullptr, std::nullopt, {"--headless", "--frames", "5"}},
@@ -29,6 +31,8 @@ TEST(GameFlags, LevelIsTakenOutAndTheRestLeftForTheEngine) {
         {{"--level", ""}, "is not a whole number", std::nullopt, {}},
         {{"--level", "--headless"}, "\"--headless\" is not a whole number", std::nullopt, {}},
         {{"--level", "99999999999"}, "is not a whole number", std::nullopt, {}},
+        {{"--level", "4", "--autoplay", "--headless"}, nullptr, 4, {"--headless"}, true},
+        {{"--autoplay"}, nullptr, std::nullopt, {}, true},
     };
     for (const Case& c : cases) {
         std::vector<std::string> storage{"peekshot"};
@@ -46,6 +50,7 @@ TEST(GameFlags, LevelIsTakenOutAndTheRestLeftForTheEngine) {
         }
         ASSERT_TRUE(ok) << error;
         EXPECT_EQ(flags.level, c.level);
+        EXPECT_EQ(flags.autoplay, c.autoplay);
         std::vector<std::string> rest(args.begin() + 1, args.end());
         EXPECT_EQ(std::string(args.front()), "peekshot");
         EXPECT_EQ(rest, c.rest);

@@ -1,0 +1,510 @@
+#include "AutoplayPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "Bullet_Enemy.h"
+#include "Enemy.h"
+#include "Game_Manager.h"
+#include "Glass_Break.h"
+#include "ObjectPool.h"
+#include "Player.h"
+#include "Reward_Gold_Animation.h"
+#include "SaveManager.h"
+#include "Slider_Touch.h"
+#include "TutorialGate.h"
+#include "engine/core/World.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
+
+using namespace engine;
+
+namespace {
+// Real seconds between two tries of a button tap that did not take (the fader swallows
+// touches while it moves).
+constexpr double kTapRetry = 0.5;
+// Real seconds the clear view may take to pay its reward before the run is reported anyway.
+constexpr double kRewardWait = 6;
+// Real seconds after a loss before it is reported: the slow motion, then the fail view.
+constexpr double kFailWait = 1.5;
+// Real seconds between a report and the tap that plays on.
+constexpr double kPlayOnPause = 1;
+// How near an enemy shot may pass the gunman's middle and still be taken for a hit (his
+// body is 0.6 wide; the rest is margin).
+constexpr float kShotReach = 0.6f;
+// Panes of glass a line of fire may pass through before it counts as blocked.
+constexpr int kPanesSeenThrough = 4;
+// A slide smaller than this (screen pixels) is not worth a move event.
+constexpr float kSlideStep = 0.25f;
+
+// Signed angle from `a` to `b` in degrees, counter-clockwise positive, in (-180, 180].
+float SignedAngle(Vector3 a, Vector3 b) {
+    const float cross = a.x * b.y - a.y * b.x;
+    const float dot = a.x * b.x + a.y * b.y;
+    return std::atan2(cross, dot) * Mathf::Rad2Deg;
+}
+
+// Where an enemy's body is hit: the middle of its box.
+Vector3 BodyCentre(const BoxCollider2D& body) {
+    const Vector2 o = body.offset();
+    return body.transform().TransformPoint({o.x, o.y, 0});
+}
+
+Vector3 AimPoint(const Enemy& e) { return e.bodyCollider ? BodyCentre(*e.bodyCollider) : e.transform().position(); }
+
+bool IsOut(const Enemy& e) { return !e.isDead && e.bodyCollider && e.bodyCollider->enabled() && e.IsActiveAndEnabled(); }
+}  // namespace
+
+// ---- the frame ---------------------------------------------------------------------------
+
+void AutoplayPlayer::Input() {
+    if (done_) return;
+    Game_Manager* manager = Game_Manager::Instance();
+    if (!manager) {
+        // Between levels, or in a scene that is not a level: nothing to play.
+        if (down_) Lift();
+        return;
+    }
+    if (manager_.get() != manager) StartLevel(*manager);
+    switch (phase_) {
+        case Phase::Playing: PlayFrame(*manager); break;
+        case Phase::Ending: EndFrame(*manager); break;
+        case Phase::Over: {
+            // Playing on: after a moment, the result view's button that goes on.
+            const double now = world().time().unscaledTime;
+            if (now < reportedAt_ + kPlayOnPause || now < nextTapAt_) break;
+            nextTapAt_ = now + 2 * kTapRetry;
+            const bool cleared = reports_.back().result == Result::Cleared;
+            if (reports_.back().result == Result::Stuck || !Tap(cleared ? kNextLevelButton : kRestartButton)) done_ = true;
+            break;
+        }
+        case Phase::Waiting: break;
+    }
+}
+
+void AutoplayPlayer::StartLevel(Game_Manager& manager) {
+    // A new game scene: a new level run. A finger left down by the last one lifts first.
+    if (down_) Lift();
+    manager_ = Ref<Game_Manager>(&manager);
+    phase_ = Phase::Playing;
+    run_ = {};
+    run_.level = SaveManager::Load().lastSelectedLevelId;
+    startFrame_ = world().time().frameCount;
+    startTime_ = world().time().time;
+    // The level itself may come a frame later (the level loader puts it in place before the
+    // first frame): its gunman and enemies are looked up once they are there.
+    player_ = {};
+    levelFound_ = false;
+    enemies_.clear();
+    enemyHealth_.clear();
+    enemyStandDistance_.clear();
+    comingOut_.clear();
+    target_ = {};
+    lastAmmo_ = 0;
+    lastHealth_ = 0;
+    lastTargetTime_ = 0;
+    coverUntil_ = 0;
+    nextTapAt_ = 0;
+}
+
+void AutoplayPlayer::FindLevel() {
+    Player* player = world().FindFirstObjectByType<Player>();
+    if (!player) return;
+    levelFound_ = true;
+    player_ = Ref<Player>(player);
+    strip_ = Ref<Slider_Touch>(world().FindFirstObjectByType<Slider_Touch>(true));
+    tutorialGate_ = Ref<TutorialGate>(world().FindFirstObjectByType<TutorialGate>());
+    // The clear view's count-up, hidden until the level is won.
+    reward_ = Ref<Reward_Gold_Animation>(world().FindFirstObjectByType<Reward_Gold_Animation>(true));
+    // The enemies standing in the level now are the ones the level counts.
+    for (Enemy* e : world().FindObjectsByType<Enemy>()) {
+        enemies_.emplace_back(e);
+        enemyHealth_.push_back(e->currentHealth);
+        enemyStandDistance_.push_back(-1);
+        comingOut_.push_back(false);
+    }
+    lastAmmo_ = player->currentAmmo;
+    lastHealth_ = player->currentHealth;
+}
+
+void AutoplayPlayer::PlayFrame(Game_Manager& manager) {
+    const TimeState& time = world().time();
+    if (!levelFound_) FindLevel();
+    Player* player = player_.get();
+    if (player) Count(*player);
+    const bool hurt = player && player->currentHealth < lastHealth_;
+    if (player) lastHealth_ = player->currentHealth;
+
+    // Won or lost: the finger lifts and the level's figures stop here.
+    const GameState state = manager.CurrentState();
+    if (state == GameState::Cleared || state == GameState::Failed) {
+        run_.result = state == GameState::Cleared ? Result::Cleared : Result::Failed;
+        run_.frames = time.frameCount - startFrame_;
+        run_.seconds = time.time - startTime_;
+        endSeenAt_ = time.unscaledTime;
+        phase_ = Phase::Ending;
+        if (down_) Lift();
+        return;
+    }
+    if (time.frameCount - startFrame_ > settings_.giveUpFrames) {
+        run_.frames = time.frameCount - startFrame_;
+        run_.seconds = time.time - startTime_;
+        Finish(Result::Stuck);
+        return;
+    }
+    if (state == GameState::Paused) return;  // someone else paused; it waits for the resume
+
+    // The first level's tutorial waits for its button.
+    const TutorialGate* gate = tutorialGate_.get();
+    const CanvasGroup* tutorial = gate ? gate->tutCanvasGroup.get() : nullptr;
+    if (tutorial && tutorial->alpha > 0.5f && tutorial->interactable && tutorial->object().activeInHierarchy()) {
+        if (down_) Lift();
+        if (time.unscaledTime >= nextTapAt_) {
+            Tap(kTutorialButton);
+            nextTapAt_ = time.unscaledTime + kTapRetry;
+        }
+        return;
+    }
+
+    // The title holds the level (the strip is off), and a dead gunman plays no more.
+    Slider_Touch* strip = strip_.get();
+    if (!strip || !strip->IsActiveAndEnabled() || !player || !player->IsActiveAndEnabled() || time.timeScale == 0) {
+        if (down_) Lift();
+        return;
+    }
+
+    const double now = time.time;
+    WatchEnemies();
+    bool clear = false;
+    Enemy* target = ChooseTarget(*player, clear);
+    target_ = Ref<Enemy>(target);
+    if (clear) lastTargetTime_ = now;
+
+    // The shots worth ducking: every one when low on health, else the ones that hit hard.
+    const float fullHealth = static_cast<float>(player->maxHealth);
+    const bool low = player->currentHealth <= settings_.lowHealth * fullHealth;
+    const int duckFrom = low ? 1 : std::max(1, static_cast<int>(std::ceil(settings_.hardShot * fullHealth)));
+    const Vector3 body = player->bodyCollider ? BodyCentre(*player->bodyCollider) : player->transform().position();
+
+    if (down_) {
+        if (switching_ || player->currentAmmo <= 0 || !player->isTouchingSlider) {
+            // A press only to change routes, an empty magazine (he reloads at cover), or a
+            // press the strip did not take: the finger lifts.
+            Lift();
+        } else if (UnderFire(body, settings_.dodgeAhead, duckFrom)) {
+            // A shot worth ducking is about to arrive: his body is out of reach the moment
+            // the finger lifts.
+            Lift();
+        } else if (low && hurt) {
+            // Hit, and low on health: a moment in cover (his body is out of reach the moment
+            // the finger lifts), and out again only once the shots on their way have passed.
+            Lift();
+            coverUntil_ = now + settings_.coverSeconds;
+        } else if (!clear && now - lastTargetTime_ > (target ? settings_.hiddenSeconds : settings_.idleSeconds)) {
+            // Nothing to hit from this shooting position: back, and the next press takes another route.
+            Lift();
+        } else if (target) {
+            Slide(FingerXFor(*player, *strip, AimPoint(*target)));
+        }
+        switching_ = false;
+        return;
+    }
+
+    // At cover: out again once the magazine is full, the pause in cover is over and an
+    // enemy is out. Only from cover: a press on the way back would turn him round before
+    // the next route is drawn.
+    if (!target || player->isMoving || player->isReloading || player->currentAmmo <= 0 || now < coverUntil_) return;
+    // Not out into such shots on their way to where he will stand.
+    const Vector3 there =
+        player->shootingPosition ? body + player->shootingPosition->position() - player->transform().position() : body;
+    if (UnderFire(there, settings_.waitAhead, duckFrom) || UnderFire(body, settings_.waitAhead, duckFrom)) return;
+    MeasureStrip(*strip);
+    pressAim_ = player->GetRotation01();
+    pressX_ = (stripLeft_ + stripRight_) * 0.5f;
+    lastTargetTime_ = now;  // the walk out gets its own grace before "nothing to hit"
+    // Hidden from this route's shooting position: a press and a lift at once, to walk out and
+    // back, which draws the next route.
+    switching_ = !clear;
+    Press(strip->inputMode == AimInputMode::AbsoluteX ? FingerXFor(*player, *strip, AimPoint(*target))
+                                                      : pressX_);
+}
+
+void AutoplayPlayer::EndFrame(Game_Manager& manager) {
+    if (Player* player = player_.get()) Count(*player);
+    const double waited = world().time().unscaledTime - endSeenAt_;
+    if (run_.result == Result::Cleared) {
+        // Reported once the clear view has paid the level's reward.
+        const Reward_Gold_Animation* reward = reward_.get();
+        const bool paid = reward && reward->object().activeInHierarchy() && reward->hasGivenGold;
+        if (paid || waited > kRewardWait) Finish(Result::Cleared);
+    } else if (waited > kFailWait || (manager.missionFailedView && manager.missionFailedView->activeInHierarchy())) {
+        Finish(Result::Failed);
+    }
+}
+
+void AutoplayPlayer::Count(const Player& player) {
+    // Each cartridge that leaves the magazine is a shot; refills are not.
+    if (player.currentAmmo < lastAmmo_) run_.shots += lastAmmo_ - player.currentAmmo;
+    lastAmmo_ = player.currentAmmo;
+    // Each time an enemy's health drops, it was hit (by the gunman or a squad member).
+    for (size_t i = 0; i < enemies_.size(); ++i) {
+        const Enemy* e = enemies_[i].get();
+        if (!e) continue;
+        if (e->currentHealth < enemyHealth_[i]) ++run_.hits;
+        enemyHealth_[i] = e->currentHealth;
+    }
+}
+
+void AutoplayPlayer::Finish(Result result) {
+    if (down_) Lift();
+    run_.result = result;
+    if (const Player* player = player_.get()) {
+        run_.health = player->currentHealth;
+        run_.maxHealth = player->maxHealth;
+    } else {
+        run_.health = lastHealth_;
+    }
+    reports_.push_back(run_);
+    phase_ = Phase::Over;
+    reportedAt_ = world().time().unscaledTime;
+    if (!settings_.playOn) done_ = true;
+}
+
+// ---- choosing and aiming -------------------------------------------------------------------
+
+void AutoplayPlayer::WatchEnemies() {
+    // An enemy walking toward the end of its path is coming out to stand and fire.
+    for (size_t i = 0; i < enemies_.size(); ++i) {
+        const Enemy* e = enemies_[i].get();
+        comingOut_[i] = false;
+        if (!e || e->isDead) continue;
+        const auto& path = e->currentPath.empty() ? e->pathPoints : e->currentPath;
+        const Transform* stand = path.empty() ? nullptr : path.back().get();
+        if (!stand) continue;
+        const Vector3 d = stand->position() - e->transform().position();
+        const float distance = std::sqrt(d.x * d.x + d.y * d.y);
+        comingOut_[i] = e->isMoving && enemyStandDistance_[i] >= 0 && distance < enemyStandDistance_[i] - 1e-4f;
+        enemyStandDistance_[i] = distance;
+    }
+}
+
+Enemy* AutoplayPlayer::ChooseTarget(const Player& player, bool& clear) {
+    // The one it shoots at stays its target while it is out and in the open. Otherwise, of
+    // the enemies out (or, with none out, of those coming out), one in the open before one
+    // hidden, the one with the least health left (it falls soonest), then the smaller turn.
+    clear = false;
+    if (Enemy* current = target_.get(); current && IsOut(*current) && InTheOpen(player, *current)) {
+        clear = true;
+        return current;
+    }
+    Vector3 from, along;
+    const bool aimed = Muzzle(player, from, along, true);
+    Enemy* best = nullptr;
+    bool bestOut = false;
+    float bestScore = 0;
+    for (size_t i = 0; i < enemies_.size(); ++i) {
+        Enemy* e = enemies_[i].get();
+        if (!e) continue;
+        const bool out = IsOut(*e);
+        if (!out && !comingOut_[i]) continue;
+        const bool open = InTheOpen(player, *e);
+        const float score = static_cast<float>(e->currentHealth) * 1000.0f +
+                            (aimed ? std::abs(SignedAngle(along, AimPoint(*e) - from)) : 0);
+        const bool better = !best || (out && !bestOut) ||
+                            (out == bestOut && ((open && !clear) || (open == clear && score < bestScore)));
+        if (better) {
+            best = e;
+            bestOut = out;
+            bestScore = score;
+            clear = open;
+        }
+    }
+    return best;
+}
+
+bool AutoplayPlayer::UnderFire(Vector3 point, float seconds, int minDamage) const {
+    // Enemy shots fly straight at their speed: one that passes within reach of the point in
+    // the next `seconds` is on its way there.
+    ObjectPool* pool = ObjectPool::Instance();
+    if (!pool) return false;
+    for (const Transform* t : pool->transform().children()) {
+        const SceneObject& shot = t->object();
+        if (!shot.activeSelf()) continue;
+        const Bullet_Enemy* bullet = shot.GetComponent<Bullet_Enemy>();
+        if (!bullet || bullet->hasHit || bullet->damage < minDamage) continue;
+        const Vector3 p = t->position();
+        const Vector3 v = t->up() * bullet->speed;
+        const float vv = v.x * v.x + v.y * v.y;
+        const float along = vv > 0 ? ((point.x - p.x) * v.x + (point.y - p.y) * v.y) / vv : 0;
+        const float when = std::clamp(along, 0.0f, seconds);
+        const float dx = p.x + v.x * when - point.x, dy = p.y + v.y * when - point.y;
+        if (dx * dx + dy * dy < kShotReach * kShotReach) return true;
+    }
+    return false;
+}
+
+bool AutoplayPlayer::InTheOpen(const Player& player, const Enemy& target) const {
+    // A clear shot: from the shooting position, lines to the middle and to both sides of the
+    // body each meet an enemy first. A body half behind a crate eats the rounds.
+    Vector3 from, along;
+    if (!Muzzle(player, from, along, true)) return false;
+    if (!target.bodyCollider) return false;
+    const BoxCollider2D& body = *target.bodyCollider;
+    const Vector3 centre = BodyCentre(body);
+    const Vector3 side = body.transform().TransformPoint({body.offset().x + body.size().x * 0.4f, body.offset().y, 0}) - centre;
+    // A body not yet hittable is in the open when nothing stands between.
+    const bool hittable = body.enabled();
+    for (const float k : {0.0f, 1.0f, -1.0f}) {
+        const Vector3 aimPoint = centre + side * k;
+        Vector2 start{from.x, from.y};
+        Vector2 dir{aimPoint.x - from.x, aimPoint.y - from.y};
+        float left = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+        if (left <= 0) return false;
+        dir = {dir.x / left, dir.y / left};
+        if (hittable) left += 1;
+        // A pane of glass breaks under the first shot: the line goes on through it.
+        RaycastHit2D hit = Physics2D::Raycast(start, dir, left, player.enemyLayer);
+        for (int panes = 0; hit && panes < kPanesSeenThrough && hit.collider->GetComponentInParent<Glass_Break>(); ++panes) {
+            const float on = hit.distance + 0.01f;
+            start = {start.x + dir.x * on, start.y + dir.y * on};
+            left -= on;
+            hit = left > 0 ? Physics2D::Raycast(start, dir, left, player.enemyLayer) : RaycastHit2D{};
+        }
+        if (hit ? !hit.collider->GetComponentInParent<Enemy>() : hittable) return false;
+    }
+    return true;
+}
+
+bool AutoplayPlayer::Muzzle(const Player& player, Vector3& from, Vector3& along, bool atShootingPosition) const {
+    const Transform* muzzle = player.firePoint     ? player.firePoint.get()
+                              : player.laserPoint  ? player.laserPoint.get()
+                              : player.playerTransform ? player.playerTransform.get()
+                                                       : &player.transform();
+    from = muzzle->position();
+    along = muzzle->up();
+    // On the way out, the shot will start where the route ends.
+    if (atShootingPosition && player.shootingPosition) from += player.shootingPosition->position() - player.transform().position();
+    return Player::IsFinite(from) && Player::IsFinite(along);
+}
+
+float AutoplayPlayer::FingerXFor(const Player& player, const Slider_Touch& strip, Vector3 target) const {
+    // The body turns by what the shot's line is off the target, from where it points now;
+    // each frame corrects the last, as the gun swings about the shoulder.
+    Vector3 from, along;
+    float aim = player.GetRotation01();
+    if (Muzzle(player, from, along, true)) {
+        const float body = player.minRotationAngle + (player.maxRotationAngle - player.minRotationAngle) * aim;
+        aim = AimForAngle(player, body + SignedAngle(along, target - from));
+    }
+    if (strip.inputMode == AimInputMode::AbsoluteX)
+        return stripLeft_ + StripShareForAim(strip, aim) * (stripRight_ - stripLeft_);
+    // Relative: the drag since the press moves the aim on from where it was.
+    const float pixels = strip.pixelsForFullRange > 1 ? strip.pixelsForFullRange : 600;
+    const float travel = (aim - pressAim_) * pixels;
+    return pressX_ + (strip.invertX ? -travel : travel);
+}
+
+float AutoplayPlayer::AimForAngle(const Player& player, float bodyAngle) {
+    const float range = player.maxRotationAngle - player.minRotationAngle;
+    if (std::abs(range) < 1e-6f) return player.GetRotation01();
+    return Mathf::Clamp01((bodyAngle - player.minRotationAngle) / range);
+}
+
+float AutoplayPlayer::StripShareForAim(const Slider_Touch& strip, float aim) {
+    // Undo the strip's steps from the last to the first: the mirror, the curve, the middle
+    // range, the dead bands.
+    float e = Mathf::Clamp01(aim);
+    if (strip.invertX) e = 1 - e;
+
+    // The curve, by halving: the place on 0..1 where it gives e (it rises or falls throughout).
+    float lo = 0, hi = 1;
+    const bool rising = strip.aimCurve.Evaluate(1) >= strip.aimCurve.Evaluate(0);
+    for (int i = 0; i < 32; ++i) {
+        const float mid = (lo + hi) * 0.5f;
+        const float v = Mathf::Clamp01(strip.aimCurve.Evaluate(mid));
+        if ((v < e) == rising) lo = mid;
+        else hi = mid;
+    }
+    const float u = (lo + hi) * 0.5f;
+
+    const float h = strip.usableRangePercent * 0.5f;
+    const float t = (0.5f - h) + u * (2 * h);
+    const float p = strip.edgePaddingPercent;
+    return Mathf::Clamp01(p == 0.5f ? 0.5f : p + t * (1 - 2 * p));
+}
+
+void AutoplayPlayer::MeasureStrip(Slider_Touch& strip) {
+    auto* rect = dynamic_cast<RectTransform*>(&strip.transform());
+    Canvas* canvas = strip.object().GetComponentInParent<Canvas>();
+    if (!rect || !canvas) {
+        // No rectangle: the whole screen is the strip.
+        stripLeft_ = 0;
+        stripRight_ = static_cast<float>(world().System<EventSystem>().ScreenSize().x);
+        stripY_ = 10;
+        return;
+    }
+    canvas->rootCanvas().UpdateCanvas();
+    Vector3 corners[4];
+    rect->GetWorldCorners(corners);
+    const Camera* camera = canvas->rootCanvas().eventCamera();
+    const Vector2 a = RectTransformUtility::WorldToScreenPoint(camera, corners[0]);
+    const Vector2 b = RectTransformUtility::WorldToScreenPoint(camera, corners[2]);
+    stripLeft_ = std::min(a.x, b.x);
+    stripRight_ = std::max(a.x, b.x);
+    stripY_ = (a.y + b.y) * 0.5f;
+}
+
+// ---- the finger ------------------------------------------------------------------------------
+
+void AutoplayPlayer::Press(float x) {
+    down_ = true;
+    fingerX_ = x;
+    world().System<InputSystem>().QueuePointer(kFinger, TouchPhase::Began, {x, stripY_});
+}
+
+void AutoplayPlayer::Slide(float x) {
+    if (std::abs(x - fingerX_) < kSlideStep) return;
+    fingerX_ = x;
+    world().System<InputSystem>().QueuePointer(kFinger, TouchPhase::Moved, {x, stripY_});
+}
+
+void AutoplayPlayer::Lift() {
+    down_ = false;
+    world().System<InputSystem>().QueuePointer(kFinger, TouchPhase::Ended, {fingerX_, stripY_});
+}
+
+bool AutoplayPlayer::Tap(const char* path) {
+    Vector2 at;
+    if (!world().System<EventSystem>().ScreenPointOf(path, at)) return false;
+    SceneObject* button = world().Find(path);
+    if (!button || !button->activeInHierarchy()) return false;
+    InputSystem& input = world().System<InputSystem>();
+    input.QueuePointer(kFinger, TouchPhase::Began, at);
+    input.QueuePointer(kFinger, TouchPhase::Ended, at);
+    return true;
+}
+
+// ---- reports ---------------------------------------------------------------------------------
+
+const char* AutoplayPlayer::ResultName(Result result) {
+    switch (result) {
+        case Result::Cleared: return "cleared";
+        case Result::Failed: return "failed";
+        case Result::Stuck: break;
+    }
+    return "stuck";
+}
+
+std::string AutoplayPlayer::ReportJson(const Report& r) {
+    return fmt::format(
+        R"({{"level":{},"result":"{}","frames":{},"seconds":{:.2f},"health":{},"maxHealth":{},"shots":{},"hits":{}}})",
+        r.level, ResultName(r.result), r.frames, r.seconds, r.health, r.maxHealth, r.shots, r.hits);
+}

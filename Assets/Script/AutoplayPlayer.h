@@ -1,0 +1,174 @@
+#pragma once
+// AutoplayPlayer: a player that plays the game by itself, for --autoplay and for the tests
+// that prove a level can be won. It has one finger and uses it as a person does: it taps the
+// tutorial's button, waits out the level's title, presses the touch strip when an enemy
+// walks out, slides to aim at it, holds while the magazine has rounds, and lifts to reload,
+// to duck a shot that hits hard (every shot once its health is low) or to change routes when
+// the enemies are hidden from this one, until the level is cleared or lost.
+//
+// It never calls the gunman or the strip: it only looks at the game and queues pointer
+// events, at the start of each frame's input step (before the input system reads them), so
+// every press, slide and lift goes through the same input, UI events and strip as a finger.
+// It draws no random numbers and makes no objects, so a run it played is the same run when
+// its recorded input is played back without it, and a seed gives one run.
+//
+// At the end of each level run it keeps a report (see Report, ReportJson).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Subsystem.h"
+#include "engine/input/InputSystem.h"
+#include "engine/math/Math.h"
+
+class Enemy;
+class Game_Manager;
+class Player;
+class Reward_Gold_Animation;
+class Slider_Touch;
+class TutorialGate;
+
+class AutoplayPlayer : public engine::Subsystem {
+public:
+    /// Its finger moves before the input system reads the frame's events.
+    static constexpr int kOrder = engine::InputSystem::kOrder - 100;
+    /// The finger it plays with (also the left mouse button, as on the desktop).
+    static constexpr int kFinger = 0;
+    /// Where the first level's tutorial keeps its button.
+    static constexpr const char* kTutorialButton = "MainCanvas/Tutorial/Panel/CloseButton";
+    static constexpr const char* kNextLevelButton = "MainCanvas/MissionCompleteView/Panel/NextLevelButton";
+    static constexpr const char* kRestartButton = "MainCanvas/MissionFailedView/Panel/RestartButton";
+
+    enum class Result { Cleared, Failed, Stuck };
+
+    /// One level run, from the first frame of the game scene to its end.
+    struct Report {
+        int level = 0;         // level index (0-based), as the save names it
+        Result result = Result::Stuck;
+        int64_t frames = 0;    // frames from the scene's first frame until the level was won or lost
+        double seconds = 0;    // game (scaled) seconds over the same frames
+        int health = 0;        // the gunman's health left
+        int maxHealth = 0;
+        int shots = 0;         // cartridges fired
+        int hits = 0;          // times an enemy was hurt (by the gunman's or a squad member's bullets)
+    };
+
+    /// How it plays.
+    struct Settings {
+        /// After a level's end: go on (next level after a clear, the same level again after a
+        /// loss) instead of stopping (done() turns true).
+        bool playOn = false;
+        /// A level run not over after this many frames is given up as Stuck (10 minutes).
+        int64_t giveUpFrames = 36000;
+        /// It ducks shots that take this share of full health or more (a marksman's), and at
+        /// or below lowHealth every shot, ...
+        float hardShot = 0.2f;
+        float lowHealth = 0.35f;
+        /// ... lifting when one would arrive within dodgeAhead game seconds, and pressing
+        /// again only when none would arrive at the shooting position within waitAhead.
+        float dodgeAhead = 0.1f;
+        float waitAhead = 0.3f;
+        /// Hurt at or below lowHealth, it stays in cover at least this many game seconds.
+        float coverSeconds = 1.0f;
+        /// Out with no enemy out for this long (game seconds), it goes back to cover ...
+        float idleSeconds = 1.0f;
+        /// ... and with the enemies that are out all hidden from where he stands, after this long.
+        float hiddenSeconds = 0.3f;
+    };
+
+    /// Made by world.System<AutoplayPlayer>(), never by hand.
+    explicit AutoplayPlayer(engine::World& world) : Subsystem(world) {}
+    int Order() const override { return kOrder; }
+    /// Step 1: looks at the game as the last frame left it and moves its finger.
+    void Input() override;
+
+    Settings& settings() { return settings_; }
+    /// Reports of the level runs so far, oldest first.
+    const std::vector<Report>& reports() const { return reports_; }
+    /// Without playOn: the first level run is over and reported.
+    bool done() const { return done_; }
+    /// The exit code a run that played one level ends with: 0 after a clear, 1 otherwise.
+    int ExitCode() const { return !reports_.empty() && reports_.back().result == Result::Cleared ? 0 : 1; }
+
+    /// A report as one line of JSON: {"level":0,"result":"cleared","frames":1234,...}.
+    static std::string ReportJson(const Report& report);
+    static const char* ResultName(Result result);
+
+    // ---- the aim, as the strip and the gunman map it (public for their tests) ----
+    /// The strip's aim value (0..1) that turns the gunman's body to `bodyAngle` degrees.
+    static float AimForAngle(const Player& player, float bodyAngle);
+    /// Where on the strip, as a share of its width from the left edge (0..1), an absolute
+    /// finger gives the aim value `aim` (the inverse of the strip's mapping).
+    static float StripShareForAim(const Slider_Touch& strip, float aim);
+
+private:
+    enum class Phase { Waiting, Playing, Ending, Over };
+
+    void StartLevel(Game_Manager& manager);
+    /// Looks up the level's gunman, strip, tutorial, clear view and enemies, once the gunman is there.
+    void FindLevel();
+    void PlayFrame(Game_Manager& manager);
+    void EndFrame(Game_Manager& manager);
+    void Count(const Player& player);
+    void Finish(Result result);
+
+    /// The live enemy to shoot at, or null; `clear` tells whether shots from the shooting
+    /// position reach it.
+    Enemy* ChooseTarget(const Player& player, bool& clear);
+    /// Notes which enemies are walking out.
+    void WatchEnemies();
+    /// True when an enemy shot of at least `minDamage` will pass within reach of `point` in
+    /// the next `seconds`.
+    bool UnderFire(engine::Vector3 point, float seconds, int minDamage) const;
+    /// True when shots from the shooting position reach `target` unhindered.
+    bool InTheOpen(const Player& player, const Enemy& target) const;
+    /// The finger's screen x that aims at `target` (relative or absolute strip).
+    float FingerXFor(const Player& player, const Slider_Touch& strip, engine::Vector3 target) const;
+    /// The strip's left and right edge and middle height on the screen, read when it presses.
+    void MeasureStrip(Slider_Touch& strip);
+    /// Where the gunman's shots start from and fly along, and the same from the shooting
+    /// position when he is not there yet.
+    bool Muzzle(const Player& player, engine::Vector3& from, engine::Vector3& along, bool atShootingPosition) const;
+
+    void Press(float x);
+    void Slide(float x);
+    void Lift();
+    bool Tap(const char* path);
+
+    Settings settings_;
+    std::vector<Report> reports_;
+    bool done_ = false;
+    Phase phase_ = Phase::Waiting;
+
+    // The level run being played.
+    engine::Ref<Game_Manager> manager_;
+    engine::Ref<Player> player_;
+    bool levelFound_ = false;       // the gunman and the enemies have been looked up
+    engine::Ref<Slider_Touch> strip_;
+    engine::Ref<TutorialGate> tutorialGate_;
+    engine::Ref<Reward_Gold_Animation> reward_;
+    std::vector<engine::Ref<Enemy>> enemies_;
+    std::vector<int> enemyHealth_;  // each enemy's health at the last look
+    std::vector<float> enemyStandDistance_;  // and its distance to where it stands to fire
+    std::vector<bool> comingOut_;   // walking out to stand and fire
+    engine::Ref<Enemy> target_;
+    Report run_;
+    int64_t startFrame_ = 0;
+    double startTime_ = 0;
+    int lastAmmo_ = 0;
+    int lastHealth_ = 0;
+    double lastTargetTime_ = 0;   // game time it last had an enemy to shoot at
+    double coverUntil_ = 0;       // game time before which it stays at cover
+    double endSeenAt_ = 0;        // real time the level's end was seen
+    double reportedAt_ = -1;      // real time the report was made (playOn)
+    double nextTapAt_ = 0;        // real time of the next tap on a button
+    bool switching_ = false;      // the press is only to walk out and back to the next route
+
+    // The finger.
+    bool down_ = false;
+    float fingerX_ = 0;
+    float pressX_ = 0;      // where it pressed (relative strips aim from there)
+    float pressAim_ = 0;    // the gunman's aim when it pressed
+    float stripLeft_ = 0, stripRight_ = 0, stripY_ = 0;
+};

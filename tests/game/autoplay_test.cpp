@@ -1,0 +1,220 @@
+// The autoplay player: it wins a level through the touch strip alone, one seed gives one
+// run, and what it did, recorded as an input script, plays back to the same end.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "AutoplayPlayer.h"
+#include "Enemy.h"
+#include "Game_Manager.h"
+#include "Level_Gold_Reward.h"
+#include "Player.h"
+#include "SaveManager.h"
+#include "Slider_Touch.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/reflect/Json.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/ContentWriter.h"
+#include "engine/scene/ContentLibrary.h"
+#include "engine/scene/SceneManager.h"
+#include "support/TestWorld.h"
+#include "test_level.h"
+
+namespace {
+
+using engine::testing::TestWorld;
+using Result = AutoplayPlayer::Result;
+
+// The game scene on the test level (in the level loader's place of level 0), after the
+// loader has put it in place; without enemies, the level's own are taken out of the stored
+// level first, so none stands in it when the tally counts them.
+void LoadGameScene(TestWorld& tw, bool withEnemies = true) {
+    tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
+    ASSERT_TRUE(LoadGameSceneOnTestLevel(tw));
+    if (!withEnemies) {
+        engine::SceneObject* level = tw->System<engine::ContentLibrary>().LoadTemplate(kTestLevel);
+        std::vector<engine::Transform*> todo{&level->transform()};
+        while (!todo.empty()) {
+            engine::Transform* t = todo.back();
+            todo.pop_back();
+            if (t->object().GetComponent<Enemy>()) t->object().SetActive(false);
+            else todo.insert(todo.end(), t->children().begin(), t->children().end());
+        }
+    }
+}
+
+// Ten minutes of frames, the most a level run is given.
+constexpr int kLevelFrames = 60 * 600;
+
+// Frames until the player is done, at most `limit`.
+int PlayUntilDone(TestWorld& tw, int limit) {
+    const AutoplayPlayer& bot = tw->System<AutoplayPlayer>();
+    int frames = 0;
+    while (!bot.done() && frames < limit) {
+        tw.Step();
+        ++frames;
+    }
+    return frames;
+}
+
+// What a level run leaves behind: the gunman's every field, the run's state, the gold.
+std::string EndState(TestWorld& tw) {
+    std::string state;
+    if (Player* p = tw->FindFirstObjectByType<Player>(true)) state += engine::WriteJson(engine::WriteObjectJson(p->object()));
+    if (Game_Manager* gm = Game_Manager::Instance()) state += " state " + std::to_string(static_cast<int>(gm->CurrentState()));
+    state += " enemies " + std::to_string(tw->FindObjectsByType<Enemy>().size());
+    state += " gold " + std::to_string(SaveManager::Load().gold);
+    // Object ids count on across worlds; the objects they name are the same.
+    return std::regex_replace(state, std::regex("#[0-9]+"), "");
+}
+
+TEST(Autoplay, ClearsTheTestLevelThroughTheStripAndReportsIt) {
+    TestWorld tw(1);
+    LoadGameScene(tw);
+    AutoplayPlayer& bot = tw->System<AutoplayPlayer>();
+    tw.Step();  // the level loader puts the level in place
+    // What the level holds: the gold its enemies pay.
+    const std::vector<Enemy*> enemies = tw->FindObjectsByType<Enemy>();
+    ASSERT_FALSE(enemies.empty());
+    int killGold = 0;
+    for (const Enemy* e : enemies) killGold += e->goldReward;
+    const Level_Gold_Reward* reward = tw->FindFirstObjectByType<Level_Gold_Reward>();
+    const int levelGold = reward ? reward->rewardGold : 100;
+
+    PlayUntilDone(tw, kLevelFrames);
+    ASSERT_TRUE(bot.done()) << "the level is not over after ten minutes";
+    ASSERT_EQ(bot.reports().size(), 1u);
+    const AutoplayPlayer::Report& r = bot.reports().front();
+    EXPECT_EQ(r.result, Result::Cleared) << AutoplayPlayer::ReportJson(r);
+    EXPECT_EQ(bot.ExitCode(), 0);
+    EXPECT_EQ(r.level, 0);
+    EXPECT_GE(r.hits, static_cast<int>(enemies.size())) << "every enemy was hurt before it fell";
+    EXPECT_GT(r.shots, 0);
+    EXPECT_GT(r.health, 0);
+    EXPECT_LE(r.health, r.maxHealth);
+    EXPECT_GT(r.seconds, 0);
+    EXPECT_GT(r.frames, static_cast<int64_t>(r.seconds * 60)) << "the frozen intro counts frames, not game time";
+
+    // Reported once the clear view paid the level's reward on top of the kills' gold.
+    EXPECT_EQ(SaveManager::Load().gold, killGold + levelGold);
+    EXPECT_TRUE(SaveManager::Load().IsLevelCleared(0));
+    EXPECT_EQ(tw.log().Count(engine::LogLevel::Error), 0);
+}
+
+TEST(Autoplay, ASeedGivesOneRun) {
+    // The same seed twice: the same finger, frame for frame, and the same report.
+    auto run = [](uint64_t seed, std::string& json) {
+        TestWorld tw(seed);
+        LoadGameScene(tw);
+        std::string events;
+        tw->System<engine::InputSystem>().SetRecorder(
+            [&events](const engine::ScriptedEvent& e) { events += engine::InputScript::FormatLine(e) + "\n"; });
+        AutoplayPlayer& bot = tw->System<AutoplayPlayer>();
+        PlayUntilDone(tw, kLevelFrames);
+        json = bot.reports().empty() ? "" : AutoplayPlayer::ReportJson(bot.reports().front());
+        return events;
+    };
+    std::string first, second;
+    const std::string a = run(4, first), b = run(4, second);
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first.find("\"result\":\"cleared\""), std::string::npos) << first;
+}
+
+TEST(Autoplay, ItsRecordedRunPlaysBackToTheSameEnd) {
+    // Played by the player, with its input written down as a script ...
+    std::string script;
+    std::string played;
+    int frames = 0;
+    {
+        TestWorld tw(7);
+        LoadGameScene(tw);
+        tw->System<engine::InputSystem>().SetRecorder(
+            [&script](const engine::ScriptedEvent& e) { script += engine::InputScript::FormatLine(e) + "\n"; });
+        tw->System<AutoplayPlayer>();
+        frames = PlayUntilDone(tw, kLevelFrames);
+        ASSERT_TRUE(tw->System<AutoplayPlayer>().done());
+        played = EndState(tw);
+    }
+    // ... then the script alone, in a fresh world with the same seed, for as many frames.
+    TestWorld tw(7);
+    LoadGameScene(tw);
+    std::vector<std::string> errors;
+    tw->System<engine::InputSystem>().SetScript(engine::InputScript::Parse(script, "recorded", errors));
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    tw.Step(frames);
+    EXPECT_EQ(EndState(tw), played);
+    EXPECT_NE(played.find(" state 2 "), std::string::npos) << "the recorded run was a clear";
+}
+
+TEST(Autoplay, PlayingOnItTapsTheNextLevelButtonAfterAClear) {
+    TestWorld tw(1);
+    LoadGameScene(tw);
+    AutoplayPlayer& bot = tw->System<AutoplayPlayer>();
+    bot.settings().playOn = true;
+    for (int f = 0; f < kLevelFrames && bot.reports().empty(); ++f) tw.Step();
+    ASSERT_EQ(bot.reports().size(), 1u);
+    ASSERT_EQ(bot.reports().front().result, Result::Cleared);
+    const engine::Ref<Game_Manager> first(Game_Manager::Instance());
+    // A moment on the clear view, the tap, the fade: the game scene again, on the next level.
+    tw.StepSeconds(4);
+    EXPECT_FALSE(bot.done());
+    EXPECT_EQ(SaveManager::Load().lastSelectedLevelId, 1);
+    EXPECT_FALSE(first) << "the clear's game scene is gone";
+    ASSERT_NE(Game_Manager::Instance(), nullptr);
+    EXPECT_EQ(Game_Manager::Instance()->CurrentState(), GameState::Playing);
+}
+
+TEST(Autoplay, AimMapsBackThroughTheStrip) {
+    // The share of the strip's width a finger needs for an aim, against the strip's own
+    // mapping of that place (Slider_Touch's defaults: 18.5 % .. 81.5 % spans the aim).
+    struct Case {
+        bool invert;
+        float padding, range;
+        float aim, share;
+    };
+    const Case cases[] = {
+        {false, 0.05f, 0.7f, 0.0f, 0.185f},
+        {false, 0.05f, 0.7f, 0.5f, 0.5f},
+        {false, 0.05f, 0.7f, 1.0f, 0.815f},
+        {true, 0.05f, 0.7f, 1.0f, 0.185f},
+        {false, 0.0f, 1.0f, 0.25f, 0.25f},
+        {false, 0.1f, 0.5f, 0.75f, 0.1f + 0.625f * 0.8f},
+    };
+    TestWorld tw;
+    engine::SceneObject& o = tw->CreateObject("Strip");
+    auto& strip = o.AddComponent<Slider_Touch>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "aim " << c.aim << " invert " << c.invert << " padding " << c.padding);
+        strip.invertX = c.invert;
+        strip.edgePaddingPercent = c.padding;
+        strip.usableRangePercent = c.range;
+        EXPECT_NEAR(AutoplayPlayer::StripShareForAim(strip, c.aim), c.share, 1e-4f);
+    }
+    // A shaped strip: the aim is the square of the place in the middle range.
+    strip.invertX = false;
+    strip.edgePaddingPercent = 0;
+    strip.usableRangePercent = 1;
+    strip.aimCurve = engine::AnimationCurve({{0, 0, 0, 0}, {1, 1, 2, 2}});
+    const float share = AutoplayPlayer::StripShareForAim(strip, 0.25f);
+    EXPECT_NEAR(strip.aimCurve.Evaluate(share), 0.25f, 1e-3f);
+}
+
+TEST(Autoplay, ALevelWithNoEnemyIsGivenUpAsStuck) {
+    TestWorld tw;
+    LoadGameScene(tw, false);
+    AutoplayPlayer& bot = tw->System<AutoplayPlayer>();
+    bot.settings().giveUpFrames = 600;
+    PlayUntilDone(tw, 700);
+    ASSERT_TRUE(bot.done());
+    ASSERT_EQ(bot.reports().size(), 1u);
+    EXPECT_EQ(bot.reports().front().result, Result::Stuck);
+    EXPECT_EQ(bot.ExitCode(), 1);
+    EXPECT_EQ(AutoplayPlayer::ReportJson(bot.reports().front()).find("{\"level\":0,\"result\":\"stuck\",\"frames\":"), 0u);
+}
+
+}  // namespace

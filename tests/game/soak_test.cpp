@@ -1,0 +1,273 @@
+// The soak: the shipped game played for a long time by players that do what phone users do
+// (taps anywhere, drags, two fingers at once, every button in reach: play, pause and resume,
+// restart, menu, next level, the shops; the app sent to the background and back) and by scene changes asked for in the middle of a fade.
+// Throughout it checks that nothing is logged as an error that the game should not log, that
+// the save file always loads, and that memory stays level once the game has warmed up.
+//
+// Disabled in the plain test run; `./dev test` runs a short one and `./dev soak [FRAMES]` a
+// long one, both in the sanitizer build. Settings (environment):
+//   PEEKSHOT_SOAK_FRAMES=N    frames to play (default 20000)
+//   PEEKSHOT_SOAK_SEED=S      replays a run (the seed is printed)
+//   PEEKSHOT_SOAK_PLAYERS=... which players take turns, comma-separated (default "random");
+//                             see MakePlayer for the names
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SaveManager.h"
+#include "ScreenFader.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "support/TestWorld.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PEEKSHOT_SOAK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PEEKSHOT_SOAK_ASAN 1
+#endif
+#endif
+#ifdef PEEKSHOT_SOAK_ASAN
+// The sanitizer runtime's own count of live heap bytes (its header does not ship with every
+// compiler, the function does).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
+namespace {
+
+using namespace engine;
+using engine::testing::TestWorld;
+
+long EnvLong(const char* name, long fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atol(v) : fallback;
+}
+
+// Bytes the program holds on the heap now.
+size_t HeapBytes() {
+#ifdef PEEKSHOT_SOAK_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+Vector2 ScreenSize(World& w) {
+    if (auto* rs = w.FindSystem<RenderSystem>())
+        if (rs->screenWidth() > 0) return {static_cast<float>(rs->screenWidth()), static_cast<float>(rs->screenHeight())};
+    return {540, 960};
+}
+
+// One kind of player. Each frame it may queue input for the coming frame.
+class SoakPlayer {
+public:
+    virtual ~SoakPlayer() = default;
+    virtual const char* Name() const = 0;
+    /// Called once before each frame.
+    virtual void BeforeFrame(World& world, long frame, std::mt19937& rng) = 0;
+};
+
+// Fingers anywhere and on anything: taps, drags, a second finger, buttons aimed at.
+class RandomTouchPlayer final : public SoakPlayer {
+public:
+    const char* Name() const override { return "random"; }
+
+    void BeforeFrame(World& world, long, std::mt19937& rng) override {
+        InputSystem& input = world.System<InputSystem>();
+        const Vector2 screen = ScreenSize(world);
+        auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
+        auto anywhere = [&] {
+            return Vector2{std::uniform_real_distribution<float>(0, screen.x)(rng),
+                           std::uniform_real_distribution<float>(0, screen.y)(rng)};
+        };
+        // Fingers already down move on, and lift when their time is up.
+        for (Finger& f : fingers_) {
+            if (!f.down) continue;
+            f.pos = f.pos + f.step;
+            f.pos.x = std::clamp(f.pos.x, 0.0f, screen.x);
+            f.pos.y = std::clamp(f.pos.y, 0.0f, screen.y);
+            if (--f.framesLeft <= 0) {
+                input.QueuePointer(f.id, TouchPhase::Ended, f.pos);
+                f.down = false;
+            } else if (f.step.x != 0 || f.step.y != 0) {
+                input.QueuePointer(f.id, TouchPhase::Moved, f.pos);
+            }
+        }
+        // Now and then the phone sends the game to the background and brings it back.
+        if (background_ > 0 && --background_ == 0) input.QueueFocus(true);
+        else if (background_ == 0 && chance(0.0005)) {
+            input.QueueFocus(false);
+            background_ = std::uniform_int_distribution<int>(1, 120)(rng);
+        }
+        // New fingers: mostly one at a time, now and then a second one.
+        for (Finger& f : fingers_) {
+            if (f.down) continue;
+            const bool first = &f == &fingers_[0];
+            if (!chance(first ? 0.08 : 0.01)) continue;
+            f.down = true;
+            f.pos = chance(0.6) ? ButtonCentre(world, rng).value_or(anywhere()) : anywhere();
+            if (chance(0.5)) {  // a tap
+                f.framesLeft = std::uniform_int_distribution<int>(1, 8)(rng);
+                f.step = {0, 0};
+            } else {  // a drag or a hold: the touch strip, the sliders, the pagers
+                f.framesLeft = std::uniform_int_distribution<int>(5, 180)(rng);
+                f.step = {std::uniform_real_distribution<float>(-12, 12)(rng), std::uniform_real_distribution<float>(-4, 4)(rng)};
+            }
+            input.QueuePointer(f.id, TouchPhase::Began, f.pos);
+            break;
+        }
+    }
+
+private:
+    struct Finger {
+        int id = 0;
+        bool down = false;
+        int framesLeft = 0;
+        Vector2 pos, step;
+    };
+
+    // The centre of a random button in reach (active, interactable), if there is one.
+    std::optional<Vector2> ButtonCentre(World& world, std::mt19937& rng) {
+        std::vector<Button*> buttons;
+        for (Button* b : world.FindObjectsByType<Button>())
+            if (b->interactable && b->enabled()) buttons.push_back(b);
+        if (buttons.empty()) return std::nullopt;
+        Button* b = buttons[std::uniform_int_distribution<size_t>(0, buttons.size() - 1)(rng)];
+        Vector2 p;
+        if (!world.System<EventSystem>().ScreenPointOf(b->object().Path(), p)) return std::nullopt;
+        return p;
+    }
+
+    Finger fingers_[2] = {Finger{0, false, 0, {}, {}}, Finger{1, false, 0, {}, {}}};
+    int background_ = 0;  // frames left in the background, 0 while in front
+};
+
+// Scene changes asked for at any moment, a fade running or not: what a quick double tap on
+// two buttons, or a button and the back key, comes to.
+class SceneChangePlayer final : public SoakPlayer {
+public:
+    const char* Name() const override { return "scenes"; }
+    void BeforeFrame(World&, long, std::mt19937& rng) override {
+        if (std::uniform_int_distribution<int>(0, 1499)(rng) != 0) return;
+        const char* scene = std::uniform_int_distribution<int>(0, 1)(rng) ? "Game_Scene" : "Main_Scene";
+        if (ScreenFader* fader = ScreenFader::Instance(); fader && std::uniform_int_distribution<int>(0, 1)(rng))
+            fader->FadeAndLoadScene(scene);
+        else
+            SceneManager::LoadScene(scene);
+    }
+};
+
+// The players by name. The autoplay player (which plays levels to their end) joins here as
+// "autoplay" once it exists; PEEKSHOT_SOAK_PLAYERS picks which ones take part.
+std::unique_ptr<SoakPlayer> MakePlayer(const std::string& name) {
+    if (name == "random") return std::make_unique<RandomTouchPlayer>();
+    if (name == "scenes") return std::make_unique<SceneChangePlayer>();
+    return nullptr;
+}
+
+// Errors the game logs by design when a player does something odd; anything else is a fault.
+bool ExpectedError(const LogEntry& e) {
+    (void)e;
+    return false;
+}
+
+// A save that opens every level and affords the shops, so the players reach everything.
+void WriteRichSave() {
+    SaveData d;
+    d.gold = 1000000;
+    for (int i = 0; i < 40; ++i) d.MarkLevelCleared(i);
+    SaveManager::Save(d);
+}
+
+TEST(Soak, DISABLED_PlayersOverTheWholeGame) {
+    const long frames = EnvLong("PEEKSHOT_SOAK_FRAMES", 20000);
+    const unsigned seed = static_cast<unsigned>(EnvLong("PEEKSHOT_SOAK_SEED", std::random_device{}() & 0x7fffffff));
+    const char* playersEnv = std::getenv("PEEKSHOT_SOAK_PLAYERS");
+    const std::string playerList = playersEnv && *playersEnv ? playersEnv : "random,scenes";
+    std::printf("soak: %ld frames, players %s, seed %u (PEEKSHOT_SOAK_SEED=%u replays it)\n", frames,
+                playerList.c_str(), seed, seed);
+
+    std::vector<std::unique_ptr<SoakPlayer>> players;
+    std::stringstream names(playerList);
+    for (std::string name; std::getline(names, name, ',');) {
+        auto p = MakePlayer(name);
+        ASSERT_TRUE(p) << "no soak player is called \"" << name << "\"";
+        players.push_back(std::move(p));
+    }
+
+    TestWorld tw(seed);
+    tw->System<RenderSystem>().SetDrawMode(RenderSystem::DrawMode::WhenCaptured);
+    WriteRichSave();
+    ASSERT_TRUE(tw->System<SceneManager>().LoadNow(tw.world(), "Main_Scene"));
+    std::mt19937 rng(seed);
+
+    // Memory is sampled every so often once the game has warmed up (every scene loaded,
+    // pools filled); the later half of the run may not rise above the earlier half by more
+    // than a small bound.
+    const long warmUp = std::max(2000L, frames / 5);
+    const long sampleEvery = 500;
+    std::vector<size_t> samples;
+    std::vector<std::string> faults;
+    long sceneLoads = 0;
+    std::map<std::string, long> framesIn;  // frames played in each scene
+    std::string scene = SceneManager::ActiveSceneName();
+    for (long frame = 0; frame < frames && faults.size() < 20; ++frame) {
+        for (auto& p : players) p->BeforeFrame(tw.world(), frame, rng);
+        tw.Step();
+        if (SceneManager::ActiveSceneName() != scene) {
+            scene = SceneManager::ActiveSceneName();
+            ++sceneLoads;
+        }
+        ++framesIn[scene];
+        for (const LogEntry& e : tw.log().Entries())
+            if (e.level == LogLevel::Error && !ExpectedError(e))
+                faults.push_back("frame " + std::to_string(frame) + ": error logged: " + e.message +
+                                 (e.context.empty() ? "" : " [" + e.context + "]"));
+        tw.log().Clear();
+        if (frame % sampleEvery == 0) {
+            // The save is whole whenever anyone looks.
+            SaveManager::Load();
+            for (const LogEntry& e : tw.log().Entries())
+                if (e.level == LogLevel::Error) faults.push_back("frame " + std::to_string(frame) + ": " + e.message);
+            tw.log().Clear();
+            if (frame >= warmUp) samples.push_back(HeapBytes());
+        }
+        // A long run says now and then that it is alive and how it stands.
+        if (frame > 0 && frame % 100000 == 0) {
+            std::printf("soak: frame %ld, %ld scene loads, heap %.1f MB, %zu faults\n", frame, sceneLoads,
+                        HeapBytes() / 1048576.0, faults.size());
+            std::fflush(stdout);
+        }
+    }
+    for (const std::string& f : faults) ADD_FAILURE() << f;
+
+    ASSERT_GE(samples.size(), 4u) << "too short a run to judge memory";
+    const size_t half = samples.size() / 2;
+    const size_t early = *std::max_element(samples.begin(), samples.begin() + static_cast<long>(half));
+    const size_t late = *std::max_element(samples.begin() + static_cast<long>(half), samples.end());
+    const size_t bound = early / 10 + (size_t{8} << 20);
+    std::string where;
+    for (const auto& [name, n] : framesIn) where += " " + name + " " + std::to_string(n);
+    std::printf("soak: frames by scene:%s\n", where.c_str());
+    std::printf("soak: %ld scene loads; heap after warm-up: highest %.1f MB early, %.1f MB late (bound +%.1f MB)\n",
+                sceneLoads, early / 1048576.0, late / 1048576.0, bound / 1048576.0);
+    EXPECT_LE(late, early + bound) << "memory grew after warm-up";
+    EXPECT_GT(sceneLoads, 0) << "the players never left the first scene: the soak tested little";
+}
+
+}  // namespace
