@@ -5,12 +5,17 @@
 
 Each level is one process, `peekshot --headless --level N --autoplay --seed S`, in a scratch
 save of its own, so the levels run side by side (--jobs, the number of processors by default).
-The table shows, per level: the result, frames and game seconds until it was won or lost, the
-gunman's health left, shots and hits, the gold the clear paid (kills and the level's reward, read
-back from the run's save) and the gold of one save that cleared every level so far in order.
-That last column is the running sum of the clears' pay: a clear only ever adds to the save's gold,
-and the autoplay player never buys anything, so one save played from the first level on holds
-exactly this much after each level.
+The save a level starts from is the one a player would hold who cleared every level before it in
+order and went shopping after each clear: what each clear pays (the level's reward and its kills,
+read off the level templates) adds up, and he buys the characters in price order first (health
+keeps him alive), then the guns in price order, as soon as he can afford the next one, and takes
+the toughest character and the dearest automatic gun or pistol he owns (the autoplay
+player holds the strip and fires; it does not shop). `--fresh` plays every level from a new save
+with the first character and the pistol instead.
+
+The table shows, per level: the loadout, the result, frames and game seconds until it was won or
+lost, the gunman's health left, shots and hits, the gold the clear paid (read back from the
+run's save) and the gold earned so far in order, before spending.
 
 Exits 1 when a level is not cleared, when the shop (every weapon and character) is not paid for
 by level 15, or when the curve does not rise: over the last ten levels the bot must keep less
@@ -64,9 +69,16 @@ def shop_price():
     return total
 
 
-def play(peekshot, level, seed):
-    """One level in a scratch save: its report line, exit code and the gold the save ended with."""
+def play(peekshot, level, seed, save=None):
+    """One level in a scratch save (a new one, or `save`): its report line, exit code and the
+    gold the clear paid."""
     with tempfile.TemporaryDirectory(prefix=f"peekshot-level{level}-") as data_dir:
+        start_gold = 0
+        if save is not None:
+            os.makedirs(os.path.join(data_dir, "Full"))
+            with open(os.path.join(data_dir, "Full", "save.json"), "w", encoding="utf-8") as f:
+                json.dump(save, f)
+            start_gold = save["gold"]
         env = dict(os.environ, PEEKSHOT_DATA_DIR=data_dir)
         cmd = [peekshot, "--headless", "--level", str(level), "--autoplay", "--seed", str(seed)]
         try:
@@ -84,15 +96,95 @@ def play(peekshot, level, seed):
                 except json.JSONDecodeError:
                     pass
         gold = None
-        save = os.path.join(data_dir, "Full", "save.json")
-        if os.path.isfile(save):
+        save_file = os.path.join(data_dir, "Full", "save.json")
+        if os.path.isfile(save_file):
             try:
-                with open(save, encoding="utf-8") as f:
-                    gold = int(json.load(f).get("gold", 0))
+                with open(save_file, encoding="utf-8") as f:
+                    gold = int(json.load(f).get("gold", 0)) - start_gold
             except (OSError, ValueError, json.JSONDecodeError):
                 gold = None
         tail = "\n".join(line for line in (err or "").splitlines() if not line.startswith("[info]"))[-600:]
-        return {"level": level, "rc": rc, "report": report, "gold": gold, "cmd": " ".join(cmd), "stderr": tail}
+        loadout = f"c{save['selectedCharacterId']} w{save['selectedWeaponId']}" if save else "c0 w0"
+        return {"level": level, "rc": rc, "report": report, "gold": gold, "cmd": " ".join(cmd), "stderr": tail,
+                "loadout": loadout, "save": save}
+
+
+def catalogue(path):
+    with open(os.path.join(ASSETS, path), encoding="utf-8") as f:
+        return json.load(f)["items"]
+
+
+def clear_pay(level_template):
+    """What clearing the level pays: its reward and every enemy's gold, as the templates set them."""
+    kinds = {}
+
+    def kind_reward(path):
+        if path not in kinds:
+            with open(os.path.join(ASSETS, path), encoding="utf-8") as f:
+                template = json.load(f)
+            kinds[path] = next((int(c.get("goldReward", 10)) for c in template.get("components", [])
+                                if c.get("type") == "Enemy"), 0)
+        return kinds[path]
+    total = 0
+
+    def walk(obj):
+        nonlocal total
+        for c in obj.get("components", []):
+            if c.get("type") == "Level_Gold_Reward":
+                total += int(c.get("rewardGold", 100))
+        if "Enemy_" in obj.get("template", ""):
+            total += int(obj.get("set", {}).get("Enemy", {}).get("goldReward", kind_reward(obj["template"])))
+        for child in obj.get("children", []):
+            walk(child)
+    with open(os.path.join(ASSETS, level_template), encoding="utf-8") as f:
+        walk(json.load(f))
+    return total
+
+
+# The guns a player who holds the strip to fire takes, dearest first among those he owns.
+HELD_GUNS = ("Pistol", "SMG", "Assault_rifle")
+
+
+def shopping_saves(count):
+    """The save a player starts each level with, having cleared the ones before and shopped."""
+    with open(GAME_SCENE, encoding="utf-8") as f:
+        scene = json.load(f)
+    prefabs = []
+
+    def walk(obj):
+        for c in obj.get("components", []):
+            if c.get("type") == "LevelLoader":
+                prefabs.extend(c.get("levelPrefabs", []))
+        for child in obj.get("children", []):
+            walk(child)
+    for obj in scene.get("objects", []):
+        walk(obj)
+    characters, weapons = catalogue(CATALOGUES[1]), catalogue(CATALOGUES[0])
+    owned_c = {i["id"] for i in characters if int(i.get("price", 0)) == 0}
+    owned_w = {i["id"] for i in weapons if int(i.get("price", 0)) == 0}
+    gold, saves = 0, []
+    for level in range(count):
+        best_c = max((i for i in characters if i["id"] in owned_c), key=lambda i: int(i.get("maxHealth", 0)))
+        held = [i for i in weapons if i["id"] in owned_w and i.get("weaponType") in HELD_GUNS] or \
+               [i for i in weapons if i["id"] in owned_w]
+        best_w = max(held, key=lambda i: (int(i.get("price", 0)), i["id"]))
+        saves.append({"selectedCharacterId": best_c["id"], "selectedWeaponId": best_w["id"], "gold": gold,
+                      "unlockedWeaponIds": sorted(owned_w), "unlockedCharacterIds": sorted(owned_c),
+                      "clearedLevelIds": list(range(level)), "lastSelectedLevelId": level})
+        # The clear's pay, then the shop: the next character, or once he has them all the next
+        # gun, while he can afford it.
+        gold += clear_pay(prefabs[level]) if level < len(prefabs) else 0
+        while True:
+            wanted = sorted((int(i["price"]), i["id"]) for i in characters if i["id"] not in owned_c)
+            owned = owned_c
+            if not wanted:
+                wanted = sorted((int(i["price"]), i["id"]) for i in weapons if i["id"] not in owned_w)
+                owned = owned_w
+            if not wanted or wanted[0][0] > gold:
+                break
+            gold -= wanted[0][0]
+            owned.add(wanted[0][1])
+    return saves
 
 
 def mean(values):
@@ -105,6 +197,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--levels", help="comma-separated level ids (0-based); all shipped levels by default")
+    parser.add_argument("--fresh", action="store_true", help="every level from a new save, first character and pistol")
     args = parser.parse_args()
 
     count = shipped_level_count()
@@ -118,14 +211,15 @@ def main():
 
     start = time.monotonic()
     with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        runs = list(pool.map(lambda lv: play(args.peekshot, lv, args.seed), levels))
+        saves = None if args.fresh else shopping_saves(count)
+        runs = list(pool.map(lambda lv: play(args.peekshot, lv, args.seed, saves[lv] if saves else None), levels))
     wall = time.monotonic() - start
 
     price = shop_price()
     failures = []
     in_order = 0
     affordable_at = None
-    print(f"{'level':>5} {'result':<8} {'frames':>7} {'seconds':>8} {'health':>7} {'shots':>6} {'hits':>5}"
+    print(f"{'level':>5} {'loadout':<7} {'result':<8} {'frames':>7} {'seconds':>8} {'health':>7} {'shots':>6} {'hits':>5}"
           f" {'paid':>6} {'gold in order':>13}")
     for run in runs:
         r = run["report"] or {}
@@ -136,12 +230,13 @@ def main():
         if affordable_at is None and in_order >= price:
             affordable_at = run["level"]
         health = f"{r.get('health', '-')}/{r.get('maxHealth', '-')}" if r else "-"
-        print(f"{run['level'] + 1:>5} {result:<8} {r.get('frames', '-'):>7} {r.get('seconds', '-'):>8} {health:>7}"
+        print(f"{run['level'] + 1:>5} {run['loadout']:<7} {result:<8} {r.get('frames', '-'):>7} {r.get('seconds', '-'):>8} {health:>7}"
               f" {r.get('shots', '-'):>6} {r.get('hits', '-'):>5} {paid if paid is not None else '-':>6}"
               f" {in_order:>13}")
         if run["rc"] != 0 or result != "cleared":
             failures.append(f"level {run['level'] + 1} (id {run['level']}) not cleared: {result}, exit {run['rc']}\n"
-                            f"  replay: PEEKSHOT_DATA_DIR=$(mktemp -d) {run['cmd']}\n  {run['stderr']}")
+                            f"  replay: in a data dir whose Full/save.json is {json.dumps(run['save'])}\n"
+                            f"  PEEKSHOT_DATA_DIR=<that dir> {run['cmd']}\n  {run['stderr']}")
 
     cleared = [run for run in runs if (run["report"] or {}).get("result") == "cleared"]
     print(f"\n{len(cleared)} of {len(runs)} levels cleared, seed {args.seed}, {args.jobs} at a time, "
