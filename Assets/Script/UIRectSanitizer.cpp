@@ -20,7 +20,8 @@ Vector3 Finite(Vector3 v, bool& changed) { return {Finite(v.x, changed), Finite(
 }  // namespace
 
 void UIRectSanitizer::OnLateUpdate() {
-    for (RectTransform* rect : object().GetComponentsInChildren<RectTransform>(includeInactive)) Sanitize(*rect);
+    object().GetComponentsInChildren(rects_, includeInactive);
+    for (RectTransform* rect : rects_) Sanitize(*rect);
 }
 
 bool UIRectSanitizer::Sanitize(RectTransform& rect) const {

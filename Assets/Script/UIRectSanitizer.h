@@ -3,6 +3,8 @@
 // sits inside it, vanish or breaks the layout. After every frame update this repairs such
 // values in the UI subtree it sits on, and says which rectangle it fixed. A healthy UI
 // costs reads only: nothing is written back that was not broken.
+#include <vector>
+
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/RectTransform.h"
@@ -21,4 +23,8 @@ public:
     bool includeInactive = true;
     /// Also put every scale that is not (1, 1, 1) back to it.
     bool fixScaleToOne = false;
+
+private:
+    // The rectangles of this frame's walk, kept so the walk allocates nothing once warm.
+    std::vector<engine::RectTransform*> rects_;
 };

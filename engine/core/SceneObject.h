@@ -69,6 +69,8 @@ public:
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     /// Every match in that order.
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    /// The same into `out` (emptied first), so a caller that asks every frame reuses its storage.
+    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     /// Self first, then ancestors (active objects only unless asked).
     template <class T> T* GetComponentInParent(bool includeInactive = false) const;
     /// Its components in order; [0] is the Transform. Hooks may add to it while it is walked.
@@ -152,6 +154,12 @@ std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const
     std::vector<T*> out;
     CollectInChildren(out, includeInactive, false);
     return out;
+}
+
+template <class T>
+void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    out.clear();
+    CollectInChildren(out, includeInactive, false);
 }
 
 template <class T>
