@@ -28,6 +28,10 @@
 #include "AutoplayPlayer.h"
 #include "Game_Manager.h"
 #include "LevelButtonUI.h"
+#include "LevelLoader.h"
+#include "Slider_Touch.h"
+#include "Player.h"
+#include "Enemy.h"
 #include "SaveManager.h"
 #include "ScreenFader.h"
 #include "engine/input/InputSystem.h"
@@ -223,6 +227,14 @@ public:
     }
 };
 
+std::string DBG(World& w) {
+    std::string s = " ts " + std::to_string(w.time().timeScale) + " scene " + SceneManager::ActiveSceneName();
+    if (Game_Manager* gm = Game_Manager::Instance()) s += " state " + std::to_string(int(gm->CurrentState()));
+    if (auto* st = w.FindFirstObjectByType<Slider_Touch>(true)) s += std::string(" strip ") + (st->IsActiveAndEnabled() ? "on" : "off");
+    if (auto* p = w.FindFirstObjectByType<Player>(true)) s += " player hp " + std::to_string(p->currentHealth) + (p->IsActiveAndEnabled() ? " on" : " off");
+    s += " enemies " + std::to_string(w.FindObjectsByType<Enemy>().size());
+    return s;
+}
 // The autoplay player, playing whole levels to a clear or a loss through the touch strip, then
 // the result view's buttons: next level after a clear, restart after a loss, and now and then
 // the menu and back in through the level select. Each turn starts on the next level in turn,
@@ -251,7 +263,7 @@ public:
         framesSinceReport_ = 0;
         menuTrip_ = MenuTrip::None;
         // The next level in turn, straight into the game scene, whatever the last turn left.
-        if (Game_Manager* gm = Game_Manager::Instance()) levelCount_ = std::max(1, gm->LevelCount());
+        LearnLevelCount(world);
         SaveData save = SaveManager::Load();
         save.lastSelectedLevelId = nextLevel_++ % levelCount_;
         SaveManager::Save(save);
@@ -259,7 +271,7 @@ public:
     }
 
     void BeforeFrame(World& world, long frame, std::mt19937& rng) override {
-        if (Game_Manager* gm = Game_Manager::Instance()) levelCount_ = std::max(1, gm->LevelCount());
+        LearnLevelCount(world);
         ++framesSinceReport_;
         if (menuTrip_ != MenuTrip::None) {
             MenuTripFrame(world);
@@ -273,7 +285,7 @@ public:
             ++results_[{r.level, r.result}];
             if (r.result == AutoplayPlayer::Result::Stuck)
                 faults_.push_back("frame " + std::to_string(frame) + ": level " + std::to_string(r.level) +
-                                  " neither cleared nor lost after " + std::to_string(r.frames) + " frames");
+                                  " neither cleared nor lost after " + std::to_string(r.frames) + " frames" + DBG(world));
             // Now and then the way on is the menu and the level select instead of the result
             // view's own button.
             else if (seen_ + 1 < kRunsPerTurn && std::uniform_int_distribution<int>(0, 2)(rng) == 0)
@@ -349,6 +361,12 @@ private:
             faults_.push_back("the way round through the menu did not get back into a level");
             menuTrip_ = MenuTrip::None;
         }
+    }
+
+    // The game scene's level loader lists the levels there are.
+    void LearnLevelCount(World& world) {
+        if (const LevelLoader* loader = world.FindFirstObjectByType<LevelLoader>(); loader && !loader->levelPrefabs.empty())
+            levelCount_ = static_cast<int>(loader->levelPrefabs.size());
     }
 
     bool TapLevelButton(World& world, int level) {
