@@ -1,6 +1,8 @@
-// The soak: the shipped game played for a long time by players that do what phone users do
-// (taps anywhere, drags, two fingers at once, every button in reach: play, pause and resume,
-// restart, menu, next level, the shops; the app sent to the background and back) and by scene changes asked for in the middle of a fade.
+// The soak: the shipped game played for a long time, in turns, by the autoplay player (whole
+// levels to a clear or a loss, then next level, restart or the menu and back), by players that
+// do what phone users do (taps anywhere, drags, two fingers at once, every button in reach:
+// play, pause and resume, restart, menu, next level, the shops; the app sent to the background
+// and back) and by scene changes asked for in the middle of a fade.
 // Throughout it checks that nothing is logged as an error that the game should not log, that
 // the save file always loads, and that memory stays level once the game has warmed up.
 //
