@@ -253,8 +253,6 @@ public:
     /// Frames a turn goes on after its last report: the tap that plays on, the fade, the next
     /// level's first moments.
     static constexpr long kTurnTail = 300;
-    /// A level run that has not ended after this many frames (three minutes) is given up.
-    static constexpr int64_t kGiveUpFrames = 60 * 180;
 
     const char* Name() const override { return "autoplay"; }
     bool Alone() const override { return true; }
@@ -262,7 +260,6 @@ public:
     void BeginTurn(World& world, std::mt19937&) override {
         bot_ = std::make_unique<AutoplayPlayer>(world);
         bot_->settings().playOn = true;
-        bot_->settings().giveUpFrames = kGiveUpFrames;
         seen_ = 0;
         framesSinceReport_ = 0;
         menuTrip_ = MenuTrip::None;
@@ -311,6 +308,8 @@ public:
     }
 
     void EndTurn(World& world) override {
+        // A turn the soak ended before its runs did (a short soak has only so many frames).
+        if (!bot_->done() && bot_->reports().size() < kRunsPerTurn) ++cutShort_;
         // Its finger lifts where it is, if it is down.
         InputSystem& input = world.System<InputSystem>();
         for (const Touch& t : input.touches())
@@ -328,7 +327,8 @@ public:
         }
         std::string s = "autoplay: " + std::to_string(cleared) + " levels cleared, " + std::to_string(failed) +
                         " failed, " + std::to_string(stuck) + " stuck, " + std::to_string(menuTrips_) +
-                        " menu round trips; by level (cleared/failed):";
+                        " menu round trips, " + std::to_string(cutShort_) +
+                        " turns ended mid-run; by level (cleared/failed):";
         for (const auto& [level, cf] : byLevel)
             s += " " + std::to_string(level) + ":" + std::to_string(cf.first) + "/" + std::to_string(cf.second);
         for (size_t i = 0; i < stuck_.size() && i < 20; ++i) s += "\n  stuck at " + stuck_[i];
@@ -392,6 +392,7 @@ private:
     int levelCount_ = 1;          // learnt from the game scene once it has been seen
     std::map<std::pair<int, AutoplayPlayer::Result>, int> results_;
     int menuTrips_ = 0;
+    int cutShort_ = 0;
     std::vector<std::string> stuck_;  // level runs given up, and how each stood
     MenuTrip menuTrip_ = MenuTrip::None;
     bool tripCleared_ = false;
@@ -464,15 +465,22 @@ TEST(Soak, DISABLED_PlayersOverTheWholeGame) {
     }
     if (!shared.empty()) turns.push_back(shared);
     size_t turn = 0;
+    long turnBegan = 0;
     long turnEnds = 0;  // the frame a shared turn ends
+    // A lone player's turn is cut at a third of the run, so that in a short run the others
+    // get their turns too.
+    const long loneTurnLimit = std::max(5000L, frames / 3);
     auto beginTurn = [&](long frame) {
         for (SoakPlayer* p : turns[turn]) p->BeginTurn(tw.world(), rng);
+        turnBegan = frame;
         turnEnds = frame + std::uniform_int_distribution<long>(1000, 4000)(rng);
     };
     beginTurn(0);
     for (long frame = 0; frame < frames && faults.size() < 20; ++frame) {
         const std::vector<SoakPlayer*>& playing = turns[turn];
-        const bool over = playing.size() == 1 && playing[0]->Alone() ? playing[0]->TurnOver(tw.world()) : frame >= turnEnds;
+        const bool over = playing.size() == 1 && playing[0]->Alone()
+                              ? playing[0]->TurnOver(tw.world()) || frame - turnBegan >= loneTurnLimit
+                              : frame >= turnEnds;
         if (over && (turns.size() > 1 || playing[0]->Alone())) {
             for (SoakPlayer* p : playing) p->EndTurn(tw.world());
             turn = (turn + 1) % turns.size();
