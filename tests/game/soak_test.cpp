@@ -28,11 +28,11 @@
 #include <vector>
 
 #include "AutoplayPlayer.h"
+#include "Enemy.h"
 #include "Game_Manager.h"
 #include "LevelButtonUI.h"
 #include "LevelLoader.h"
 #include "Player.h"
-#include "Enemy.h"
 #include "SaveManager.h"
 #include "ScreenFader.h"
 #include "engine/input/InputSystem.h"
