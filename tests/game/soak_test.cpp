@@ -1,6 +1,8 @@
-// The soak: the shipped game played for a long time by players that do what phone users do
-// (taps anywhere, drags, two fingers at once, every button in reach: play, pause and resume,
-// restart, menu, next level, the shops; the app sent to the background and back) and by scene changes asked for in the middle of a fade.
+// The soak: the shipped game played for a long time, in turns, by the autoplay player (whole
+// levels to a clear or a loss, then next level, restart or the menu and back), by players that
+// do what phone users do (taps anywhere, drags, two fingers at once, every button in reach:
+// play, pause and resume, restart, menu, next level, the shops; the app sent to the background
+// and back) and by scene changes asked for in the middle of a fade.
 // Throughout it checks that nothing is logged as an error that the game should not log, that
 // the save file always loads, and that memory stays level once the game has warmed up.
 //
@@ -8,8 +10,8 @@
 // long one, both in the sanitizer build. Settings (environment):
 //   PEEKSHOT_SOAK_FRAMES=N    frames to play (default 20000)
 //   PEEKSHOT_SOAK_SEED=S      replays a run (the seed is printed)
-//   PEEKSHOT_SOAK_PLAYERS=... which players take turns, comma-separated (default "random");
-//                             see MakePlayer for the names
+//   PEEKSHOT_SOAK_PLAYERS=... which players take turns, comma-separated (default
+//                             "autoplay,random,scenes"); see MakePlayer for the names
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,12 +20,19 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "AutoplayPlayer.h"
+#include "Enemy.h"
+#include "Game_Manager.h"
+#include "LevelButtonUI.h"
+#include "LevelLoader.h"
+#include "Player.h"
 #include "SaveManager.h"
 #include "ScreenFader.h"
 #include "engine/input/InputSystem.h"
@@ -73,13 +82,49 @@ Vector2 ScreenSize(World& w) {
     return {540, 960};
 }
 
-// One kind of player. Each frame it may queue input for the coming frame.
+// The centre of a button on the screen, if it is there to be pressed.
+std::optional<Vector2> ScreenPointOf(World& world, const std::string& path) {
+    SceneObject* o = world.Find(path);
+    if (!o || !o->activeInHierarchy()) return std::nullopt;
+    Vector2 p;
+    if (!world.System<EventSystem>().ScreenPointOf(path, p)) return std::nullopt;
+    return p;
+}
+
+// A tap (down and up within the frame) on the button at `path`; false when it is not there.
+bool TapButton(World& world, const std::string& path) {
+    const std::optional<Vector2> at = ScreenPointOf(world, path);
+    if (!at) return false;
+    InputSystem& input = world.System<InputSystem>();
+    input.QueuePointer(AutoplayPlayer::kFinger, TouchPhase::Began, *at);
+    input.QueuePointer(AutoplayPlayer::kFinger, TouchPhase::Ended, *at);
+    return true;
+}
+
+// One kind of player. Players take turns: one that wants the screen to itself (Alone) plays
+// its turns alone, the others share theirs. Each frame of its turn it may queue input for the
+// coming frame.
 class SoakPlayer {
 public:
     virtual ~SoakPlayer() = default;
     virtual const char* Name() const = 0;
-    /// Called once before each frame.
+    /// Plays its turns alone: a second hand on the screen would spoil what it does.
+    virtual bool Alone() const { return false; }
+    /// A turn starts.
+    virtual void BeginTurn(World&, std::mt19937&) {}
+    /// Called once before each frame of its turn.
     virtual void BeforeFrame(World& world, long frame, std::mt19937& rng) = 0;
+    /// A turn of its own is over (for players that play alone; shared turns last a while).
+    virtual bool TurnOver(World&) const { return false; }
+    /// The turn ends: fingers lift, the app comes back to the front.
+    virtual void EndTurn(World&) {}
+    /// What it did over the run, for the summary (empty: nothing to say).
+    virtual std::string Summary() const { return {}; }
+    /// Faults it saw (beyond the log and the save), taken once.
+    std::vector<std::string> TakeFaults() { return std::move(faults_); }
+
+protected:
+    std::vector<std::string> faults_;
 };
 
 // Fingers anywhere and on anything: taps, drags, a second finger, buttons aimed at.
@@ -133,6 +178,17 @@ public:
         }
     }
 
+    void EndTurn(World& world) override {
+        InputSystem& input = world.System<InputSystem>();
+        for (Finger& f : fingers_)
+            if (f.down) {
+                input.QueuePointer(f.id, TouchPhase::Ended, f.pos);
+                f.down = false;
+            }
+        if (background_ > 0) input.QueueFocus(true);
+        background_ = 0;
+    }
+
 private:
     struct Finger {
         int id = 0;
@@ -172,9 +228,182 @@ public:
     }
 };
 
-// The players by name. The autoplay player (which plays levels to their end) joins here as
-// "autoplay" once it exists; PEEKSHOT_SOAK_PLAYERS picks which ones take part.
+// How a level stands, for a run that would not end: the game's state, the gunman, the enemies.
+std::string LevelState(World& w) {
+    std::string s = "time scale " + std::to_string(w.time().timeScale);
+    if (Game_Manager* gm = Game_Manager::Instance()) s += ", state " + std::to_string(static_cast<int>(gm->CurrentState()));
+    if (const Player* p = w.FindFirstObjectByType<Player>(true))
+        s += ", gunman health " + std::to_string(p->currentHealth) + "/" + std::to_string(p->maxHealth) +
+             (p->IsActiveAndEnabled() ? "" : " (inactive)");
+    s += ", " + std::to_string(w.FindObjectsByType<Enemy>().size()) + " enemies active";
+    return s;
+}
+
+// The autoplay player, playing whole levels to a clear or a loss through the touch strip, then
+// the result view's buttons: next level after a clear, restart after a loss, and now and then
+// the menu and back in through the level select. Each turn starts on the next level in turn,
+// so over a long run it plays every level.
+//
+// It is made here by hand rather than as the world's subsystem, and asked to move its finger
+// before each frame of its turn only: the other players' turns are theirs alone.
+class AutoplaySoakPlayer final : public SoakPlayer {
+public:
+    /// Level runs it plays per turn.
+    static constexpr int kRunsPerTurn = 2;
+    /// Frames a turn goes on after its last report: the tap that plays on, the fade, the next
+    /// level's first moments.
+    static constexpr long kTurnTail = 300;
+
+    const char* Name() const override { return "autoplay"; }
+    bool Alone() const override { return true; }
+
+    void BeginTurn(World& world, std::mt19937&) override {
+        bot_ = std::make_unique<AutoplayPlayer>(world);
+        bot_->settings().playOn = true;
+        seen_ = 0;
+        framesSinceReport_ = 0;
+        menuTrip_ = MenuTrip::None;
+        // The next level in turn, straight into the game scene, whatever the last turn left.
+        LearnLevelCount(world);
+        SaveData save = SaveManager::Load();
+        save.lastSelectedLevelId = nextLevel_++ % levelCount_;
+        SaveManager::Save(save);
+        SceneManager::LoadScene("Game_Scene");
+    }
+
+    void BeforeFrame(World& world, long frame, std::mt19937& rng) override {
+        LearnLevelCount(world);
+        ++framesSinceReport_;
+        if (menuTrip_ != MenuTrip::None) {
+            MenuTripFrame(world);
+        } else {
+            bot_->Input();
+        }
+        const auto& reports = bot_->reports();
+        for (; seen_ < reports.size(); ++seen_) {
+            const AutoplayPlayer::Report& r = reports[seen_];
+            framesSinceReport_ = 0;
+            ++results_[{r.level, r.result}];
+            if (r.result == AutoplayPlayer::Result::Stuck) {
+                // A run that will not end may be a standoff the player cannot break (an enemy
+                // it never gets a clear shot at) as much as a fault of the level: it is not
+                // failed on, but told with how the level stood, for a person to look into.
+                stuck_.push_back("frame " + std::to_string(frame) + ": level " + std::to_string(r.level) +
+                                 " neither cleared nor lost after " + std::to_string(r.frames) + " frames (" +
+                                 LevelState(world) + ")");
+            }
+            // Now and then the way on is the menu and the level select instead of the result
+            // view's own button.
+            else if (seen_ + 1 < kRunsPerTurn && std::uniform_int_distribution<int>(0, 2)(rng) == 0) {
+                menuTrip_ = MenuTrip::ToMenu;
+                tripCleared_ = r.result == AutoplayPlayer::Result::Cleared;
+                tripNext_ = (r.level + (tripCleared_ ? 1 : 0)) % levelCount_;
+                tripStarted_ = world.time().frameCount;
+            }
+        }
+    }
+
+    bool TurnOver(World&) const override {
+        return bot_->done() || (bot_->reports().size() >= kRunsPerTurn && framesSinceReport_ >= kTurnTail);
+    }
+
+    void EndTurn(World& world) override {
+        // A turn the soak ended before its runs did (a short soak has only so many frames).
+        if (!bot_->done() && bot_->reports().size() < kRunsPerTurn) ++cutShort_;
+        // Its finger lifts where it is, if it is down.
+        InputSystem& input = world.System<InputSystem>();
+        for (const Touch& t : input.touches())
+            if (t.fingerId == AutoplayPlayer::kFinger) input.QueuePointer(t.fingerId, TouchPhase::Ended, t.position);
+        bot_.reset();
+    }
+
+    std::string Summary() const override {
+        std::map<int, std::pair<int, int>> byLevel;  // level: cleared, failed
+        int cleared = 0, failed = 0, stuck = 0;
+        for (const auto& [key, n] : results_) {
+            if (key.second == AutoplayPlayer::Result::Cleared) cleared += n, byLevel[key.first].first += n;
+            else if (key.second == AutoplayPlayer::Result::Failed) failed += n, byLevel[key.first].second += n;
+            else stuck += n;
+        }
+        std::string s = "autoplay: " + std::to_string(cleared) + " levels cleared, " + std::to_string(failed) +
+                        " failed, " + std::to_string(stuck) + " stuck, " + std::to_string(menuTrips_) +
+                        " menu round trips, " + std::to_string(cutShort_) +
+                        " turns ended mid-run; by level (cleared/failed):";
+        for (const auto& [level, cf] : byLevel)
+            s += " " + std::to_string(level) + ":" + std::to_string(cf.first) + "/" + std::to_string(cf.second);
+        for (size_t i = 0; i < stuck_.size() && i < 20; ++i) s += "\n  stuck at " + stuck_[i];
+        return s;
+    }
+
+private:
+    enum class MenuTrip { None, ToMenu, ToLevelSelect, ToLevel };
+
+    // The way round through the menu: the result view's menu button, the menu's play button,
+    // the level's button on the level select, one tap a second while the fades run.
+    void MenuTripFrame(World& world) {
+        const double now = world.time().unscaledTime;
+        if (now < nextTapAt_) return;
+        nextTapAt_ = now + 1.0;
+        const bool inMenu = SceneManager::ActiveSceneName() == "Main_Scene";
+        switch (menuTrip_) {
+            case MenuTrip::ToMenu:
+                if (inMenu) menuTrip_ = MenuTrip::ToLevelSelect;
+                else TapButton(world, tripCleared_ ? "MainCanvas/MissionCompleteView/Panel/MenuButton"
+                                                   : "MainCanvas/MissionFailedView/Panel/MenuButton");
+                break;
+            case MenuTrip::ToLevelSelect:
+                if (TapButton(world, "MenuCanvas/SafeArea/Home/Play Button")) menuTrip_ = MenuTrip::ToLevel;
+                break;
+            case MenuTrip::ToLevel:
+                if (Game_Manager::Instance()) {
+                    ++menuTrips_;
+                    menuTrip_ = MenuTrip::None;
+                    break;
+                }
+                // The level's own button if it is on the page in view, else the first level's.
+                if (!TapLevelButton(world, tripNext_)) TapLevelButton(world, 0);
+                break;
+            case MenuTrip::None: break;
+        }
+        // A way round that does not get there in a minute is a fault.
+        if (menuTrip_ != MenuTrip::None && world.time().frameCount - tripStarted_ > 3600) {
+            faults_.push_back("the way round through the menu did not get back into a level");
+            menuTrip_ = MenuTrip::None;
+        }
+    }
+
+    // The game scene's level loader lists the levels there are.
+    void LearnLevelCount(World& world) {
+        if (const LevelLoader* loader = world.FindFirstObjectByType<LevelLoader>(); loader && !loader->levelPrefabs.empty())
+            levelCount_ = static_cast<int>(loader->levelPrefabs.size());
+    }
+
+    bool TapLevelButton(World& world, int level) {
+        for (LevelButtonUI* b : world.FindObjectsByType<LevelButtonUI>())
+            if (b->levelId == level && b->button && b->button->interactable)
+                return TapButton(world, b->button->object().Path());
+        return false;
+    }
+
+    std::unique_ptr<AutoplayPlayer> bot_;
+    size_t seen_ = 0;             // its reports counted so far
+    long framesSinceReport_ = 0;
+    int nextLevel_ = 0;
+    int levelCount_ = 1;          // learnt from the game scene once it has been seen
+    std::map<std::pair<int, AutoplayPlayer::Result>, int> results_;
+    int menuTrips_ = 0;
+    int cutShort_ = 0;
+    std::vector<std::string> stuck_;  // level runs given up, and how each stood
+    MenuTrip menuTrip_ = MenuTrip::None;
+    bool tripCleared_ = false;
+    int tripNext_ = 0;
+    int64_t tripStarted_ = 0;
+    double nextTapAt_ = 0;
+};
+
+// The players by name; PEEKSHOT_SOAK_PLAYERS picks which ones take part.
 std::unique_ptr<SoakPlayer> MakePlayer(const std::string& name) {
+    if (name == "autoplay") return std::make_unique<AutoplaySoakPlayer>();
     if (name == "random") return std::make_unique<RandomTouchPlayer>();
     if (name == "scenes") return std::make_unique<SceneChangePlayer>();
     return nullptr;
@@ -198,7 +427,7 @@ TEST(Soak, DISABLED_PlayersOverTheWholeGame) {
     const long frames = EnvLong("PEEKSHOT_SOAK_FRAMES", 20000);
     const unsigned seed = static_cast<unsigned>(EnvLong("PEEKSHOT_SOAK_SEED", std::random_device{}() & 0x7fffffff));
     const char* playersEnv = std::getenv("PEEKSHOT_SOAK_PLAYERS");
-    const std::string playerList = playersEnv && *playersEnv ? playersEnv : "random,scenes";
+    const std::string playerList = playersEnv && *playersEnv ? playersEnv : "autoplay,random,scenes";
     std::printf("soak: %ld frames, players %s, seed %u (PEEKSHOT_SOAK_SEED=%u replays it)\n", frames,
                 playerList.c_str(), seed, seed);
 
@@ -226,9 +455,41 @@ TEST(Soak, DISABLED_PlayersOverTheWholeGame) {
     long sceneLoads = 0;
     std::map<std::string, long> framesIn;  // frames played in each scene
     std::string scene = SceneManager::ActiveSceneName();
+    // The turns: each player that plays alone has its own, the others share one; a shared
+    // turn lasts a while, a lone player's until it says it is over.
+    std::vector<std::vector<SoakPlayer*>> turns;
+    std::vector<SoakPlayer*> shared;
+    for (auto& p : players) {
+        if (p->Alone()) turns.push_back({p.get()});
+        else shared.push_back(p.get());
+    }
+    if (!shared.empty()) turns.push_back(shared);
+    size_t turn = 0;
+    long turnBegan = 0;
+    long turnEnds = 0;  // the frame a shared turn ends
+    // A lone player's turn is cut at a third of the run, so that in a short run the others
+    // get their turns too.
+    const long loneTurnLimit = std::max(5000L, frames / 3);
+    auto beginTurn = [&](long frame) {
+        for (SoakPlayer* p : turns[turn]) p->BeginTurn(tw.world(), rng);
+        turnBegan = frame;
+        turnEnds = frame + std::uniform_int_distribution<long>(1000, 4000)(rng);
+    };
+    beginTurn(0);
     for (long frame = 0; frame < frames && faults.size() < 20; ++frame) {
-        for (auto& p : players) p->BeforeFrame(tw.world(), frame, rng);
+        const std::vector<SoakPlayer*>& playing = turns[turn];
+        const bool over = playing.size() == 1 && playing[0]->Alone()
+                              ? playing[0]->TurnOver(tw.world()) || frame - turnBegan >= loneTurnLimit
+                              : frame >= turnEnds;
+        if (over && (turns.size() > 1 || playing[0]->Alone())) {
+            for (SoakPlayer* p : playing) p->EndTurn(tw.world());
+            turn = (turn + 1) % turns.size();
+            beginTurn(frame);
+        }
+        for (SoakPlayer* p : turns[turn]) p->BeforeFrame(tw.world(), frame, rng);
         tw.Step();
+        for (auto& p : players)
+            for (std::string& f : p->TakeFaults()) faults.push_back(std::string(p->Name()) + ": " + f);
         if (SceneManager::ActiveSceneName() != scene) {
             scene = SceneManager::ActiveSceneName();
             ++sceneLoads;
@@ -264,6 +525,8 @@ TEST(Soak, DISABLED_PlayersOverTheWholeGame) {
     std::string where;
     for (const auto& [name, n] : framesIn) where += " " + name + " " + std::to_string(n);
     std::printf("soak: frames by scene:%s\n", where.c_str());
+    for (auto& p : players)
+        if (std::string summary = p->Summary(); !summary.empty()) std::printf("soak: %s\n", summary.c_str());
     std::printf("soak: %ld scene loads; heap after warm-up: highest %.1f MB early, %.1f MB late (bound +%.1f MB)\n",
                 sceneLoads, early / 1048576.0, late / 1048576.0, bound / 1048576.0);
     EXPECT_LE(late, early + bound) << "memory grew after warm-up";
