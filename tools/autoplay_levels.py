@@ -198,7 +198,11 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--levels", help="comma-separated level ids (0-based); all shipped levels by default")
     parser.add_argument("--fresh", action="store_true", help="every level from a new save, first character and pistol")
+    parser.add_argument("--known-uncleared", default="",
+                        help="comma-separated level ids (0-based) the player is known not to clear yet: reported, "
+                             "not failed; one of them cleared fails, so the list is kept short and true")
     args = parser.parse_args()
+    known = {int(v) for v in re.split(r"[,\s]+", args.known_uncleared.strip()) if v}
 
     count = shipped_level_count()
     levels = list(range(count))
@@ -233,6 +237,10 @@ def main():
         print(f"{run['level'] + 1:>5} {run['loadout']:<7} {result:<8} {r.get('frames', '-'):>7} {r.get('seconds', '-'):>8} {health:>7}"
               f" {r.get('shots', '-'):>6} {r.get('hits', '-'):>5} {paid if paid is not None else '-':>6}"
               f" {in_order:>13}")
+        if run["level"] in known:
+            if result == "cleared":
+                failures.append(f"level {run['level'] + 1} (id {run['level']}) is cleared now: take it off --known-uncleared")
+            continue
         if run["rc"] != 0 or result != "cleared":
             failures.append(f"level {run['level'] + 1} (id {run['level']}) not cleared: {result}, exit {run['rc']}\n"
                             f"  replay: in a data dir whose Full/save.json is {json.dumps(run['save'])}\n"
@@ -241,6 +249,8 @@ def main():
     cleared = [run for run in runs if (run["report"] or {}).get("result") == "cleared"]
     print(f"\n{len(cleared)} of {len(runs)} levels cleared, seed {args.seed}, {args.jobs} at a time, "
           f"{wall:.1f} s wall time")
+    if known:
+        print("known not to be cleared yet: " + ", ".join(f"level {k + 1} (id {k})" for k in sorted(known)))
     print(f"the shop (every weapon and character) costs {price} gold; "
           + (f"a save that clears the levels in order can buy it after level {affordable_at + 1}"
              if affordable_at is not None else "the levels played never pay that much"))
@@ -248,8 +258,10 @@ def main():
     if whole_game:
         if affordable_at is None or affordable_at + 1 > SHOP_BY_LEVEL:
             failures.append(f"the shop is not paid for by level {SHOP_BY_LEVEL}")
-        if len(cleared) == len(runs) and count >= 2 * CURVE_BLOCK:
-            first, last = runs[:CURVE_BLOCK], runs[-CURVE_BLOCK:]
+        # The curve is read over the levels the player clears; the known exceptions sit out.
+        curve_runs = [run for run in runs if run["level"] not in known]
+        if len(cleared) == len(curve_runs) and len(curve_runs) >= 2 * CURVE_BLOCK:
+            first, last = curve_runs[:CURVE_BLOCK], curve_runs[-CURVE_BLOCK:]
             share = lambda run: run["report"]["health"] / max(1, run["report"]["maxHealth"])
             h0, h1 = mean([share(x) for x in first]), mean([share(x) for x in last])
             f0, f1 = mean([x["report"]["frames"] for x in first]), mean([x["report"]["frames"] for x in last])
