@@ -77,12 +77,12 @@ def part(name, kind, file, position, rotation, children=()):
     return obj
 
 
-def enemy_template(kind, spec):
+def enemy_template(kind, kind_data):
     gun = {
         "name": "Enemy_Gun", "layer": "Enemy", "position": [0, 0.06],
         "components": [{"type": "SpriteRenderer", "sprite": f"Sprites/Weapons/Enemy_Gun_{kind}.svg",
                         "sortingOrder": 100 + ORDER["gun"]}],
-        "children": [{"name": "FirePoint", "position": [0, spec["muzzle"]]}],
+        "children": [{"name": "FirePoint", "position": [0, kind_data["muzzle"]]}],
     }
     arm_l = part("Enemy_Arm0_L", kind, "arm0_L", [0.24, 0.42], POSE["Arm0_L"], [
         part("Enemy_Arm1_L", kind, "arm1_L", [0, 0.28], POSE["Arm1_L"], [
@@ -117,14 +117,14 @@ def enemy_template(kind, spec):
              "muzzleFlashTag": "Muzzle_Flash", "dieEffectTag": "Death_Effect",
              "effect_Die_Point": {"path": "Enemy_Body/DiePoint"},
              "audioPoint": {"path": "Enemy_Body"}}
-    enemy.update(spec["enemy"])
+    enemy.update(kind_data["enemy"])
     for clip in ("fireSFX_Pistol", "fireSFX_SMG", "fireSFX_Shotgun", "fireSFX_AssaultRifle", "fireSFX_Sniper"):
         enemy[clip] = "Audio/Enemy_Fire.wav"
     enemy["dieSFX"] = "Audio/Enemy_Die.wav"
 
     root = {"name": f"Enemy_{kind}", "layer": "Enemy", "rotation": 180}
-    if spec["scale"] != 1.0:
-        root["scale"] = [spec["scale"], spec["scale"]]
+    if kind_data["scale"] != 1.0:
+        root["scale"] = [kind_data["scale"], kind_data["scale"]]
     root["components"] = [{"type": "Animator", "controller": "Data/Enemy.controller.json"}, enemy]
     root["children"] = [body]
     return root
@@ -229,8 +229,8 @@ def write(rel, data):
 
 
 def main():
-    for kind, spec in KINDS.items():
-        write(f"Templates/Characters/Enemy_{kind}.template.json", enemy_template(kind, spec))
+    for kind, kind_data in KINDS.items():
+        write(f"Templates/Characters/Enemy_{kind}.template.json", enemy_template(kind, kind_data))
     write("Data/Enemy.controller.json", controller())
     write("Templates/UI/Enemy_HealthBar.template.json", health_bar())
 
