@@ -8,6 +8,7 @@
 #include "Bullet_Enemy.h"
 #include "Enemy_Attack_Manager.h"
 #include "Game_Manager.h"
+#include "HealthBar.h"
 #include "ObjectPool.h"
 #include "Player.h"
 #include "Player_Sub.h"
@@ -57,9 +58,6 @@ constexpr float kSitDownAfterFiring = 1;
 // The walk back counts a waypoint reached within this distance.
 constexpr float kReturnReach = 0.1f;
 
-const Color kHealthyColor{0, 1, 0, 1};
-const Color kHurtColor{1, 0.92156863f, 0.015686275f, 1};
-const Color kCriticalColor{1, 0, 0, 1};
 
 // The characters the enemies shoot at: the gunman, and the squad members who fight beside him.
 bool HoldsCharacter(const SceneObject& o) { return o.GetComponent<Player>() || o.GetComponent<Player_Sub>(); }
@@ -516,13 +514,7 @@ void Enemy::SetupHealthBar() {
     if (!bar) return;
     healthBarInstance = Ref<SceneObject>(bar);
 
-    Slider* slider = bar->GetComponentInChildren<Slider>(true);
-    if (!slider) return;
-    healthSlider = Ref<Slider>(slider);
-    slider->SetMaxValue(static_cast<float>(maxHealth));
-    slider->SetValue(static_cast<float>(currentHealth));
-
-    if (slider->fillRect) fillImage = Ref<Image>(slider->fillRect->object().GetComponent<Image>());
+    if (!health_bar::Bind(*bar, maxHealth, currentHealth, healthSlider, fillImage)) return;
     UpdateHealthBarColor();
 }
 
@@ -541,16 +533,9 @@ void Enemy::UpdateHealthBarPosition() {
 
 void Enemy::UpdateHealthBarColor() {
     if (!fillImage) return;
-    // Compared in float, so exactly 70 % is still healthy and exactly 30 % not yet critical.
     const float ratio =
         std::clamp(static_cast<float>(currentHealth) / static_cast<float>(std::max(maxHealth, 1)), 0.0f, 1.0f);
-    if (ratio >= 0.7f) {
-        fillImage->color = kHealthyColor;
-    } else if (ratio >= 0.3f) {
-        fillImage->color = kHurtColor;
-    } else {
-        fillImage->color = kCriticalColor;
-    }
+    fillImage->color = health_bar::ColorFor(ratio);
 }
 
 void Enemy::TakeDamage(int damage) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Game_Manager.h"
+#include "HealthBar.h"
 
 using namespace engine;
 
@@ -17,7 +18,7 @@ void PlayerHUD::SetHP(int current, int max, Color healthy, Color mid, Color low)
     hpFillImage->fillAmount = Mathf::Clamp01(ratio);
 
     // Green when healthy, yellow when hurt, red when nearly dead.
-    hpFillImage->color = ratio >= 0.7f ? healthy : ratio >= 0.3f ? mid : low;
+    hpFillImage->color = health_bar::ColorFor(ratio, healthy, mid, low);
 }
 
 void PlayerHUD::SetAmmo(int currentAmmo) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "HealthBar.h"
 #include "ObjectPool.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -29,9 +30,6 @@ constexpr float kFlashDuration = 0.08f;
 // A dead squad member lies where it fell for this long before it is removed.
 constexpr float kRemoveAfterDeath = 1;
 
-const Color kHealthyColor{0, 1, 0, 1};
-const Color kHurtColor{1, 0.92156863f, 0.015686275f, 1};
-const Color kCriticalColor{1, 0, 0, 1};
 
 // An enemy stands in the open while the first box collider of its body (on it or an
 // active descendant) is enabled.
@@ -331,13 +329,7 @@ void Player_Sub::SetupHealthBar() {
     healthBarInstance = Ref<SceneObject>(bar);
 
     // A bar template without a slider shows nothing of the health.
-    Slider* slider = bar->GetComponentInChildren<Slider>(true);
-    if (!slider) return;
-    healthSlider = Ref<Slider>(slider);
-    slider->SetMaxValue(static_cast<float>(maxHealth));
-    slider->SetValue(static_cast<float>(currentHealth));
-
-    if (slider->fillRect) fillImage = Ref<Image>(slider->fillRect->object().GetComponent<Image>());
+    if (!health_bar::Bind(*bar, maxHealth, currentHealth, healthSlider, fillImage)) return;
     UpdateHealthBarColor();
 }
 
@@ -350,11 +342,5 @@ void Player_Sub::UpdateHealthBarColor() {
     if (!fillImage) return;
     // Not clamped; without a full health there is nothing left to show but red.
     const float ratio = maxHealth != 0 ? static_cast<float>(currentHealth) / static_cast<float>(maxHealth) : 0.0f;
-    if (ratio >= 0.7f) {
-        fillImage->color = kHealthyColor;
-    } else if (ratio >= 0.3f) {
-        fillImage->color = kHurtColor;
-    } else {
-        fillImage->color = kCriticalColor;
-    }
+    fillImage->color = health_bar::ColorFor(ratio);
 }
