@@ -39,6 +39,7 @@
 #include "ScreenFader.h"
 #include "Swipe_Manager.h"
 #include "TutorialGate.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
@@ -227,10 +228,16 @@ public:
     void BeforeFrame(World&, long, std::mt19937& rng) override {
         if (std::uniform_int_distribution<int>(0, 1499)(rng) != 0) return;
         const char* scene = std::uniform_int_distribution<int>(0, 1)(rng) ? "Game_Scene" : "Main_Scene";
-        if (ScreenFader* fader = ScreenFader::Instance(); fader && std::uniform_int_distribution<int>(0, 1)(rng))
+        if (ScreenFader* fader = ScreenFader::Instance(); fader && std::uniform_int_distribution<int>(0, 1)(rng)) {
             fader->FadeAndLoadScene(scene);
-        else
+        } else {
+            // Full speed first, as the game sets it before each scene change of its own: a
+            // bare load out of a frozen level would leave the menu frozen, which no player
+            // can reach (and in which a page of the level select never finishes turning).
+            Time::SetTimeScale(1);
+            Time::SetFixedDeltaTime(0.02f);
             SceneManager::LoadScene(scene);
+        }
     }
 };
 
