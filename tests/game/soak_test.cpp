@@ -12,6 +12,10 @@
 //   PEEKSHOT_SOAK_SEED=S      replays a run (the seed is printed)
 //   PEEKSHOT_SOAK_PLAYERS=... which players take turns, comma-separated (default
 //                             "autoplay,random,scenes"); see MakePlayer for the names
+//   PEEKSHOT_SOAK_KNOWN_UNCLEARED=ids  the levels (0-based, comma-separated) the autoplay
+//                             player does not clear yet in `./dev test`'s run over every level;
+//                             given (`./dev` passes its list), a run given up on any other
+//                             level fails the soak. Unset, given-up runs are only told.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +28,7 @@
 #include <optional>
 #include <memory>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -272,6 +277,15 @@ public:
     /// Frames the way through the menu into a level may take (a minute) before it is a fault.
     static constexpr int64_t kPickFrames = 3600;
 
+    AutoplaySoakPlayer() {
+        if (const char* known = std::getenv("PEEKSHOT_SOAK_KNOWN_UNCLEARED")) {
+            knownUncleared_.emplace();
+            std::stringstream ids(known);
+            for (std::string id; std::getline(ids, id, ',');)
+                if (id.find_first_not_of(" ") != std::string::npos) knownUncleared_->insert(std::atoi(id.c_str()));
+        }
+    }
+
     const char* Name() const override { return "autoplay"; }
     bool Alone() const override { return true; }
 
@@ -304,11 +318,16 @@ public:
             turn_.runs.push_back(r);
             if (r.result == AutoplayPlayer::Result::Stuck) {
                 // A run that will not end may be a standoff the player cannot break (an enemy
-                // it never gets a clear shot at) as much as a fault of the level: it is not
-                // failed on, but told with how the level stood, for a person to look into.
-                stuck_.push_back("frame " + std::to_string(frame) + ": level " + std::to_string(r.level) +
-                                 " neither cleared nor lost after " + std::to_string(r.frames) + " frames (" +
-                                 LevelState(world) + ")");
+                // it never gets a clear shot at) as much as a fault of the level. It is told
+                // with how the level stood, for a person to look into, and fails the soak on
+                // a level the player clears in the run over every level: the run is the same
+                // for the same seed, so the seed replays it.
+                const std::string what = "frame " + std::to_string(frame) + ": level " + std::to_string(r.level) +
+                                         " neither cleared nor lost after " + std::to_string(r.frames) +
+                                         " frames (" + LevelState(world) + ")";
+                stuck_.push_back(what);
+                if (knownUncleared_ && !knownUncleared_->count(r.level))
+                    faults_.push_back("given up at " + what + ", a level it clears in the run over every level");
             }
             // Now and then the way on is the menu and the level select instead of the result
             // view's own button.
@@ -554,6 +573,7 @@ private:
     int menuPicks_ = 0, menuTrips_ = 0, lockedPicks_ = 0;
     int cutShort_ = 0;
     std::vector<std::string> stuck_;  // level runs given up, and how each stood
+    std::optional<std::set<int>> knownUncleared_;  // given: a run given up on another level is a fault
     Pick pick_;
     Turn turn_;
     double nextTapAt_ = 0;
