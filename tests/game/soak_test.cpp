@@ -298,10 +298,16 @@ public:
         turn_ = Turn{};
         turn_.number = ++turns_;
         turn_.firstFrame = world.time().frameCount;
-        // The seed picks the level the run begins on, so that short runs over many seeds
-        // reach every page of the level select; then the next level in turn, whatever the
-        // last turn left on the screen.
-        if (turns_ == 1) nextLevel_ = std::uniform_int_distribution<int>(0, levelCount_ - 1)(rng);
+        // The seed picks the level the run begins on among those the save opens, so that
+        // short runs over many seeds reach every page of the level select; then the next
+        // level in turn, whatever the last turn left on the screen (past the open ones after
+        // a loss: locked, chosen by the save).
+        if (turns_ == 1) {
+            const SaveData save = SaveManager::Load();
+            int open = 1;
+            while (open < levelCount_ && save.IsLevelCleared(open - 1)) ++open;
+            nextLevel_ = std::uniform_int_distribution<int>(0, open - 1)(rng);
+        }
         StartPick(world, nextLevel_++ % levelCount_);
     }
 
@@ -593,12 +599,18 @@ bool ExpectedError(const LogEntry& e) {
     return false;
 }
 
-// A save that opens every level and affords the shops, so the players reach everything.
-void WriteRichSave() {
+// A save that affords the shops and opens the levels up to one the seed picks: every level
+// on half the seeds; on the others the later ones are locked, so the level select shows
+// locked buttons to the fingers and the autoplay player meets levels it cannot choose there.
+// Returns the number of open levels.
+int WriteRichSave(std::mt19937& rng) {
     SaveData d;
     d.gold = 1000000;
-    for (int i = 0; i < 40; ++i) d.MarkLevelCleared(i);
+    const int open = std::uniform_int_distribution<int>(0, 1)(rng) ? 40 : std::uniform_int_distribution<int>(1, 39)(rng);
+    for (int i = 0; i + 1 < open; ++i) d.MarkLevelCleared(i);
+    if (open == 40) d.MarkLevelCleared(39);
     SaveManager::Save(d);
+    return open;
 }
 
 TEST(Soak, DISABLED_PlayersOverTheWholeGame) {
@@ -619,9 +631,10 @@ TEST(Soak, DISABLED_PlayersOverTheWholeGame) {
 
     TestWorld tw(seed);
     tw->System<RenderSystem>().SetDrawMode(RenderSystem::DrawMode::WhenCaptured);
-    WriteRichSave();
-    ASSERT_TRUE(tw->System<SceneManager>().LoadNow(tw.world(), "Main_Scene"));
     std::mt19937 rng(seed);
+    const int open = WriteRichSave(rng);
+    std::printf("soak: the save opens %s\n", open == 40 ? "every level" : ("levels 1 to " + std::to_string(open)).c_str());
+    ASSERT_TRUE(tw->System<SceneManager>().LoadNow(tw.world(), "Main_Scene"));
 
     // Memory is sampled every so often once the game has warmed up (every scene loaded,
     // pools filled); the later half of the run may not rise above the earlier half by more
