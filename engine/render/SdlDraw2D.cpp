@@ -21,6 +21,8 @@ Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.
 
 SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
 
+bool SameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
 bool IsBold(FontStyle s) { return s == FontStyle::Bold || s == FontStyle::BoldAndItalic; }
 
 // Horizontal part of an anchor: 0 left, 1 centre, 2 right. Vertical: 0 upper, 1 middle, 2 lower.
@@ -223,7 +225,31 @@ void SdlDraw2D::DrawTriangles(const Vertex2D* vertices, int vertexCount, const i
         }
         indices_.push_back(base + k);
     }
-    if (tex && IsSoftware()) SplitLargeTriangles(tex, indices_.size() - static_cast<size_t>(indexCount));
+    // An upright quad goes to SDL's rectangle copy, which has no fixed-point stepping to
+    // overflow: only triangles the rasteriser steps through are cut.
+    if (tex && IsSoftware() && !IsCopiedAsRectangle(vertices, vertexCount, indices, indexCount))
+        SplitLargeTriangles(tex, indices_.size() - static_cast<size_t>(indexCount));
+}
+
+bool SdlDraw2D::IsCopiedAsRectangle(const Vertex2D* v, int vertexCount, const int* k, int indexCount) {
+    // SDL's software renderer pairs two triangles that share two corners and together make an
+    // axis-aligned rectangle of one colour, with texture coordinates inside the texture, into
+    // one rectangle copy: the shape DrawQuad and FillRect make of an upright sprite. Only
+    // that exact shape counts here; anything else is drawn as triangles.
+    if (vertexCount != 4 || indexCount != 6) return false;
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < 6; ++i)
+        if (k[i] != kQuad[i]) return false;
+    const bool rowsFirst = v[0].position.y == v[1].position.y && v[1].position.x == v[2].position.x &&
+                           v[2].position.y == v[3].position.y && v[3].position.x == v[0].position.x;
+    const bool columnsFirst = v[0].position.x == v[1].position.x && v[1].position.y == v[2].position.y &&
+                              v[2].position.x == v[3].position.x && v[3].position.y == v[0].position.y;
+    if (!rowsFirst && !columnsFirst) return false;
+    for (int i = 0; i < 4; ++i) {
+        if (!SameColor(ToSdl(v[i].color), ToSdl(v[0].color))) return false;
+        if (!(v[i].uv.x >= 0 && v[i].uv.x <= 1 && v[i].uv.y >= 0 && v[i].uv.y <= 1)) return false;
+    }
+    return true;
 }
 
 bool SdlDraw2D::IsSoftware() {

@@ -56,6 +56,10 @@ public:
     SDL_Renderer* renderer() const { return renderer_; }
     /// Number of SDL_RenderGeometry calls since BeginFrame (diagnostics, benchmarks).
     int geometryCalls() const { return geometryCalls_; }
+    /// True when SDL's software renderer copies this mesh as one rectangle (an upright quad
+    /// of one colour on two triangles that share a diagonal) instead of rasterising it:
+    /// such a mesh is never cut up.
+    static bool IsCopiedAsRectangle(const Vertex2D* vertices, int vertexCount, const int* indices, int indexCount);
 
 private:
     SdlDraw2D() = default;
