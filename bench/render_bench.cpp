@@ -79,6 +79,23 @@ void BM_Frame500UprightSprites1080x1920(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame500UprightSprites1080x1920)->Arg(500)->Unit(benchmark::kMillisecond);
 
+// Tearing down a world of N sprites (a level with its pools, then the scene going): each
+// renderer leaves the render system's list as its object goes, which must stay constant
+// time for the whole teardown to grow with N, not N squared.
+void BM_TearDownSprites(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    auto sprite = Sprite::CreateSolid(32, 32, Color::white());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<World>();
+        for (int i = 0; i < count; ++i) world->CreateObject("S").AddComponent<SpriteRenderer>().sprite = sprite;
+        state.ResumeTiming();
+        world.reset();
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_TearDownSprites)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond)->Complexity();
+
 // ---- a busy frame of the busiest shipped level ------------------------------------------
 //
 // Level 40 (index 39: ten enemies, two attacking at once, the toughest, two squad members,
