@@ -15,10 +15,13 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Storage.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/ContentLibrary.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Graphic.h"
 
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -159,10 +162,20 @@ private:
     bool ok_ = false;
 };
 
-int Renderers(World& w) {
-    int n = 0;
-    for (Renderer* r : w.FindObjectsByType<Renderer>()) n += r->IsActiveAndEnabled();
-    return n;
+// What the frame holds: the world's renderers by kind and the UI's graphics, drawn ones only.
+void CountDrawn(World& w, benchmark::State& state) {
+    int sprites = 0, lines = 0, trails = 0, ui = 0;
+    for (Renderer* r : w.FindObjectsByType<Renderer>()) {
+        if (!r->IsActiveAndEnabled()) continue;
+        sprites += dynamic_cast<SpriteRenderer*>(r) != nullptr;
+        lines += dynamic_cast<LineRenderer*>(r) != nullptr;
+        trails += dynamic_cast<TrailRenderer*>(r) != nullptr;
+    }
+    for (Graphic* g : w.FindObjectsByType<Graphic>()) ui += g->IsActiveAndEnabled();
+    state.counters["sprites"] = sprites;
+    state.counters["lines"] = lines;
+    state.counters["trails"] = trails;
+    state.counters["ui_graphics"] = ui;
 }
 
 void BM_BusyFrameDrawOnly(benchmark::State& state) {
@@ -178,7 +191,7 @@ void BM_BusyFrameDrawOnly(benchmark::State& state) {
     rs.Render();  // textures and text images uploaded once, as in play
     for (auto _ : state) rs.Render();
     state.counters["draw_calls"] = rs.target().geometryCalls();
-    state.counters["renderers"] = Renderers(level.world());
+    CountDrawn(level.world(), state);
     if (const char* dir = std::getenv("PEEKSHOT_BENCH_SHOT_DIR"))
         rs.CaptureScreenshot(std::string(dir) + "/busy_frame_" + std::to_string(width) + "x" + std::to_string(height) + ".png", 1.0f);
 }
