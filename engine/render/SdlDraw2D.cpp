@@ -200,6 +200,17 @@ const SdlDraw2D::SpriteTex* SdlDraw2D::TextureFor(const Sprite* sprite) {
 void SdlDraw2D::DrawTriangles(const Vertex2D* vertices, int vertexCount, const int* indices, int indexCount,
                               const Sprite* sprite) {
     if (vertexCount <= 0 || indexCount <= 0) return;
+    // A solid rectangle on two triangles with corners of their own (as the UI sends an image)
+    // goes on shared corners: SDL's software renderer then fills it as one rectangle, the
+    // same pixels at a fraction of the cost (the HUD's bars are a good part of a frame).
+    if (!sprite && vertexCount == 6 && indexCount == 6 && IsSoftware()) {
+        Vertex2D quad[4];
+        static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+        if (OnSharedCorners(vertices, indices, quad)) {
+            DrawTriangles(quad, 4, kQuad, 6, nullptr);
+            return;
+        }
+    }
     const SpriteTex* st = TextureFor(sprite);
     if (sprite && (!st || !st->texture)) return;
     SDL_Texture* tex = st ? st->texture : nullptr;
@@ -229,6 +240,22 @@ void SdlDraw2D::DrawTriangles(const Vertex2D* vertices, int vertexCount, const i
     // overflow: only triangles the rasteriser steps through are cut.
     if (tex && IsSoftware() && !IsCopiedAsRectangle(vertices, vertexCount, indices, indexCount))
         SplitLargeTriangles(tex, indices_.size() - static_cast<size_t>(indexCount));
+}
+
+bool SdlDraw2D::OnSharedCorners(const Vertex2D* v, const int* k, Vertex2D out[4]) {
+    for (int i = 0; i < 6; ++i)
+        if (k[i] != i) return false;
+    auto same = [](const Vertex2D& a, const Vertex2D& b) {
+        return a.position.x == b.position.x && a.position.y == b.position.y && a.uv.x == b.uv.x && a.uv.y == b.uv.y &&
+               a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b && a.color.a == b.color.a;
+    };
+    // Triangles (0, 1, 2) and (3, 4, 5) with 3 on 0 and 4 on 2: one quad 0-1-2-5.
+    if (!same(v[3], v[0]) || !same(v[4], v[2])) return false;
+    out[0] = v[0];
+    out[1] = v[1];
+    out[2] = v[2];
+    out[3] = v[5];
+    return true;
 }
 
 bool SdlDraw2D::IsCopiedAsRectangle(const Vertex2D* v, int vertexCount, const int* k, int indexCount) {

@@ -82,6 +82,9 @@ private:
     const SpriteTex* TextureFor(const Sprite* sprite);
     /// True when the renderer rasterises on the CPU (offscreen, or a window without GPU).
     bool IsSoftware();
+    /// Six corners that make two triangles sharing a diagonal (the second's first two corners
+    /// equal the first's first and last) as the four corners of one quad on kQuad order.
+    static bool OnSharedCorners(const Vertex2D* vertices, const int* indices, Vertex2D out[4]);
     /// Cuts the queued triangles from `firstIndex` on that the software rasteriser would
     /// overflow on with texture `tex` into smaller ones.
     void SplitLargeTriangles(SDL_Texture* tex, size_t firstIndex);

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/render/Screen.h"
 #include "engine/render/RenderSystem.h"
@@ -102,6 +104,50 @@ TEST(SoftwareTarget, AScreenSizedBackgroundShowsEachTexelOnItsPixel) {
                     ++shifted;
             }
         EXPECT_EQ(shifted, 0) << "points off their texel at " << s.w << "x" << s.h;
+    }
+}
+
+// Solid meshes of six corners, as the UI sends them: a translucent rectangle (filled as one
+// rectangle on shared corners) and two triangles that only look alike (drawn as they are).
+TEST(SoftwareTarget, SolidSixCornerMeshesCoverWhatTheyShould) {
+    testing::TestWorld t;
+    std::string error;
+    auto target = SdlDraw2D::CreateOffscreen(400, 300, error);
+    ASSERT_NE(target, nullptr) << error;
+    const Color bar(1, 0, 0, 0.5f), blue(0, 0, 1, 1);
+    struct Case {
+        const char* name;
+        Vertex2D v[6];
+        std::vector<std::pair<int, int>> covered, bare;
+    };
+    const Case cases[] = {
+        {"rectangle",
+         {{{40.5f, 200.25f}, bar, {0, 1}}, {{40.5f, 60.25f}, bar, {0, 0}}, {{350.5f, 60.25f}, bar, {1, 0}},
+          {{40.5f, 200.25f}, bar, {0, 1}}, {{350.5f, 60.25f}, bar, {1, 0}}, {{350.5f, 200.25f}, bar, {1, 1}}},
+         {{42, 62}, {348, 62}, {42, 198}, {348, 198}, {200, 130}},
+         {{38, 130}, {353, 130}, {200, 58}, {200, 203}}},
+        // The second triangle starts where the first did but ends elsewhere: no quad.
+        {"two triangles",
+         {{{40, 200}, bar, {0, 1}}, {{40, 60}, bar, {0, 0}}, {{350, 60}, bar, {1, 0}},
+          {{40, 200}, bar, {0, 1}}, {{350, 60}, bar, {1, 0}}, {{350, 120}, bar, {1, 1}}},
+         {{50, 150}, {300, 70}, {340, 100}},
+         {{340, 190}, {250, 180}}},
+    };
+    const int idx[6] = {0, 1, 2, 3, 4, 5};
+    for (const Case& c : cases) {
+        target->Clear(blue);
+        target->DrawTriangles(c.v, 6, idx, 6, nullptr);
+        target->Flush();
+        for (const auto& [x, y] : c.covered) {
+            const Color p = target->PixelAt(x, y);
+            EXPECT_NEAR(p.r, 0.5f, 0.02f) << c.name << " at " << x << "," << y;
+            EXPECT_NEAR(p.b, 0.5f, 0.02f) << c.name << " at " << x << "," << y;
+        }
+        for (const auto& [x, y] : c.bare) {
+            const Color p = target->PixelAt(x, y);
+            EXPECT_NEAR(p.r, 0, 0.02f) << c.name << " at " << x << "," << y;
+            EXPECT_NEAR(p.b, 1, 0.02f) << c.name << " at " << x << "," << y;
+        }
     }
 }
 
