@@ -272,6 +272,10 @@ bool SdlDraw2D::IsCopiedAsRectangle(const Vertex2D* v, int vertexCount, const in
     const bool columnsFirst = v[0].position.x == v[1].position.x && v[1].position.y == v[2].position.y &&
                               v[2].position.x == v[3].position.x && v[3].position.y == v[0].position.y;
     if (!rowsFirst && !columnsFirst) return false;
+    // The shared diagonal must run from the top-left corner to the bottom-right one: SDL looks
+    // for those two corners in the second triangle, and a quad on the other diagonal (a sprite
+    // mirrored by its corners) is rasterised as two triangles.
+    if (!(v[0].position.x <= v[2].position.x && v[0].position.y <= v[2].position.y)) return false;
     for (int i = 0; i < 4; ++i) {
         if (!SameColor(ToSdl(v[i].color), ToSdl(v[0].color))) return false;
         if (!(v[i].uv.x >= 0 && v[i].uv.x <= 1 && v[i].uv.y >= 0 && v[i].uv.y <= 1)) return false;

@@ -22,8 +22,9 @@
 namespace engine {
 namespace {
 
-// A big quad on shared corners, upright (SDL copies it as one rectangle, uncut; mirrored too,
-// as a sprite facing left) and turned a little (cut up). The pieces of a cut triangle must not share corners: SDL pairs neighbouring
+// A big quad on shared corners: upright, also with its texture mirrored, SDL copies it as one
+// rectangle, uncut; mirrored by its corners (a sprite facing left: the shared diagonal runs
+// the other way) or turned a little, it is rasterised and so cut up. The pieces of a cut triangle must not share corners: SDL pairs neighbouring
 // triangles that share two corners into one rectangle copy, so pieces that did would be
 // dropped or misplaced.
 TEST(SoftwareTarget, AQuadOnSharedCornersIsWholeUprightAndTurned) {
@@ -36,18 +37,24 @@ TEST(SoftwareTarget, AQuadOnSharedCornersIsWholeUprightAndTurned) {
     const float x0 = 90, x1 = 990, y0 = 340, y1 = 1580;
     const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
     const Color white = Color::white();
+    enum class Mirror { None, Texture, Corners };
     struct Case {
         float degrees;
-        bool mirrored;
+        Mirror mirror;
+        bool copied;
     };
-    for (const auto [degrees, mirrored] : {Case{0, false}, Case{0, true}, Case{3, false}}) {
+    for (const auto [degrees, mirror, copied] :
+         {Case{0, Mirror::None, true}, Case{0, Mirror::Texture, true}, Case{0, Mirror::Corners, false},
+          Case{3, Mirror::None, false}}) {
         const float c = std::cos(degrees * Mathf::Deg2Rad), s = std::sin(degrees * Mathf::Deg2Rad);
         auto turned = [&](float x, float y) { return Vector2{cx + (x - cx) * c - (y - cy) * s, cy + (x - cx) * s + (y - cy) * c}; };
-        const float u0 = mirrored ? 1.0f : 0.0f, u1 = 1.0f - u0;
-        const Vertex2D v[4] = {{turned(x0, y0), white, {u0, 0}}, {turned(x1, y0), white, {u1, 0}},
-                               {turned(x1, y1), white, {u1, 1}}, {turned(x0, y1), white, {u0, 1}}};
+        const float u0 = mirror == Mirror::Texture ? 1.0f : 0.0f, u1 = 1.0f - u0;
+        const float left = mirror == Mirror::Corners ? x1 : x0, right = mirror == Mirror::Corners ? x0 : x1;
+        const Vertex2D v[4] = {{turned(left, y0), white, {u0, 0}}, {turned(right, y0), white, {u1, 0}},
+                               {turned(right, y1), white, {u1, 1}}, {turned(left, y1), white, {u0, 1}}};
         const int idx[6] = {0, 1, 2, 0, 2, 3};
-        EXPECT_EQ(SdlDraw2D::IsCopiedAsRectangle(v, 4, idx, 6), degrees == 0) << degrees << " degrees";
+        const bool mirrored = mirror != Mirror::None;
+        EXPECT_EQ(SdlDraw2D::IsCopiedAsRectangle(v, 4, idx, 6), copied) << degrees << " degrees, mirrored " << mirrored;
         target->Clear(Color(0, 0, 1, 1));
         target->DrawTriangles(v, 4, idx, 6, sprite.get());
         target->Flush();
