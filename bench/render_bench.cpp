@@ -1,6 +1,7 @@
 // Frames drawn by the software renderer. First 500 sprites at the phone's full 1080x1920
-// (the UI part of the frame is measured with the UI toolkit); then a busy frame of the
-// busiest shipped level, the whole game scene with its HUD, at 1080x1920 and 540x960.
+// (the UI part of the frame is measured with the UI toolkit); then tearing down a world of
+// sprites; then a busy frame of the busiest shipped level, the whole game scene with its
+// HUD, at 1080x1920 and 540x960.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
