@@ -276,9 +276,16 @@ bool SdlDraw2D::IsCopiedAsRectangle(const Vertex2D* v, int vertexCount, const in
     // for those two corners in the second triangle, and a quad on the other diagonal (a sprite
     // mirrored by its corners) is rasterised as two triangles.
     if (!(v[0].position.x <= v[2].position.x && v[0].position.y <= v[2].position.y)) return false;
+    // The texture lies the same way up, within its bounds: SDL draws a mirrored one as
+    // triangles. Each corner takes the left or right texture edge by its side, and the top or
+    // bottom one by its height.
+    const Vector2 lo = v[0].uv, hi = v[2].uv;
+    if (!(lo.x < hi.x && lo.y < hi.y && lo.x >= 0 && lo.y >= 0 && hi.x <= 1 && hi.y <= 1)) return false;
     for (int i = 0; i < 4; ++i) {
         if (!SameColor(ToSdl(v[i].color), ToSdl(v[0].color))) return false;
-        if (!(v[i].uv.x >= 0 && v[i].uv.x <= 1 && v[i].uv.y >= 0 && v[i].uv.y <= 1)) return false;
+        const float u = v[i].position.x == v[0].position.x ? lo.x : hi.x;
+        const float w = v[i].position.y == v[0].position.y ? lo.y : hi.y;
+        if (v[i].uv.x != u || v[i].uv.y != w) return false;
     }
     return true;
 }

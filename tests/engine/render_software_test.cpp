@@ -22,19 +22,26 @@
 namespace engine {
 namespace {
 
-// A big quad on shared corners: upright, also with its texture mirrored, SDL copies it as one
-// rectangle, uncut; mirrored by its corners (a sprite facing left: the shared diagonal runs
-// the other way) or turned a little, it is rasterised and so cut up. The pieces of a cut triangle must not share corners: SDL pairs neighbouring
-// triangles that share two corners into one rectangle copy, so pieces that did would be
-// dropped or misplaced.
-TEST(SoftwareTarget, AQuadOnSharedCornersIsWholeUprightAndTurned) {
+// A big quad on shared corners, with a texture red on its left half and green on its right.
+// Upright, SDL copies it as one rectangle and it is not cut. Mirrored (by its texture, or by
+// its corners as a sprite facing left, whose shared diagonal runs the other way) or turned a
+// little, SDL rasterises it, so it is cut up, or it would read outside its texture. The
+// pieces of a cut triangle must not share corners: SDL pairs neighbouring triangles that
+// share two corners into one rectangle copy, so pieces that did would be dropped or misplaced.
+TEST(SoftwareTarget, AQuadOnSharedCornersIsWholeUprightMirroredAndTurned) {
     testing::TestWorld t;
     std::string error;
     const int w = 1080, h = 1920;
     auto target = SdlDraw2D::CreateOffscreen(w, h, error);
     ASSERT_NE(target, nullptr) << error;
-    auto sprite = Sprite::CreateSolid(1350, 1860, Color(1, 0, 0, 1));
-    const float x0 = 90, x1 = 990, y0 = 340, y1 = 1580;
+    const int tw = 1350, th = 1860;
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, tw, th, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(pixels, nullptr);
+    SDL_Rect half{0, 0, tw / 2, th};
+    SDL_FillRect(pixels, nullptr, 0xFF00FF00u);
+    SDL_FillRect(pixels, &half, 0xFFFF0000u);
+    Sprite sprite(std::make_shared<SpriteTexture>(pixels), Rect(0, 0, tw, th));
+    const float x0 = 0, x1 = w, y0 = 0, y1 = h;  // the whole screen, as a level's background
     const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
     const Color white = Color::white();
     enum class Mirror { None, Texture, Corners };
@@ -44,7 +51,7 @@ TEST(SoftwareTarget, AQuadOnSharedCornersIsWholeUprightAndTurned) {
         bool copied;
     };
     for (const auto [degrees, mirror, copied] :
-         {Case{0, Mirror::None, true}, Case{0, Mirror::Texture, true}, Case{0, Mirror::Corners, false},
+         {Case{0, Mirror::None, true}, Case{0, Mirror::Texture, false}, Case{0, Mirror::Corners, false},
           Case{3, Mirror::None, false}}) {
         const float c = std::cos(degrees * Mathf::Deg2Rad), s = std::sin(degrees * Mathf::Deg2Rad);
         auto turned = [&](float x, float y) { return Vector2{cx + (x - cx) * c - (y - cy) * s, cy + (x - cx) * s + (y - cy) * c}; };
@@ -56,18 +63,20 @@ TEST(SoftwareTarget, AQuadOnSharedCornersIsWholeUprightAndTurned) {
         const bool mirrored = mirror != Mirror::None;
         EXPECT_EQ(SdlDraw2D::IsCopiedAsRectangle(v, 4, idx, 6), copied) << degrees << " degrees, mirrored " << mirrored;
         target->Clear(Color(0, 0, 1, 1));
-        target->DrawTriangles(v, 4, idx, 6, sprite.get());
+        target->DrawTriangles(v, 4, idx, 6, &sprite);
         target->Flush();
-        int missing = 0;
-        // Points well inside the quad however it is turned.
+        int wrong = 0;
+        // Points well inside the quad however it is turned, clear of the seam in the middle.
         for (int i = 2; i < 19; ++i)
             for (int j = 2; j < 19; ++j) {
+                if (i == 10) continue;
                 const Vector2 p = turned(x0 + (x1 - x0) * i / 20, y0 + (y1 - y0) * j / 20);
                 const Color got = target->PixelAt(static_cast<int>(p.x), static_cast<int>(p.y));
-                if (got.r < 0.98f || got.b > 0.02f) ++missing;
+                const bool red = (i < 10) != mirrored;
+                if (got.r < (red ? 0.98f : 0) || got.r > (red ? 1 : 0.02f) || got.b > 0.02f) ++wrong;
             }
-        EXPECT_EQ(missing, 0) << "of 289 points inside the quad turned by " << degrees << " degrees"
-                              << (mirrored ? ", mirrored" : "");
+        EXPECT_EQ(wrong, 0) << "of 272 points inside the quad turned by " << degrees << " degrees"
+                            << (mirrored ? ", mirrored" : "");
     }
 }
 
