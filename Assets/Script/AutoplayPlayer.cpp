@@ -52,9 +52,14 @@ constexpr const char* kStandState = "Stand";
 // A target further off his shots' line than this (degrees), aimed as far as he turns, is
 // out of his reach.
 constexpr float kOutOfReachDegrees = 2;
-// Where on an enemy's body it aims, as shares of the body's height above its middle, in the
-// order it tries them.
-constexpr float kAimHeights[] = {0.0f, 0.25f, -0.25f, 0.4f};
+// Where on an enemy's body it aims, as shares of the body's width right of its middle and of
+// its height above it, in the order it tries them: the middle, then higher (a man over
+// sandbags), to either side (one past a crate's edge), lower (one under a shelf).
+constexpr Vector2 kAimSpots[] = {{0, 0}, {0, 0.25f}, {-0.2f, 0}, {0.2f, 0}, {-0.2f, 0.25f},
+                                 {0.2f, 0.25f}, {0, -0.25f}, {0, 0.4f}};
+// Lines either side of the aim spot, this share of the body's width off it, must reach the
+// body too: a sliver of a man behind a wall eats the rounds.
+constexpr float kAimFan = 0.3f;
 
 // Signed angle from `a` to `b` in degrees, counter-clockwise positive, in (-180, 180].
 float SignedAngle(Vector3 a, Vector3 b) {
@@ -72,11 +77,12 @@ Vector3 BodyCentre(const BoxCollider2D& body) {
 // The body angle (degrees) his aim turns him to now.
 float BodyAngle(const Player& p) { return p.minRotationAngle + (p.maxRotationAngle - p.minRotationAngle) * p.GetRotation01(); }
 
-// Where it aims on an enemy: `height` of the body's height above its middle.
-Vector3 AimPoint(const Enemy& e, float height = 0) {
+// Where it aims on an enemy: `spot` as shares of the body's size off its middle.
+Vector3 AimPoint(const Enemy& e, Vector2 spot = {}) {
     if (!e.bodyCollider) return e.transform().position();
     const BoxCollider2D& body = *e.bodyCollider;
-    return body.transform().TransformPoint({body.offset().x, body.offset().y + body.size().y * height, 0});
+    const Vector2 size = body.size(), offset = body.offset();
+    return body.transform().TransformPoint({offset.x + size.x * spot.x, offset.y + size.y * spot.y, 0});
 }
 
 bool IsOut(const Enemy& e) { return !e.isDead && e.bodyCollider && e.bodyCollider->enabled() && e.IsActiveAndEnabled(); }
@@ -239,7 +245,7 @@ void AutoplayPlayer::PlayFrame(Game_Manager& manager) {
             // Nothing to hit from this shooting position: back, and the next press takes another route.
             Lift();
         } else if (target) {
-            Slide(FingerXFor(*player, *strip, AimPoint(*target, targetHeight_)));
+            Slide(FingerXFor(*player, *strip, AimPoint(*target, targetSpot_)));
         }
         switching_ = false;
         return;
@@ -260,7 +266,7 @@ void AutoplayPlayer::PlayFrame(Game_Manager& manager) {
     // Hidden from this route's shooting position: a press and a lift at once, to walk out and
     // back, which draws the next route.
     switching_ = !clear;
-    Press(strip->inputMode == AimInputMode::AbsoluteX ? FingerXFor(*player, *strip, AimPoint(*target, targetHeight_))
+    Press(strip->inputMode == AimInputMode::AbsoluteX ? FingerXFor(*player, *strip, AimPoint(*target, targetSpot_))
                                                       : pressX_);
 }
 
@@ -328,10 +334,10 @@ Enemy* AutoplayPlayer::ChooseTarget(const Player& player, bool& clear) {
     // the enemies out (or, with none out, of those coming out), one in the open before one
     // hidden, the one with the least health left (it falls soonest), then the smaller turn.
     clear = false;
-    float height = 0;
-    if (Enemy* current = target_.get(); current && IsOut(*current) && InTheOpen(player, *current, height)) {
+    Vector2 spot{};
+    if (Enemy* current = target_.get(); current && IsOut(*current) && InTheOpen(player, *current, spot)) {
         clear = true;
-        targetHeight_ = height;
+        targetSpot_ = spot;
         return current;
     }
     // The turn each needs is measured from where he aims now, standing at the shooting position.
@@ -342,7 +348,7 @@ Enemy* AutoplayPlayer::ChooseTarget(const Player& player, bool& clear) {
         aimed = Player::IsFinite(from) && Player::IsFinite(along);
     }
     Enemy* best = nullptr;
-    targetHeight_ = 0;
+    targetSpot_ = {};
     bool bestOut = false;
     float bestScore = 0;
     for (size_t i = 0; i < enemies_.size(); ++i) {
@@ -350,7 +356,7 @@ Enemy* AutoplayPlayer::ChooseTarget(const Player& player, bool& clear) {
         if (!e) continue;
         const bool out = IsOut(*e);
         if (!out && !comingOut_[i]) continue;
-        const bool open = InTheOpen(player, *e, height);
+        const bool open = InTheOpen(player, *e, spot);
         const float score = static_cast<float>(e->currentHealth) * 1000.0f +
                             (aimed ? std::abs(SignedAngle(along, AimPoint(*e) - from)) : 0);
         const bool better = !best || (out && !bestOut) ||
@@ -360,7 +366,7 @@ Enemy* AutoplayPlayer::ChooseTarget(const Player& player, bool& clear) {
             bestOut = out;
             bestScore = score;
             clear = open;
-            targetHeight_ = height;
+            targetSpot_ = spot;
         }
     }
     return best;
@@ -387,21 +393,20 @@ bool AutoplayPlayer::UnderFire(Vector3 point, float seconds, int minDamage) cons
     return false;
 }
 
-bool AutoplayPlayer::InTheOpen(const Player& player, const Enemy& target, float& height) const {
+bool AutoplayPlayer::InTheOpen(const Player& player, const Enemy& target, Vector2& spot) const {
     // A clear shot: from where his gun will be at the shooting position, turned at it, lines
-    // to a point of the body and to either side of it each meet an enemy first. A body half
-    // behind a crate eats the rounds aimed at its middle, so with the middle hidden it tries
-    // higher up (a man over sandbags), then lower (one under a shelf); `height` is the share
-    // of the body's height above its middle that was clear.
-    height = 0;
+    // to a spot on the body and to either side of it each meet an enemy first. With the
+    // middle hidden it tries the other spots; `spot` is the one that was clear.
+    spot = {};
     if (!target.bodyCollider) return false;
     const BoxCollider2D& body = *target.bodyCollider;
     const Vector2 size = body.size(), offset = body.offset();
     // A body not yet hittable is in the open when nothing stands between.
     const bool hittable = body.enabled();
-    for (const float h : kAimHeights) {
-        const Vector3 point = body.transform().TransformPoint({offset.x, offset.y + size.y * h, 0});
-        const Vector3 side = body.transform().TransformPoint({offset.x + size.x * 0.4f, offset.y + size.y * h, 0}) - point;
+    for (const Vector2 s : kAimSpots) {
+        const Vector3 point = body.transform().TransformPoint({offset.x + size.x * s.x, offset.y + size.y * s.y, 0});
+        const Vector3 side =
+            body.transform().TransformPoint({offset.x + size.x * (s.x + kAimFan), offset.y + size.y * s.y, 0}) - point;
         bool open = true;
         for (const float k : {0.0f, 1.0f, -1.0f}) {
             if (!LineReaches(player, point + side * k, hittable)) {
@@ -410,7 +415,7 @@ bool AutoplayPlayer::InTheOpen(const Player& player, const Enemy& target, float&
             }
         }
         if (open) {
-            height = h;
+            spot = s;
             return true;
         }
     }

@@ -142,9 +142,9 @@ private:
     /// True when an enemy shot of at least `minDamage` will pass within reach of `point` in
     /// the next `seconds`.
     bool UnderFire(engine::Vector3 point, float seconds, int minDamage) const;
-    /// True when shots from the shooting position reach `target` unhindered, with `height`
-    /// where on its body they do (a share of its height above the middle).
-    bool InTheOpen(const Player& player, const Enemy& target, float& height) const;
+    /// True when shots from the shooting position reach `target` unhindered, with `spot`
+    /// where on its body they do (shares of its width and height off the middle).
+    bool InTheOpen(const Player& player, const Enemy& target, engine::Vector2& spot) const;
     /// True when his shot at `aimPoint` from the shooting position meets an enemy first
     /// (`hittable`), or nothing before it (a body that cannot be hit yet).
     bool LineReaches(const Player& player, engine::Vector3 aimPoint, bool hittable) const;
@@ -180,7 +180,7 @@ private:
     std::vector<float> enemyStandDistance_;  // and its distance to where it stands to fire
     std::vector<bool> comingOut_;   // walking out to stand and fire
     engine::Ref<Enemy> target_;
-    float targetHeight_ = 0;        // where on the target's body it aims
+    engine::Vector2 targetSpot_{};  // where on the target's body it aims
     Stance stance_;                 // read once a level, when play begins
     bool stanceRead_ = false;
     Report run_;
