@@ -52,14 +52,18 @@ constexpr const char* kStandState = "Stand";
 // A target further off his shots' line than this (degrees), aimed as far as he turns, is
 // out of his reach.
 constexpr float kOutOfReachDegrees = 2;
-// Where on an enemy's body it aims, as shares of the body's width right of its middle and of
-// its height above it, in the order it tries them: the middle, then higher (a man over
-// sandbags), to either side (one past a crate's edge), lower (one under a shelf).
-constexpr Vector2 kAimSpots[] = {{0, 0}, {0, 0.25f}, {-0.2f, 0}, {0.2f, 0}, {-0.2f, 0.25f},
-                                 {0.2f, 0.25f}, {0, -0.25f}, {0, 0.4f}};
-// Lines either side of the aim spot, this share of the body's width off it, must reach the
-// body too: a sliver of a man behind a wall eats the rounds.
-constexpr float kAimFan = 0.3f;
+// Where on an enemy's body it aims, in the order it tries them: the middle, then higher (a
+// man over sandbags), to either side (one half past a crate's edge), lower (one under a
+// shelf). Each spot is shares of the body's width right of its middle and of its height above
+// it, and how far (a share of the width) lines either side of it must reach the body too: a
+// sliver of a man behind a wall eats the rounds.
+struct AimSpot {
+    float x, y, fan;
+};
+constexpr AimSpot kAimSpots[] = {{0, 0, 0.3f},         {0, 0.25f, 0.3f},      {-0.25f, 0, 0.2f},
+                                 {0.25f, 0, 0.2f},     {-0.25f, 0.25f, 0.2f}, {0.25f, 0.25f, 0.2f},
+                                 {0, -0.25f, 0.3f},    {0, 0.4f, 0.3f},       {-0.3f, 0, 0.15f},
+                                 {0.3f, 0, 0.15f}};
 
 // Signed angle from `a` to `b` in degrees, counter-clockwise positive, in (-180, 180].
 float SignedAngle(Vector3 a, Vector3 b) {
@@ -403,10 +407,10 @@ bool AutoplayPlayer::InTheOpen(const Player& player, const Enemy& target, Vector
     const Vector2 size = body.size(), offset = body.offset();
     // A body not yet hittable is in the open when nothing stands between.
     const bool hittable = body.enabled();
-    for (const Vector2 s : kAimSpots) {
+    for (const AimSpot& s : kAimSpots) {
         const Vector3 point = body.transform().TransformPoint({offset.x + size.x * s.x, offset.y + size.y * s.y, 0});
         const Vector3 side =
-            body.transform().TransformPoint({offset.x + size.x * (s.x + kAimFan), offset.y + size.y * s.y, 0}) - point;
+            body.transform().TransformPoint({offset.x + size.x * (s.x + s.fan), offset.y + size.y * s.y, 0}) - point;
         bool open = true;
         for (const float k : {0.0f, 1.0f, -1.0f}) {
             if (!LineReaches(player, point + side * k, hittable)) {
@@ -415,7 +419,7 @@ bool AutoplayPlayer::InTheOpen(const Player& player, const Enemy& target, Vector
             }
         }
         if (open) {
-            spot = s;
+            spot = {s.x, s.y};
             return true;
         }
     }
