@@ -215,14 +215,26 @@ TEST(Autoplay, ShootsOverALowWallThatHidesTheRiflemanFromItsCrouchedGun) {
     box.SetSize({3, 0.3f});
     box.SetOffset({0, 0});
 
-    // Standing at the shooting position, his shots start above the wall.
+    // Where his gun will be once he stands, read while he crouches at cover.
+    const AutoplayPlayer::Stance stance = AutoplayPlayer::ReadStance(*player);
+    ASSERT_TRUE(stance.known);
+
+    // Standing at the shooting position, his shots start above the wall, where the stance said.
     int hurt = 0;
     bool sawRaisedGun = false;
     for (int last = rifleman->currentHealth, f = 0; !bot.done() && f < 60 * 90; ++f) {
         tw.Step();
         if (player->isTouchingSlider && !player->isMoving && player->animator->IsInState("Stand")) {
             sawRaisedGun = true;
-            EXPECT_GT(player->firePoint->position().y, lowGun.y + 0.15f) << "the raised gun fires over the wall";
+            const engine::Vector3 live = player->firePoint->position();
+            EXPECT_GT(live.y, lowGun.y + 0.15f) << "the raised gun fires over the wall";
+            engine::Vector3 from, along;
+            AutoplayPlayer::StandingMuzzle(stance, player->transform().position(),
+                                           player->playerTransform->rotation().EulerZ(), from, along);
+            EXPECT_NEAR(from.x, live.x, 1e-3f);
+            EXPECT_NEAR(from.y, live.y, 1e-3f);
+            EXPECT_NEAR(along.x, player->firePoint->up().x, 1e-3f);
+            EXPECT_NEAR(along.y, player->firePoint->up().y, 1e-3f);
         }
         if (rifleman->currentHealth < last) ++hurt;
         last = rifleman->currentHealth;
