@@ -43,6 +43,8 @@ constexpr double kPlayOnPause = 1;
 // How near an enemy shot may pass the gunman's middle and still be taken for a hit (his
 // body is 0.6 wide; the rest is margin).
 constexpr float kShotReach = 0.6f;
+// ... and so may one near his head or his legs, this far above or below it.
+constexpr float kBodyReach = 0.55f;
 // Panes of glass a line of fire may pass through before it counts as blocked.
 constexpr int kPanesSeenThrough = 4;
 // A slide smaller than this (screen pixels) is not worth a move event.
@@ -389,10 +391,14 @@ bool AutoplayPlayer::UnderFire(Vector3 point, float seconds, int minDamage) cons
         const Vector3 p = t->position();
         const Vector3 v = t->up() * bullet->speed;
         const float vv = v.x * v.x + v.y * v.y;
-        const float along = vv > 0 ? ((point.x - p.x) * v.x + (point.y - p.y) * v.y) / vv : 0;
-        const float when = std::clamp(along, 0.0f, seconds);
-        const float dx = p.x + v.x * when - point.x, dy = p.y + v.y * when - point.y;
-        if (dx * dx + dy * dy < kShotReach * kShotReach) return true;
+        // His body is tall: a shot across his head or legs passes far from its middle.
+        for (const float up : {0.0f, kBodyReach, -kBodyReach}) {
+            const Vector3 q{point.x, point.y + up, point.z};
+            const float along = vv > 0 ? ((q.x - p.x) * v.x + (q.y - p.y) * v.y) / vv : 0;
+            const float when = std::clamp(along, 0.0f, seconds);
+            const float dx = p.x + v.x * when - q.x, dy = p.y + v.y * when - q.y;
+            if (dx * dx + dy * dy < kShotReach * kShotReach) return true;
+        }
     }
     return false;
 }
