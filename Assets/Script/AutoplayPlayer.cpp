@@ -65,7 +65,8 @@ struct AimSpot {
 constexpr AimSpot kAimSpots[] = {{0, 0, 0.3f},         {0, 0.25f, 0.3f},      {-0.25f, 0, 0.2f},
                                  {0.25f, 0, 0.2f},     {-0.25f, 0.25f, 0.2f}, {0.25f, 0.25f, 0.2f},
                                  {0, -0.25f, 0.3f},    {0, 0.4f, 0.3f},       {-0.3f, 0, 0.15f},
-                                 {0.3f, 0, 0.15f}};
+                                 {0.3f, 0, 0.15f},     {-0.3f, 0.25f, 0.15f}, {0.3f, 0.25f, 0.15f},
+                                 {-0.35f, 0, 0.1f},    {0.35f, 0, 0.1f}};
 
 // Signed angle from `a` to `b` in degrees, counter-clockwise positive, in (-180, 180].
 float SignedAngle(Vector3 a, Vector3 b) {
