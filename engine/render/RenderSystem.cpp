@@ -108,11 +108,31 @@ void RenderSystem::AddCamera(Camera* c) { cameras_.push_back(c); }
 void RenderSystem::RemoveCamera(Camera* c) { std::erase(cameras_, c); }
 
 uint64_t RenderSystem::AddRenderer(Renderer* r) {
+    r->renderSlot_ = renderers_.size();
     renderers_.push_back(r);
     return nextRendererSequence_++;
 }
 
-void RenderSystem::RemoveRenderer(Renderer* r) { std::erase(renderers_, r); }
+void RenderSystem::RemoveRenderer(Renderer* r) {
+    // Tearing down a level removes thousands of renderers: each one only empties its place.
+    const size_t slot = r->renderSlot_;
+    if (slot >= renderers_.size() || renderers_[slot] != r) return;
+    renderers_[slot] = nullptr;
+    ++emptyRendererSlots_;
+    if (emptyRendererSlots_ * 2 > renderers_.size() && walkingRenderers_ == 0) CloseUpRenderers();
+}
+
+void RenderSystem::CloseUpRenderers() {
+    // The ones left keep their creation order; each learns its new place.
+    size_t to = 0;
+    for (Renderer* r : renderers_) {
+        if (!r) continue;
+        r->renderSlot_ = to;
+        renderers_[to++] = r;
+    }
+    renderers_.resize(to);
+    emptyRendererSlots_ = 0;
+}
 
 std::vector<Camera*> RenderSystem::ActiveCameras() const {
     std::vector<Camera*> out;
@@ -190,7 +210,7 @@ void RenderSystem::DrawCamera(Camera& cam, bool first) {
     entries.reserve(renderers_.size());
     const uint32_t mask = static_cast<uint32_t>(cam.cullingMask);
     for (Renderer* r : renderers_) {
-        if (!r->IsActiveAndEnabled()) continue;
+        if (!r || !r->IsActiveAndEnabled()) continue;
         if (!(mask & (1u << (static_cast<unsigned>(r->object().layer()) & 31u)))) continue;
         entries.push_back({SortingLayerIndex(r->sortingLayerName), r->sortingOrder, r->transform().position().z,
                            r->sequence(), r});
@@ -232,10 +252,19 @@ void RenderSystem::DrawGizmos(SdlDraw2D& d, const std::vector<Camera*>& cams) {
 }
 
 void RenderSystem::Render() {
+    // Renderers that leave while the step walks the list (OnBeforeCull, a pass) leave their
+    // places empty until it is done, so the walk's indices hold.
+    struct Walk {
+        RenderSystem& rs;
+        explicit Walk(RenderSystem& s) : rs(s) { ++rs.walkingRenderers_; }
+        ~Walk() {
+            if (--rs.walkingRenderers_ == 0 && rs.emptyRendererSlots_ * 2 > rs.renderers_.size()) rs.CloseUpRenderers();
+        }
+    } walk(*this);
     const long long frameIndex = world().time().frameCount - 1;
     if (drawMode_ == DrawMode::WhenCaptured && !window_ && !ShotDue(frameIndex)) {
         for (size_t i = 0; i < renderers_.size(); ++i)
-            if (renderers_[i]->IsActiveAndEnabled()) renderers_[i]->BeforeRender();
+            if (renderers_[i] && renderers_[i]->IsActiveAndEnabled()) renderers_[i]->BeforeRender();
         CollectActiveCameras(frameCameras_);
         for (Camera* cam : frameCameras_) CallBeforeCull(*cam);
         lastFrameDrawn_ = false;
@@ -254,7 +283,7 @@ void RenderSystem::Render() {
     if (cams.empty()) d.Clear(Color::black());
 
     for (size_t i = 0; i < renderers_.size(); ++i)
-        if (renderers_[i]->IsActiveAndEnabled()) renderers_[i]->BeforeRender();
+        if (renderers_[i] && renderers_[i]->IsActiveAndEnabled()) renderers_[i]->BeforeRender();
 
     for (size_t i = 0; i < cams.size(); ++i) DrawCamera(*cams[i], i == 0);
     d.SetClip({});
