@@ -237,6 +237,28 @@ TEST(GameScene, ItsPanelsStayOnScreensFromSquatToTall) {
     }
 }
 
+TEST(GameScene, ItsTopBarStaysInThePictureFromSquatToTall) {
+    // On a 3:4 tablet the coin and the pause button used to hang out of the 9:16 picture into
+    // the black bars; the level's canvases now keep a phone's layout inside the picture there.
+    for (const auto& [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}, std::pair{1080, 1920}, std::pair{1080, 2340}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        TestWorld tw;
+        SaveRun(0);
+        Open(tw, "Game_Scene", w, h);
+        tw.Step(5);
+        const Camera* cam = tw->FindFirstObjectByType<Camera>();
+        ASSERT_NE(cam, nullptr);
+        const float left = cam->rect.x * static_cast<float>(w) - 0.5f;
+        const float right = (cam->rect.x + cam->rect.width) * static_cast<float>(w) + 0.5f;
+        for (const char* part : {"GoldIcon", "GoldText", "TargetIcon", "PauseButton"}) {
+            const Box b = ScreenBox(Found(tw, std::string("MainCanvas/SafeArea/TopBar/") + part));
+            EXPECT_GE(b.left, left) << part;
+            EXPECT_LE(b.right, right) << part;
+            EXPECT_LE(b.top, static_cast<float>(h) + 0.5f) << part;
+        }
+    }
+}
+
 TEST(MainScene, ItsPanelsStayInThePictureFromSquatToTall) {
     // On a 3:4 tablet the menu used to lay itself out for a screen shorter than a phone's:
     // the shops' "Swipe for more" fell off the bottom and the gold coin and the sound button
