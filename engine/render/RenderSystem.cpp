@@ -108,7 +108,9 @@ void RenderSystem::AddCamera(Camera* c) { cameras_.push_back(c); }
 void RenderSystem::RemoveCamera(Camera* c) { std::erase(cameras_, c); }
 
 uint64_t RenderSystem::AddRenderer(Renderer* r) {
-    renderers_.push_back(r);
+    // A template's renderers never draw (a template is never active), so they stay off the
+    // list every frame walks: a scene that holds many templates costs nothing per frame.
+    if (!r->object().IsTemplate()) renderers_.push_back(r);
     return nextRendererSequence_++;
 }
 
