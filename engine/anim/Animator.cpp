@@ -306,6 +306,7 @@ void Animator::ApplyPose() {
             track.fieldInfo->type->Load(track.values[static_cast<size_t>(key)],
                                         track.fieldInfo->Address(SubobjectOf(*c, *track.fieldOwner)), ctx);
             for (const auto& e : ctx.errors) Log::Error("Animator: " + e, this);
+            c->OnFieldsWritten();
             break;
         }
         }
