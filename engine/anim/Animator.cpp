@@ -1,6 +1,8 @@
 #include "engine/anim/Animator.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/Log.h"
@@ -22,6 +24,13 @@ const char* TypeWord(AnimatorParameterType t) {
     return "?";
 }
 constexpr double kSlack = 1e-6;
+
+// Bit for bit the same (so -0 and 0 differ, as they would downstream).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 }  // namespace
 
 void Animator::Describe(Reflect<Animator>& r) {
@@ -68,6 +77,7 @@ void Animator::EnsureBound() {
     targets_.clear();
     targetsLooked_.clear();
     appliedKey_.clear();
+    appliedTurn_.clear();
     ++generation_;
 }
 
@@ -218,6 +228,7 @@ void Animator::Enter(int state) {
     targets_.assign(tracks, Ref<Transform>());
     targetsLooked_.assign(tracks, false);
     appliedKey_.assign(tracks, -1);
+    appliedTurn_.assign(tracks, AppliedTurn{});
     const uint64_t gen = generation_;
     ApplyPose();
     if (gen != generation_ || needsReset_ || !IsActiveAndEnabled()) return;
@@ -276,12 +287,30 @@ void Animator::ApplyPose() {
         const ClipTrack& track = clip->tracks[i];
         Transform* target = Target(i);
         if (!target) continue;
+        // A pose the target already holds is not written again: writing it would change
+        // nothing but tell physics of a move (most keys hold a part still for a whole state).
         switch (track.property) {
-        case ClipProperty::Position: target->SetLocalPosition(AnimationClip::SampleVector(track, t)); break;
-        case ClipProperty::Rotation:
-            target->SetLocalRotation(Quaternion::FromZAngle(AnimationClip::SampleVector(track, t).x));
+        case ClipProperty::Position: {
+            const Vector3 p = AnimationClip::SampleVector(track, t);
+            // A plain transform only: a subclass may turn a set position into more.
+            if (&target->Type() == &Transform::StaticType() && SameBits(target->localPosition(), p)) break;
+            target->SetLocalPosition(p);
             break;
-        case ClipProperty::Scale: target->SetLocalScale(AnimationClip::SampleVector(track, t)); break;
+        }
+        case ClipProperty::Rotation: {
+            const float angle = AnimationClip::SampleVector(track, t).x;
+            AppliedTurn& last = appliedTurn_[i];
+            if (last.valid && SameBits(last.angle, angle) && SameBits(target->localRotation(), last.rotation)) break;
+            target->SetLocalRotation(Quaternion::FromZAngle(angle));
+            last = {angle, target->localRotation(), true};
+            break;
+        }
+        case ClipProperty::Scale: {
+            const Vector3 s = AnimationClip::SampleVector(track, t);
+            if (SameBits(target->localScale(), s)) break;
+            target->SetLocalScale(s);
+            break;
+        }
         case ClipProperty::Active: {
             const bool on = track.flags[track.KeyAt(t)];
             if (target->object().activeSelf() != on) target->object().SetActive(on);

@@ -112,6 +112,14 @@ private:
     std::vector<Ref<Transform>> targets_;      // per track of the current clip
     std::vector<bool> targetsLooked_;
     std::vector<long long> appliedKey_;        // per field track: key last written, -1 none
+    // Per rotation track: the angle last sampled and the rotation it gave, so a pose held
+    // still costs no trigonometry and moves nothing (valid once written).
+    struct AppliedTurn {
+        float angle = 0;
+        Quaternion rotation;
+        bool valid = false;
+    };
+    std::vector<AppliedTurn> appliedTurn_;
     std::set<std::string, std::less<>> warned_;
 };
 
