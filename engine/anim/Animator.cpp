@@ -241,23 +241,41 @@ void Animator::FireEvents(double from, double to) {
     const AnimatorState& state = ctrl->states[static_cast<size_t>(state_)];
     const std::shared_ptr<const AnimationClip> clip = state.clip;
     if (!clip || clip->events.empty()) return;
-    const std::string stateName = state.name;
+    const std::string& stateName = state.name;  // ctrl holds it
     const uint64_t gen = generation_;
     bool stop = false;
     clip->ForEachEventBetween(from, to, [&](const ClipEvent& e) {
         if (stop) return;
-        // The receivers are taken before the call: a method may add components.
-        std::vector<Behaviour*> receivers;
+        // The receivers are taken before the call: a method may add components. Most
+        // objects have a few; only a crowded one takes the heap.
+        constexpr size_t kInline = 16;
+        Behaviour* inlineReceivers[kInline];
+        std::vector<Behaviour*> moreReceivers;
+        size_t count = 0;
         for (const auto& c : object().components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) receivers.push_back(b);
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                if (count < kInline) inlineReceivers[count] = b;
+                else moreReceivers.push_back(b);
+                ++count;
+            }
         bool heard = false;
-        for (Behaviour* b : receivers) heard |= CallMethod(*b, e.method);
-        if (!heard && warned_.insert("event#" + e.method).second)
+        for (size_t k = 0; k < count; ++k)
+            heard |= CallMethod(k < kInline ? *inlineReceivers[k] : *moreReceivers[k - kInline], e.method);
+        if (!heard && FirstWarning("event#", e.method))
             Log::Warning("Animation event \"" + e.method + "\" of state \"" + stateName +
                              "\" has no receiver: no behaviour on this object has that method",
                          this);
         if (gen != generation_ || needsReset_ || !IsActiveAndEnabled()) stop = true;
     });
+}
+
+bool Animator::FirstWarning(std::string_view kind, std::string_view name) {
+    // The key is built in kept storage: a warning already given costs no allocation.
+    warnKey_.assign(kind);
+    warnKey_ += name;
+    if (warned_.contains(warnKey_)) return false;
+    warned_.insert(warnKey_);
+    return true;
 }
 
 // ---- posing --------------------------------------------------------------------------------
@@ -328,13 +346,20 @@ void Animator::ApplyPose() {
                                  this);
                 break;
             }
-            LoadContext ctx;
-            ctx.file = bound_->assetPath();
-            ctx.objectPath = target->object().Path();
-            ctx.field = track.component + "." + track.field;
-            track.fieldInfo->type->Load(track.values[static_cast<size_t>(key)],
-                                        track.fieldInfo->Address(SubobjectOf(*c, *track.fieldOwner)), ctx);
-            for (const auto& e : ctx.errors) Log::Error("Animator: " + e, this);
+            // The file, object and field are named only when the value is refused: the
+            // load is tried bare first (a sprite key every few frames must not build paths).
+            void* address = track.fieldInfo->Address(SubobjectOf(*c, *track.fieldOwner));
+            const Json& value = track.values[static_cast<size_t>(key)];
+            LoadContext bare;
+            track.fieldInfo->type->Load(value, address, bare);
+            if (!bare.errors.empty()) {
+                LoadContext ctx;
+                ctx.file = bound_->assetPath();
+                ctx.objectPath = target->object().Path();
+                ctx.field = track.component + "." + track.field;
+                track.fieldInfo->type->Load(value, address, ctx);
+                for (const auto& e : ctx.errors) Log::Error("Animator: " + e, this);
+            }
             c->OnFieldsWritten();
             break;
         }

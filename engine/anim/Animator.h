@@ -101,6 +101,8 @@ private:
     bool ConditionsHold(const AnimatorTransition& t) const;
     void ApplyPose();
     Transform* Target(size_t track);
+    /// True the first time `kind` + `name` is warned about on this animator.
+    bool FirstWarning(std::string_view kind, std::string_view name);
 
     std::shared_ptr<AnimatorController> bound_;  // the controller the state below belongs to
     bool needsReset_ = true;
@@ -121,6 +123,7 @@ private:
     };
     std::vector<AppliedTurn> appliedTurn_;
     std::set<std::string, std::less<>> warned_;
+    std::string warnKey_;  // FirstWarning's key, kept for its storage
 };
 
 }  // namespace engine
