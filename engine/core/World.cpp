@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <chrono>
 #include <cmath>
@@ -9,6 +10,11 @@
 #include "engine/core/TypeInfo.h"
 
 namespace engine {
+
+size_t detail::NextSystemSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1);
+}
 
 namespace {
 World* g_current = nullptr;
