@@ -110,11 +110,17 @@ void RenderSystem::RemoveCamera(Camera* c) { std::erase(cameras_, c); }
 uint64_t RenderSystem::AddRenderer(Renderer* r) {
     // A template's renderers never draw (a template is never active), so they stay off the
     // list every frame walks: a scene that holds many templates costs nothing per frame.
-    if (!r->object().IsTemplate()) renderers_.push_back(r);
+    if (!r->object().IsTemplate()) {
+        renderers_.push_back(r);
+        if (r->HasBeforeRender()) beforeRenderers_.push_back(r);
+    }
     return nextRendererSequence_++;
 }
 
-void RenderSystem::RemoveRenderer(Renderer* r) { std::erase(renderers_, r); }
+void RenderSystem::RemoveRenderer(Renderer* r) {
+    std::erase(renderers_, r);
+    std::erase(beforeRenderers_, r);
+}
 
 std::vector<Camera*> RenderSystem::ActiveCameras() const {
     std::vector<Camera*> out;
@@ -236,8 +242,8 @@ void RenderSystem::DrawGizmos(SdlDraw2D& d, const std::vector<Camera*>& cams) {
 void RenderSystem::Render() {
     const long long frameIndex = world().time().frameCount - 1;
     if (drawMode_ == DrawMode::WhenCaptured && !window_ && !ShotDue(frameIndex)) {
-        for (size_t i = 0; i < renderers_.size(); ++i)
-            if (renderers_[i]->IsActiveAndEnabled()) renderers_[i]->BeforeRender();
+        for (size_t i = 0; i < beforeRenderers_.size(); ++i)
+            if (beforeRenderers_[i]->IsActiveAndEnabled()) beforeRenderers_[i]->BeforeRender();
         CollectActiveCameras(frameCameras_);
         for (Camera* cam : frameCameras_) CallBeforeCull(*cam);
         lastFrameDrawn_ = false;
@@ -255,8 +261,8 @@ void RenderSystem::Render() {
     // No camera: the screen shows black, not last frame's leftovers.
     if (cams.empty()) d.Clear(Color::black());
 
-    for (size_t i = 0; i < renderers_.size(); ++i)
-        if (renderers_[i]->IsActiveAndEnabled()) renderers_[i]->BeforeRender();
+    for (size_t i = 0; i < beforeRenderers_.size(); ++i)
+        if (beforeRenderers_[i]->IsActiveAndEnabled()) beforeRenderers_[i]->BeforeRender();
 
     for (size_t i = 0; i < cams.size(); ++i) DrawCamera(*cams[i], i == 0);
     d.SetClip({});

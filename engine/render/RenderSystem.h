@@ -164,7 +164,8 @@ private:
     bool windowed_ = false;
     std::vector<Camera*> cameras_;
     std::vector<Camera*> frameCameras_;  // this frame's active cameras, kept between frames
-    std::vector<Renderer*> renderers_;
+    std::vector<Renderer*> renderers_;        // live renderers (templates' never draw)
+    std::vector<Renderer*> beforeRenderers_;  // those of them with a BeforeRender (trails)
     uint64_t nextRendererSequence_ = 1;
     std::vector<Pass> passes_;
     int nextPassHandle_ = 1;
