@@ -2,7 +2,8 @@
 // engine goes, from the game scene's first frame through the intro and the fight until the clear
 // view has paid the reward (or the level is lost). Reports simulated seconds per real second
 // (frames × 1/60 s over wall time), heap allocations per frame in steady play (from the fight's
-// first seconds until the level is over) and the share of runs cleared.
+// first seconds until the level is over), the same over the quiet frames of steady play (those
+// that make and destroy no object; a positional sound makes one) and the share of runs cleared.
 //   AutoplayLevel: the test level (Level_Test in the loader's place of level 0) from a new save,
 //     tutorial included; a new seed each run.
 //   AutoplayLevelBusiest: the busiest shipped level, Level_40 (ten enemies, three or four of them
@@ -139,8 +140,8 @@ struct LevelRun {
 // Plays whole levels, one run per iteration: `busiest` picks the level and its save (above).
 void PlayLevels(benchmark::State& state, bool busiest) {
     Log::SetEchoToStderr(false);
-    int64_t frames = 0, steadyFrames = 0;
-    size_t steadyAllocs = 0;
+    int64_t frames = 0, steadyFrames = 0, quietFrames = 0;
+    size_t steadyAllocs = 0, quietAllocs = 0;
     int cleared = 0, runs = 0;
     int64_t reportedFrames = 0;
     uint64_t seed = 1;
@@ -164,9 +165,16 @@ void PlayLevels(benchmark::State& state, bool busiest) {
             if (fighting && !steady) mark = bench::AllocationCount();
             if (!fighting && steady) steadyAllocs += bench::AllocationCount() - mark;
             steady = fighting;
+            const size_t objectsBefore = run->world->ObjectCount();
+            const size_t allocsBefore = bench::AllocationCount();
             run->world->Frame();
             ++f;
             if (steady) ++steadyFrames;
+            // A quiet frame makes and destroys no object (a positional sound makes one).
+            if (steady && run->world->ObjectCount() == objectsBefore) {
+                ++quietFrames;
+                quietAllocs += bench::AllocationCount() - allocsBefore;
+            }
         }
         if (steady) steadyAllocs += bench::AllocationCount() - mark;
         frames += f;
@@ -185,6 +193,10 @@ void PlayLevels(benchmark::State& state, bool busiest) {
     // The frames the player's report gives (until won or lost; the clear view comes after).
     state.counters["won_at"] = static_cast<double>(reportedFrames) / std::max(runs, 1);
     state.counters["allocs/frame"] = steadyFrames ? static_cast<double>(steadyAllocs) / static_cast<double>(steadyFrames) : 0;
+    // The same over the steady frames that made and destroyed no object: what the engine's
+    // own frame costs the heap (objects themselves live on it).
+    state.counters["allocs/quiet_frame"] = quietFrames ? static_cast<double>(quietAllocs) / static_cast<double>(quietFrames) : 0;
+    state.counters["quiet_share"] = steadyFrames ? static_cast<double>(quietFrames) / static_cast<double>(steadyFrames) : 0;
     state.counters["cleared"] = static_cast<double>(cleared) / std::max(runs, 1);
 }
 

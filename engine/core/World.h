@@ -98,6 +98,8 @@ public:
     SceneObject* FindWithTag(std::string_view tag) const;
     /// Every active object with the tag.
     std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
+    /// The same into `out` (cleared first), whose storage a caller may keep from call to call.
+    void FindObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
     /// Active object by root name or path "Root/Child"; null when absent.
     SceneObject* Find(std::string_view nameOrPath) const;
 
