@@ -1,6 +1,28 @@
-// One rendered frame of a busy level in the software renderer at the phone's full
-// 1080x1920: 500 sprites (the UI part of the frame is measured with the UI toolkit).
+// Frames drawn by the software renderer. First 500 sprites at the phone's full 1080x1920
+// (the UI part of the frame is measured with the UI toolkit); then tearing down a world of
+// sprites; then a busy frame of the busiest shipped level, the whole game scene with its
+// HUD, at 1080x1920 and 540x960.
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "AutoplayPlayer.h"
+#include "Game_Manager.h"
+#include "SaveManager.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Storage.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/scene/Asset.h"
+#include "engine/scene/ContentLibrary.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Graphic.h"
 
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -60,5 +82,155 @@ void BM_Frame500UprightSprites1080x1920(benchmark::State& state) {
     state.counters["draw_calls"] = scene.world.System<RenderSystem>().target().geometryCalls();
 }
 BENCHMARK(BM_Frame500UprightSprites1080x1920)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// Tearing down a world of N sprites (a level with its pools, then the scene going): each
+// renderer leaves the render system's list as its object goes, which must stay constant
+// time for the whole teardown to grow with N, not N squared.
+void BM_TearDownSprites(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    auto sprite = Sprite::CreateSolid(32, 32, Color::white());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<World>();
+        for (int i = 0; i < count; ++i) world->CreateObject("S").AddComponent<SpriteRenderer>().sprite = sprite;
+        state.ResumeTiming();
+        world.reset();
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_TearDownSprites)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// ---- a busy frame of the busiest shipped level ------------------------------------------
+//
+// Level 40 (index 39: ten enemies, two attacking at once, the toughest, two squad members,
+// two panes) in the game scene, played by the autoplay player with seed 1 and no drawing for
+// kBusyFrame frames: by then enemies are out and firing, shots fly, muzzle flashes and hit
+// sparks show, a pane is broken and the HUD counts. Then, at the screen size of the argument:
+//   BusyFrameDrawOnly:  the render step alone (RenderSystem::Render) on that frozen frame:
+//                       world sprites, lines, trails, the HUD canvas, the overlay.
+//   BusyFrameWhole:     whole frames (World::Frame: simulation and drawing) for the next
+//                       kWholeFrames frames of play; time per frame.
+//   BusyFrameNoDraw:    the same frames without drawing, so the draw share is the difference.
+// With PEEKSHOT_BENCH_SHOT_DIR set, the frozen frame is also written there as a PNG.
+namespace busy {
+
+namespace fs = std::filesystem;
+
+constexpr int kBusiestLevel = 39;
+constexpr int kBusyFrame = 600;
+constexpr int kWholeFrames = 60;
+
+class BusyLevel {
+public:
+    BusyLevel(int width, int height) {
+        std::random_device rd;
+        std::error_code ec;
+        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        dataDir_ = base / ("peekshot-busy-bench-" + std::to_string(rd()));
+        fs::create_directories(dataDir_);
+        world_ = std::make_unique<World>();
+        World& w = *world_;
+        w.SetFixedFrameTime(1.0f / 60.0f);
+        w.System<Storage>().SetDataDir(dataDir_.string());
+        const std::string shipped = std::string(PEEKSHOT_SOURCE_DIR) + "/Assets";
+        w.System<AssetStore>().SetRoot(shipped);
+        w.System<AssetStore>().SetShippedRoot(shipped);
+        ContentLibrary::UseContentScenes(w);
+        w.random().Seed(1);
+        w.System<AudioSystem>().UseRecordingBackend(true);
+        w.System<RenderSystem>().SetScreenSize(width, height);
+        w.System<RenderSystem>().SetDrawMode(RenderSystem::DrawMode::WhenCaptured);
+        SaveData save;
+        save.lastSelectedLevelId = kBusiestLevel;
+        SaveManager::Save(save);
+        if (!w.System<SceneManager>().LoadNow(w, "Game_Scene")) return;
+        AutoplayPlayer& bot = w.System<AutoplayPlayer>();
+        for (int f = 0; f < kBusyFrame && !bot.done(); ++f) w.Frame();
+        ok_ = !bot.done() && Game_Manager::Instance() && Game_Manager::Instance()->CurrentState() == GameState::Playing;
+    }
+    ~BusyLevel() {
+        world_.reset();
+        std::error_code ec;
+        fs::remove_all(dataDir_, ec);
+    }
+    bool ok() const { return ok_; }
+    World& world() { return *world_; }
+    RenderSystem& render() { return world_->System<RenderSystem>(); }
+
+private:
+    fs::path dataDir_;
+    std::unique_ptr<World> world_;
+    bool ok_ = false;
+};
+
+// What the frame holds: the world's renderers by kind and the UI's graphics, drawn ones only.
+void CountDrawn(World& w, benchmark::State& state) {
+    int sprites = 0, lines = 0, trails = 0, ui = 0;
+    for (Renderer* r : w.FindObjectsByType<Renderer>()) {
+        if (!r->IsActiveAndEnabled()) continue;
+        sprites += dynamic_cast<SpriteRenderer*>(r) != nullptr;
+        lines += dynamic_cast<LineRenderer*>(r) != nullptr;
+        trails += dynamic_cast<TrailRenderer*>(r) != nullptr;
+    }
+    for (Graphic* g : w.FindObjectsByType<Graphic>()) ui += g->IsActiveAndEnabled();
+    state.counters["sprites"] = sprites;
+    state.counters["lines"] = lines;
+    state.counters["trails"] = trails;
+    state.counters["ui_graphics"] = ui;
+}
+
+void BM_BusyFrameDrawOnly(benchmark::State& state) {
+    Log::SetEchoToStderr(false);
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    BusyLevel level(width, height);
+    if (!level.ok()) {
+        state.SkipWithError("level 40 did not load, or its fight was over before the busy frame");
+        return;
+    }
+    RenderSystem& rs = level.render();
+    rs.SetDrawMode(RenderSystem::DrawMode::EveryFrame);
+    rs.Render();  // textures and text images uploaded once, as in play
+    for (auto _ : state) rs.Render();
+    state.counters["draw_calls"] = rs.target().geometryCalls();
+    CountDrawn(level.world(), state);
+    if (const char* dir = std::getenv("PEEKSHOT_BENCH_SHOT_DIR"))
+        rs.CaptureScreenshot(std::string(dir) + "/busy_frame_" + std::to_string(width) + "x" + std::to_string(height) + ".png", 1.0f);
+}
+BENCHMARK(BM_BusyFrameDrawOnly)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond);
+
+void BusyFrames(benchmark::State& state, bool draw) {
+    Log::SetEchoToStderr(false);
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    int64_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto level = std::make_unique<BusyLevel>(width, height);
+        if (!level->ok()) {
+            state.SkipWithError("level 40 did not load, or its fight was over before the busy frame");
+            break;
+        }
+        if (draw) {
+            level->render().SetDrawMode(RenderSystem::DrawMode::EveryFrame);
+            level->render().Render();  // uploads outside the timing
+        }
+        state.ResumeTiming();
+        for (int f = 0; f < kWholeFrames; ++f) level->world().Frame();
+        frames += kWholeFrames;
+        state.PauseTiming();
+        level.reset();
+        state.ResumeTiming();
+    }
+    // Seconds per frame of the timed frames ("17m" is 17 ms).
+    state.counters["s/frame"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_BusyFrameWhole(benchmark::State& state) { BusyFrames(state, true); }
+BENCHMARK(BM_BusyFrameWhole)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_BusyFrameNoDraw(benchmark::State& state) { BusyFrames(state, false); }
+BENCHMARK(BM_BusyFrameNoDraw)->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace busy
 
 }  // namespace

@@ -15,6 +15,9 @@
 #include "SaveManager.h"
 #include "Slider_Touch.h"
 #include "TutorialGate.h"
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/World.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider2D.h"
@@ -40,10 +43,30 @@ constexpr double kPlayOnPause = 1;
 // How near an enemy shot may pass the gunman's middle and still be taken for a hit (his
 // body is 0.6 wide; the rest is margin).
 constexpr float kShotReach = 0.6f;
+// ... and so may one near his head or his legs, this far above or below it.
+constexpr float kBodyReach = 0.55f;
 // Panes of glass a line of fire may pass through before it counts as blocked.
 constexpr int kPanesSeenThrough = 4;
 // A slide smaller than this (screen pixels) is not worth a move event.
 constexpr float kSlideStep = 0.25f;
+// The state of the gunman's animator he fires from, standing.
+constexpr const char* kStandState = "Stand";
+// A target further off his shots' line than this (degrees), aimed as far as he turns, is
+// out of his reach.
+constexpr float kOutOfReachDegrees = 2;
+// Where on an enemy's body it aims, in the order it tries them: the middle, then higher (a
+// man over sandbags), to either side (one half past a crate's edge), lower (one under a
+// shelf). Each spot is shares of the body's width right of its middle and of its height above
+// it, and how far (a share of the width) lines either side of it must reach the body too: a
+// sliver of a man behind a wall eats the rounds.
+struct AimSpot {
+    float x, y, fan;
+};
+constexpr AimSpot kAimSpots[] = {{0, 0, 0.3f},         {0, 0.25f, 0.3f},      {-0.25f, 0, 0.2f},
+                                 {0.25f, 0, 0.2f},     {-0.25f, 0.25f, 0.2f}, {0.25f, 0.25f, 0.2f},
+                                 {0, -0.25f, 0.3f},    {0, 0.4f, 0.3f},       {-0.3f, 0, 0.15f},
+                                 {0.3f, 0, 0.15f},     {-0.3f, 0.25f, 0.15f}, {0.3f, 0.25f, 0.15f},
+                                 {-0.35f, 0, 0.1f},    {0.35f, 0, 0.1f}};
 
 // Signed angle from `a` to `b` in degrees, counter-clockwise positive, in (-180, 180].
 float SignedAngle(Vector3 a, Vector3 b) {
@@ -58,7 +81,16 @@ Vector3 BodyCentre(const BoxCollider2D& body) {
     return body.transform().TransformPoint({o.x, o.y, 0});
 }
 
-Vector3 AimPoint(const Enemy& e) { return e.bodyCollider ? BodyCentre(*e.bodyCollider) : e.transform().position(); }
+// The body angle (degrees) his aim turns him to now.
+float BodyAngle(const Player& p) { return p.minRotationAngle + (p.maxRotationAngle - p.minRotationAngle) * p.GetRotation01(); }
+
+// Where it aims on an enemy: `spot` as shares of the body's size off its middle.
+Vector3 AimPoint(const Enemy& e, Vector2 spot = {}) {
+    if (!e.bodyCollider) return e.transform().position();
+    const BoxCollider2D& body = *e.bodyCollider;
+    const Vector2 size = body.size(), offset = body.offset();
+    return body.transform().TransformPoint({offset.x + size.x * spot.x, offset.y + size.y * spot.y, 0});
+}
 
 bool IsOut(const Enemy& e) { return !e.isDead && e.bodyCollider && e.bodyCollider->enabled() && e.IsActiveAndEnabled(); }
 }  // namespace
@@ -108,6 +140,8 @@ void AutoplayPlayer::StartLevel(Game_Manager& manager) {
     enemyStandDistance_.clear();
     comingOut_.clear();
     target_ = {};
+    stance_ = {};
+    stanceRead_ = false;
     lastAmmo_ = 0;
     lastHealth_ = 0;
     lastTargetTime_ = 0;
@@ -181,6 +215,12 @@ void AutoplayPlayer::PlayFrame(Game_Manager& manager) {
         return;
     }
 
+    // Where his gun will be when he stands up, once his weapon and its animations are on him.
+    if (!stanceRead_) {
+        stance_ = ReadStance(*player);
+        stanceRead_ = true;
+    }
+
     const double now = time.time;
     WatchEnemies();
     bool clear = false;
@@ -212,7 +252,7 @@ void AutoplayPlayer::PlayFrame(Game_Manager& manager) {
             // Nothing to hit from this shooting position: back, and the next press takes another route.
             Lift();
         } else if (target) {
-            Slide(FingerXFor(*player, *strip, AimPoint(*target)));
+            Slide(FingerXFor(*player, *strip, AimPoint(*target, targetSpot_)));
         }
         switching_ = false;
         return;
@@ -233,7 +273,7 @@ void AutoplayPlayer::PlayFrame(Game_Manager& manager) {
     // Hidden from this route's shooting position: a press and a lift at once, to walk out and
     // back, which draws the next route.
     switching_ = !clear;
-    Press(strip->inputMode == AimInputMode::AbsoluteX ? FingerXFor(*player, *strip, AimPoint(*target))
+    Press(strip->inputMode == AimInputMode::AbsoluteX ? FingerXFor(*player, *strip, AimPoint(*target, targetSpot_))
                                                       : pressX_);
 }
 
@@ -301,13 +341,21 @@ Enemy* AutoplayPlayer::ChooseTarget(const Player& player, bool& clear) {
     // the enemies out (or, with none out, of those coming out), one in the open before one
     // hidden, the one with the least health left (it falls soonest), then the smaller turn.
     clear = false;
-    if (Enemy* current = target_.get(); current && IsOut(*current) && InTheOpen(player, *current)) {
+    Vector2 spot{};
+    if (Enemy* current = target_.get(); current && IsOut(*current) && InTheOpen(player, *current, spot)) {
         clear = true;
+        targetSpot_ = spot;
         return current;
     }
+    // The turn each needs is measured from where he aims now, standing at the shooting position.
     Vector3 from, along;
-    const bool aimed = Muzzle(player, from, along, true);
+    bool aimed = false;
+    if (stance_.known) {
+        StandingMuzzle(stance_, ShootingSpot(player), BodyAngle(player), from, along);
+        aimed = Player::IsFinite(from) && Player::IsFinite(along);
+    }
     Enemy* best = nullptr;
+    targetSpot_ = {};
     bool bestOut = false;
     float bestScore = 0;
     for (size_t i = 0; i < enemies_.size(); ++i) {
@@ -315,7 +363,7 @@ Enemy* AutoplayPlayer::ChooseTarget(const Player& player, bool& clear) {
         if (!e) continue;
         const bool out = IsOut(*e);
         if (!out && !comingOut_[i]) continue;
-        const bool open = InTheOpen(player, *e);
+        const bool open = InTheOpen(player, *e, spot);
         const float score = static_cast<float>(e->currentHealth) * 1000.0f +
                             (aimed ? std::abs(SignedAngle(along, AimPoint(*e) - from)) : 0);
         const bool better = !best || (out && !bestOut) ||
@@ -325,6 +373,7 @@ Enemy* AutoplayPlayer::ChooseTarget(const Player& player, bool& clear) {
             bestOut = out;
             bestScore = score;
             clear = open;
+            targetSpot_ = spot;
         }
     }
     return best;
@@ -343,66 +392,174 @@ bool AutoplayPlayer::UnderFire(Vector3 point, float seconds, int minDamage) cons
         const Vector3 p = t->position();
         const Vector3 v = t->up() * bullet->speed;
         const float vv = v.x * v.x + v.y * v.y;
-        const float along = vv > 0 ? ((point.x - p.x) * v.x + (point.y - p.y) * v.y) / vv : 0;
-        const float when = std::clamp(along, 0.0f, seconds);
-        const float dx = p.x + v.x * when - point.x, dy = p.y + v.y * when - point.y;
-        if (dx * dx + dy * dy < kShotReach * kShotReach) return true;
+        // His body is tall: a shot across his head or legs passes far from its middle.
+        for (const float up : {0.0f, kBodyReach, -kBodyReach}) {
+            const Vector3 q{point.x, point.y + up, point.z};
+            const float along = vv > 0 ? ((q.x - p.x) * v.x + (q.y - p.y) * v.y) / vv : 0;
+            const float when = std::clamp(along, 0.0f, seconds);
+            const float dx = p.x + v.x * when - q.x, dy = p.y + v.y * when - q.y;
+            if (dx * dx + dy * dy < kShotReach * kShotReach) return true;
+        }
     }
     return false;
 }
 
-bool AutoplayPlayer::InTheOpen(const Player& player, const Enemy& target) const {
-    // A clear shot: from the shooting position, lines to the middle and to both sides of the
-    // body each meet an enemy first. A body half behind a crate eats the rounds.
-    Vector3 from, along;
-    if (!Muzzle(player, from, along, true)) return false;
+bool AutoplayPlayer::InTheOpen(const Player& player, const Enemy& target, Vector2& spot) const {
+    // A clear shot: from where his gun will be at the shooting position, turned at it, lines
+    // to a spot on the body and to either side of it each meet an enemy first. With the
+    // middle hidden it tries the other spots; `spot` is the one that was clear.
+    spot = {};
     if (!target.bodyCollider) return false;
     const BoxCollider2D& body = *target.bodyCollider;
-    const Vector3 centre = BodyCentre(body);
-    const Vector3 side = body.transform().TransformPoint({body.offset().x + body.size().x * 0.4f, body.offset().y, 0}) - centre;
+    const Vector2 size = body.size(), offset = body.offset();
     // A body not yet hittable is in the open when nothing stands between.
     const bool hittable = body.enabled();
-    for (const float k : {0.0f, 1.0f, -1.0f}) {
-        const Vector3 aimPoint = centre + side * k;
-        Vector2 start{from.x, from.y};
-        Vector2 dir{aimPoint.x - from.x, aimPoint.y - from.y};
-        float left = std::sqrt(dir.x * dir.x + dir.y * dir.y);
-        if (left <= 0) return false;
-        dir = {dir.x / left, dir.y / left};
-        if (hittable) left += 1;
-        // A pane of glass breaks under the first shot: the line goes on through it.
-        RaycastHit2D hit = Physics2D::Raycast(start, dir, left, player.enemyLayer);
-        for (int panes = 0; hit && panes < kPanesSeenThrough && hit.collider->GetComponentInParent<Glass_Break>(); ++panes) {
-            const float on = hit.distance + 0.01f;
-            start = {start.x + dir.x * on, start.y + dir.y * on};
-            left -= on;
-            hit = left > 0 ? Physics2D::Raycast(start, dir, left, player.enemyLayer) : RaycastHit2D{};
+    for (const AimSpot& s : kAimSpots) {
+        const Vector3 point = body.transform().TransformPoint({offset.x + size.x * s.x, offset.y + size.y * s.y, 0});
+        const Vector3 side =
+            body.transform().TransformPoint({offset.x + size.x * (s.x + s.fan), offset.y + size.y * s.y, 0}) - point;
+        bool open = true;
+        for (const float k : {0.0f, 1.0f, -1.0f}) {
+            if (!LineReaches(player, point + side * k, hittable)) {
+                open = false;
+                break;
+            }
         }
-        if (hit ? !hit.collider->GetComponentInParent<Enemy>() : hittable) return false;
+        if (open) {
+            spot = {s.x, s.y};
+            return true;
+        }
     }
-    return true;
+    return false;
 }
 
-bool AutoplayPlayer::Muzzle(const Player& player, Vector3& from, Vector3& along, bool atShootingPosition) const {
-    const Transform* muzzle = player.firePoint     ? player.firePoint.get()
-                              : player.laserPoint  ? player.laserPoint.get()
-                              : player.playerTransform ? player.playerTransform.get()
-                                                       : &player.transform();
-    from = muzzle->position();
-    along = muzzle->up();
-    // On the way out, the shot will start where the route ends.
-    if (atShootingPosition && player.shootingPosition) from += player.shootingPosition->position() - player.transform().position();
+bool AutoplayPlayer::LineReaches(const Player& player, Vector3 aimPoint, bool hittable) const {
+    Vector3 from, along;
+    if (!MuzzleToward(player, aimPoint, from, along)) return false;
+    // Beyond the turn of his body: no line of his reaches it.
+    if (std::abs(SignedAngle(along, aimPoint - from)) > kOutOfReachDegrees) return false;
+    Vector2 start{from.x, from.y};
+    Vector2 dir{aimPoint.x - from.x, aimPoint.y - from.y};
+    float left = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+    if (left <= 0) return false;
+    dir = {dir.x / left, dir.y / left};
+    if (hittable) left += 1;
+    // A pane of glass breaks under the first shot: the line goes on through it.
+    RaycastHit2D hit = Physics2D::Raycast(start, dir, left, player.enemyLayer);
+    for (int panes = 0; hit && panes < kPanesSeenThrough && hit.collider->GetComponentInParent<Glass_Break>(); ++panes) {
+        const float on = hit.distance + 0.01f;
+        start = {start.x + dir.x * on, start.y + dir.y * on};
+        left -= on;
+        hit = left > 0 ? Physics2D::Raycast(start, dir, left, player.enemyLayer) : RaycastHit2D{};
+    }
+    return hit ? hit.collider->GetComponentInParent<Enemy>() != nullptr : !hittable;
+}
+
+Vector3 AutoplayPlayer::ShootingSpot(const Player& player) {
+    return player.shootingPosition ? player.shootingPosition->position() : player.transform().position();
+}
+
+bool AutoplayPlayer::MuzzleToward(const Player& player, Vector3 target, Vector3& from, Vector3& along) const {
+    if (stance_.known) {
+        const Vector3 at = ShootingSpot(player);
+        StandingMuzzle(stance_, at, AngleToward(player, stance_, at, target), from, along);
+    } else {
+        // No standing pose to go by: the gun as it is now, carried to the shooting position.
+        const Transform* muzzle = player.firePoint     ? player.firePoint.get()
+                                  : player.laserPoint  ? player.laserPoint.get()
+                                  : player.playerTransform ? player.playerTransform.get()
+                                                           : &player.transform();
+        from = muzzle->position() + ShootingSpot(player) - player.transform().position();
+        along = muzzle->up();
+    }
     return Player::IsFinite(from) && Player::IsFinite(along);
 }
 
+AutoplayPlayer::Stance AutoplayPlayer::ReadStance(const Player& player) {
+    // The standing clip's keys, where it has them, over each part's live local pose.
+    const Transform* body = player.playerTransform.get();
+    const Transform* muzzle = player.firePoint ? player.firePoint.get() : player.laserPoint.get();
+    Stance stance;
+    if (!body || !muzzle) return stance;
+    const AnimationClip* clip = nullptr;
+    const Animator* animator = player.animator.get();
+    if (animator && animator->runtimeController()) {
+        const AnimatorController& controller = *animator->runtimeController();
+        const int state = controller.FindState(kStandState);
+        if (state >= 0) clip = controller.states[static_cast<size_t>(state)].clip.get();
+    }
+    struct Pose {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    auto standing = [&](const Transform& part) {
+        Pose pose{part.localPosition(), part.localRotation(), part.localScale()};
+        if (!clip) return pose;
+        for (const ClipTrack& track : clip->tracks) {
+            const Transform* target = track.path.empty() ? &animator->transform() : animator->transform().Find(track.path);
+            if (target != &part) continue;
+            const Vector3 v = AnimationClip::SampleVector(track, clip->length);
+            switch (track.property) {
+                case ClipProperty::Position: pose.position = v; break;
+                case ClipProperty::Rotation: pose.rotation = Quaternion::FromZAngle(v.x); break;
+                case ClipProperty::Scale: pose.scale = v; break;
+                default: break;
+            }
+        }
+        return pose;
+    };
+    // From the fire point up to the body that turns with the aim.
+    Vector3 point{}, direction{0, 1, 0};
+    const Transform* part = muzzle;
+    for (; part && part != body; part = part->parent()) {
+        const Pose pose = standing(*part);
+        point = pose.position + pose.rotation * Vector3::Scale(pose.scale, point);
+        direction = pose.rotation * direction;
+    }
+    if (part != body) return stance;  // the gun is not in his turning hands
+    const Pose bodyPose = standing(*body);
+    const Vector3 bodyAt = body->parent() ? body->parent()->TransformPoint(bodyPose.position) : bodyPose.position;
+    const Vector3 bodyScale = body->parent() ? Vector3::Scale(body->parent()->lossyScale(), bodyPose.scale) : bodyPose.scale;
+    stance.body = bodyAt - player.transform().position();
+    stance.muzzle = Vector3::Scale(bodyScale, point);
+    stance.along = direction;
+    stance.known = Player::IsFinite(stance.body) && Player::IsFinite(stance.muzzle) && Player::IsFinite(stance.along);
+    return stance;
+}
+
+void AutoplayPlayer::StandingMuzzle(const Stance& stance, Vector3 at, float bodyAngle, Vector3& from, Vector3& along) {
+    // The body's turn is set as a rotation in the world (see Player::UpdateRotation).
+    const Quaternion turn = Quaternion::FromZAngle(bodyAngle);
+    from = at + stance.body + turn * stance.muzzle;
+    along = turn * stance.along;
+}
+
+float AutoplayPlayer::AngleToward(const Player& player, const Stance& stance, Vector3 at, Vector3 target) {
+    // The gun sits off the body's pivot, so the turn that points it at the target moves it
+    // too: a few corrections from his aim now settle it.
+    const float lo = std::min(player.minRotationAngle, player.maxRotationAngle);
+    const float hi = std::max(player.minRotationAngle, player.maxRotationAngle);
+    float angle = BodyAngle(player);
+    for (int i = 0; i < 4; ++i) {
+        Vector3 from, along;
+        StandingMuzzle(stance, at, angle, from, along);
+        const float next = std::clamp(angle + SignedAngle(along, target - from), lo, hi);
+        if (!Player::IsFinite(next)) break;
+        angle = next;
+    }
+    return angle;
+}
+
 float AutoplayPlayer::FingerXFor(const Player& player, const Slider_Touch& strip, Vector3 target) const {
-    // The body turns by what the shot's line is off the target, from where it points now;
-    // each frame corrects the last, as the gun swings about the shoulder.
-    Vector3 from, along;
+    // The aim that turns his gun, standing at the shooting position, onto the target.
     float aim = player.GetRotation01();
-    if (Muzzle(player, from, along, true)) {
-        const float body = player.minRotationAngle + (player.maxRotationAngle - player.minRotationAngle) * aim;
-        aim = AimForAngle(player, body + SignedAngle(along, target - from));
+    if (stance_.known) {
+        aim = AimForAngle(player, AngleToward(player, stance_, ShootingSpot(player), target));
+    } else if (Vector3 from, along; MuzzleToward(player, target, from, along)) {
+        // Without a standing pose: by what the gun's line is off the target now; each frame
+        // corrects the last.
+        aim = AimForAngle(player, BodyAngle(player) + SignedAngle(along, target - from));
     }
     if (strip.inputMode == AimInputMode::AbsoluteX)
         return stripLeft_ + StripShareForAim(strip, aim) * (stripRight_ - stripLeft_);

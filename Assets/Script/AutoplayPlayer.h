@@ -102,6 +102,27 @@ public:
     /// finger gives the aim value `aim` (the inverse of the strip's mapping).
     static float StripShareForAim(const Slider_Touch& strip, float aim);
 
+    /// Where his gun is when he stands up at the end of a route, in his turning body's frame.
+    /// Crouched at cover (and on the walk out) his arms hold the gun down and across, so the
+    /// fire point he has then says nothing about where his shots will start; his animator's
+    /// standing pose does.
+    struct Stance {
+        bool known = false;       // false: the fire point is not below the turning body
+        engine::Vector3 body;     // the turning body's place, from the gunman's own, standing
+        engine::Vector3 muzzle;   // the fire point in the body's frame (scaled), standing
+        engine::Vector3 along{0, 1, 0};  // the shots' direction in the body's frame
+    };
+    /// Reads the stance off the gunman's standing pose (his animator's "Stand" state over his
+    /// live local poses; the live ones alone when there is no such state).
+    static Stance ReadStance(const Player& player);
+    /// The fire point and the shots' direction with the gunman standing at `at` (his own
+    /// place), his body turned to `bodyAngle` degrees.
+    static void StandingMuzzle(const Stance& stance, engine::Vector3 at, float bodyAngle, engine::Vector3& from,
+                               engine::Vector3& along);
+    /// The body angle, within his limits, that puts his shots' line through `target` when he
+    /// stands at `at`.
+    static float AngleToward(const Player& player, const Stance& stance, engine::Vector3 at, engine::Vector3 target);
+
 private:
     enum class Phase { Waiting, Playing, Ending, Over };
 
@@ -121,15 +142,21 @@ private:
     /// True when an enemy shot of at least `minDamage` will pass within reach of `point` in
     /// the next `seconds`.
     bool UnderFire(engine::Vector3 point, float seconds, int minDamage) const;
-    /// True when shots from the shooting position reach `target` unhindered.
-    bool InTheOpen(const Player& player, const Enemy& target) const;
+    /// True when shots from the shooting position reach `target` unhindered, with `spot`
+    /// where on its body they do (shares of its width and height off the middle).
+    bool InTheOpen(const Player& player, const Enemy& target, engine::Vector2& spot) const;
+    /// True when his shot at `aimPoint` from the shooting position meets an enemy first
+    /// (`hittable`), or nothing before it (a body that cannot be hit yet).
+    bool LineReaches(const Player& player, engine::Vector3 aimPoint, bool hittable) const;
     /// The finger's screen x that aims at `target` (relative or absolute strip).
     float FingerXFor(const Player& player, const Slider_Touch& strip, engine::Vector3 target) const;
     /// The strip's left and right edge and middle height on the screen, read when it presses.
     void MeasureStrip(Slider_Touch& strip);
-    /// Where the gunman's shots start from and fly along, and the same from the shooting
-    /// position when he is not there yet.
-    bool Muzzle(const Player& player, engine::Vector3& from, engine::Vector3& along, bool atShootingPosition) const;
+    /// Where he stands to shoot: the end of the route he walks or will walk next.
+    static engine::Vector3 ShootingSpot(const Player& player);
+    /// Where his shots at `target` start from and fly along once he stands at the shooting
+    /// position aimed at it, wherever he and his gun are now.
+    bool MuzzleToward(const Player& player, engine::Vector3 target, engine::Vector3& from, engine::Vector3& along) const;
 
     void Press(float x);
     void Slide(float x);
@@ -153,6 +180,9 @@ private:
     std::vector<float> enemyStandDistance_;  // and its distance to where it stands to fire
     std::vector<bool> comingOut_;   // walking out to stand and fire
     engine::Ref<Enemy> target_;
+    engine::Vector2 targetSpot_{};  // where on the target's body it aims
+    Stance stance_;                 // read once a level, when play begins
+    bool stanceRead_ = false;
     Report run_;
     int64_t startFrame_ = 0;
     double startTime_ = 0;

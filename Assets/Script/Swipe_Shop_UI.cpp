@@ -53,6 +53,14 @@ void Swipe_Shop_UI::SetScrollBarValue(int index) {
     if (scrollbar) scrollbar->SetValue(std::isfinite(value) ? value : 0.0f);
 }
 
+void Swipe_Shop_UI::OnDisable() {
+    // Its routines stop with it; a touch it followed is gone with the panel too.
+    trackedFinger_ = -1;
+    if (!isSwipe) return;
+    isSwipe = false;
+    SetScrollBarValue(currentPage);
+}
+
 // ---- touches ------------------------------------------------------------------------------
 
 void Swipe_Shop_UI::OnUpdate() { Update_Input(); }

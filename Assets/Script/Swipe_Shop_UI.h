@@ -39,6 +39,9 @@ public:
     void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;
+    /// A snap cut short by the panel closing lands on its page: its routine stops with the
+    /// panel, and the pager would otherwise stay "snapping" and deaf to touches for good.
+    void OnDisable() override;
 
     static void Describe(engine::Reflect<Swipe_Shop_UI>& r);
 

@@ -79,7 +79,7 @@ bool ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, Loa
     }
     float tmp[8];
     for (size_t i = 0; i < j.size(); ++i) {
-        FieldScope s(ctx, "[" + std::to_string(i) + "]");
+        FieldScope s(ctx, IndexSegment(i));
         if (!ReadFloat(j[i], tmp[i], ctx)) return false;
     }
     for (size_t i = 0; i < j.size(); ++i) out[i] = tmp[i];
@@ -127,7 +127,7 @@ void FieldTraits<AnimationCurve>::Load(const Json& j, AnimationCurve& c, LoadCon
     AnimationCurve out;
     out.keys.clear();
     for (size_t i = 0; i < j.size(); ++i) {
-        FieldScope s(ctx, "[" + std::to_string(i) + "]");
+        FieldScope s(ctx, detail::IndexSegment(i));
         float f[4] = {0, 0, 0, 0};
         if (!detail::ReadFloats(j[i], f, 2, 4, ctx, "[time, value, in, out]")) return;
         out.keys.push_back({f[0], f[1], f[2], f[3]});

@@ -92,6 +92,14 @@ bool ReadFloat(const Json& j, float& out, LoadContext& ctx);
 /// Reads a list of minCount..maxCount finite numbers, described as `what` in errors.
 bool ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, LoadContext& ctx,
                 const char* what);
+/// "[i]", a list entry's place in an error's field path. Appended piece by piece: GCC 12's
+/// optimiser warns falsely (-Wrestrict) about the same built with "[" + std::to_string(i) + "]".
+inline std::string IndexSegment(size_t i) {
+    std::string s(1, '[');
+    s += std::to_string(i);
+    s += ']';
+    return s;
+}
 }  // namespace detail
 
 // ---- scalars -------------------------------------------------------------------------
@@ -292,7 +300,7 @@ struct FieldTraits<std::vector<T>> {
         std::vector<T> out(j.size());
         const size_t before = ctx.errors.size();
         for (size_t i = 0; i < j.size(); ++i) {
-            FieldScope s(ctx, "[" + std::to_string(i) + "]");
+            FieldScope s(ctx, detail::IndexSegment(i));
             FieldTraits<T>::Load(j[i], out[i], ctx);
         }
         if (ctx.errors.size() == before) v = std::move(out);
@@ -318,7 +326,7 @@ struct FieldTraits<std::array<T, N>> {
         std::array<T, N> out = v;
         const size_t before = ctx.errors.size();
         for (size_t i = 0; i < N; ++i) {
-            FieldScope s(ctx, "[" + std::to_string(i) + "]");
+            FieldScope s(ctx, detail::IndexSegment(i));
             FieldTraits<T>::Load(j[i], out[i], ctx);
         }
         if (ctx.errors.size() == before) v = std::move(out);
@@ -411,7 +419,7 @@ void ReadListMember(const Json& j, const char* key, LoadContext& ctx, Each&& eac
     FieldScope s(ctx, key);
     if (!it->is_array()) return ctx.Error("expected a list, got " + detail::JsonKind(*it));
     for (size_t i = 0; i < it->size(); ++i) {
-        FieldScope is(ctx, "[" + std::to_string(i) + "]");
+        FieldScope is(ctx, detail::IndexSegment(i));
         each((*it)[i]);
     }
 }
@@ -426,7 +434,7 @@ void ReadRequiredListMember(const Json& j, const char* key, const char* what, Lo
     if (it == j.end()) return ctx.Error("missing");
     if (!it->is_array() || it->empty()) return ctx.Error(std::string("expected a list of at least one ") + what);
     for (size_t i = 0; i < it->size(); ++i) {
-        FieldScope is(ctx, "[" + std::to_string(i) + "]");
+        FieldScope is(ctx, detail::IndexSegment(i));
         each((*it)[i], i);
     }
 }

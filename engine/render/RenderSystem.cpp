@@ -111,6 +111,7 @@ uint64_t RenderSystem::AddRenderer(Renderer* r) {
     // A template's renderers never draw (a template is never active), so they stay off the
     // list every frame walks: a scene that holds many templates costs nothing per frame.
     if (!r->object().IsTemplate()) {
+        r->renderSlot_ = renderers_.size();
         renderers_.push_back(r);
         if (r->HasBeforeRender()) beforeRenderers_.push_back(r);
     }
@@ -118,8 +119,26 @@ uint64_t RenderSystem::AddRenderer(Renderer* r) {
 }
 
 void RenderSystem::RemoveRenderer(Renderer* r) {
-    std::erase(renderers_, r);
+    // Trails are few: their list closes up at once.
     std::erase(beforeRenderers_, r);
+    // Tearing down a level removes thousands of renderers: each one only empties its place.
+    const size_t slot = r->renderSlot_;
+    if (slot >= renderers_.size() || renderers_[slot] != r) return;
+    renderers_[slot] = nullptr;
+    ++emptyRendererSlots_;
+    if (emptyRendererSlots_ * 2 > renderers_.size() && walkingRenderers_ == 0) CloseUpRenderers();
+}
+
+void RenderSystem::CloseUpRenderers() {
+    // The ones left keep their creation order; each learns its new place.
+    size_t to = 0;
+    for (Renderer* r : renderers_) {
+        if (!r) continue;
+        r->renderSlot_ = to;
+        renderers_[to++] = r;
+    }
+    renderers_.resize(to);
+    emptyRendererSlots_ = 0;
 }
 
 std::vector<Camera*> RenderSystem::ActiveCameras() const {
@@ -198,7 +217,7 @@ void RenderSystem::DrawCamera(Camera& cam, bool first) {
     entries.reserve(renderers_.size());
     const uint32_t mask = static_cast<uint32_t>(cam.cullingMask);
     for (Renderer* r : renderers_) {
-        if (!r->IsActiveAndEnabled()) continue;
+        if (!r || !r->IsActiveAndEnabled()) continue;
         if (!(mask & (1u << (static_cast<unsigned>(r->object().layer()) & 31u)))) continue;
         entries.push_back({SortingLayerIndex(r->sortingLayerName), r->sortingOrder, r->transform().position().z,
                            r->sequence(), r});
@@ -240,6 +259,15 @@ void RenderSystem::DrawGizmos(SdlDraw2D& d, const std::vector<Camera*>& cams) {
 }
 
 void RenderSystem::Render() {
+    // Renderers that leave while the step walks the list (OnBeforeCull, a pass) leave their
+    // places empty until it is done, so the walk's indices hold.
+    struct Walk {
+        RenderSystem& rs;
+        explicit Walk(RenderSystem& s) : rs(s) { ++rs.walkingRenderers_; }
+        ~Walk() {
+            if (--rs.walkingRenderers_ == 0 && rs.emptyRendererSlots_ * 2 > rs.renderers_.size()) rs.CloseUpRenderers();
+        }
+    } walk(*this);
     const long long frameIndex = world().time().frameCount - 1;
     if (drawMode_ == DrawMode::WhenCaptured && !window_ && !ShotDue(frameIndex)) {
         for (size_t i = 0; i < beforeRenderers_.size(); ++i)

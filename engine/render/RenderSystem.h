@@ -125,8 +125,11 @@ public:
     void RemoveCamera(Camera* c);
     /// Returns the renderer's creation sequence number.
     uint64_t AddRenderer(Renderer* r);
-    /// Called by Renderer as it leaves the world.
+    /// Called by Renderer as it leaves the world. Constant time: its place is emptied and
+    /// the list closes up (in creation order) once half of it is empty, between walks.
     void RemoveRenderer(Renderer* r);
+    /// Renderers in the world, in creation order (diagnostics, tests).
+    size_t rendererCount() const { return renderers_.size() - emptyRendererSlots_; }
     /// Every camera, made order (including inactive and template ones).
     const std::vector<Camera*>& cameras() const { return cameras_; }
     /// Active, enabled cameras in render order.
@@ -164,8 +167,11 @@ private:
     bool windowed_ = false;
     std::vector<Camera*> cameras_;
     std::vector<Camera*> frameCameras_;  // this frame's active cameras, kept between frames
-    std::vector<Renderer*> renderers_;        // live renderers (templates' never draw)
+    void CloseUpRenderers();
+    std::vector<Renderer*> renderers_;        // creation order; null where one has left (templates' never draw)
     std::vector<Renderer*> beforeRenderers_;  // those of them with a BeforeRender (trails)
+    size_t emptyRendererSlots_ = 0;
+    int walkingRenderers_ = 0;                // render steps under way: the list keeps its places
     uint64_t nextRendererSequence_ = 1;
     std::vector<Pass> passes_;
     int nextPassHandle_ = 1;

@@ -3,6 +3,7 @@
 // trails). Renderers draw in ascending sorting layer (RenderSystem's list), then
 // sortingOrder, then farther z first, then creation order. Only renderers that are
 // enabled on active objects draw; a camera draws those whose layer is in its mask.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -44,7 +45,9 @@ protected:
     void OnDetaching() override;
 
 private:
+    friend class RenderSystem;
     uint64_t sequence_ = 0;
+    size_t renderSlot_ = 0;  // its place in the RenderSystem's list, so leaving it costs nothing
 };
 
 }  // namespace engine

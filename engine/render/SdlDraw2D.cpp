@@ -21,6 +21,8 @@ Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.
 
 SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
 
+bool SameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
 bool IsBold(FontStyle s) { return s == FontStyle::Bold || s == FontStyle::BoldAndItalic; }
 
 // Horizontal part of an anchor: 0 left, 1 centre, 2 right. Vertical: 0 upper, 1 middle, 2 lower.
@@ -198,6 +200,17 @@ const SdlDraw2D::SpriteTex* SdlDraw2D::TextureFor(const Sprite* sprite) {
 void SdlDraw2D::DrawTriangles(const Vertex2D* vertices, int vertexCount, const int* indices, int indexCount,
                               const Sprite* sprite) {
     if (vertexCount <= 0 || indexCount <= 0) return;
+    // A solid rectangle on two triangles with corners of their own (as the UI sends an image)
+    // goes on shared corners: SDL's software renderer then fills it as one rectangle, the
+    // same pixels at a fraction of the cost (the HUD's bars are a good part of a frame).
+    if (!sprite && vertexCount == 6 && indexCount == 6 && IsSoftware()) {
+        Vertex2D quad[4];
+        static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+        if (OnSharedCorners(vertices, indices, quad)) {
+            DrawTriangles(quad, 4, kQuad, 6, nullptr);
+            return;
+        }
+    }
     const SpriteTex* st = TextureFor(sprite);
     if (sprite && (!st || !st->texture)) return;
     SDL_Texture* tex = st ? st->texture : nullptr;
@@ -223,7 +236,58 @@ void SdlDraw2D::DrawTriangles(const Vertex2D* vertices, int vertexCount, const i
         }
         indices_.push_back(base + k);
     }
-    if (tex && IsSoftware()) SplitLargeTriangles(tex, indices_.size() - static_cast<size_t>(indexCount));
+    // An upright quad goes to SDL's rectangle copy, which has no fixed-point stepping to
+    // overflow: only triangles the rasteriser steps through are cut.
+    if (tex && IsSoftware() && !IsCopiedAsRectangle(vertices, vertexCount, indices, indexCount))
+        SplitLargeTriangles(tex, indices_.size() - static_cast<size_t>(indexCount));
+}
+
+bool SdlDraw2D::OnSharedCorners(const Vertex2D* v, const int* k, Vertex2D out[4]) {
+    for (int i = 0; i < 6; ++i)
+        if (k[i] != i) return false;
+    auto same = [](const Vertex2D& a, const Vertex2D& b) {
+        return a.position.x == b.position.x && a.position.y == b.position.y && a.uv.x == b.uv.x && a.uv.y == b.uv.y &&
+               a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b && a.color.a == b.color.a;
+    };
+    // Triangles (0, 1, 2) and (3, 4, 5) with 3 on 0 and 4 on 2: one quad 0-1-2-5.
+    if (!same(v[3], v[0]) || !same(v[4], v[2])) return false;
+    out[0] = v[0];
+    out[1] = v[1];
+    out[2] = v[2];
+    out[3] = v[5];
+    return true;
+}
+
+bool SdlDraw2D::IsCopiedAsRectangle(const Vertex2D* v, int vertexCount, const int* k, int indexCount) {
+    // SDL's software renderer pairs two triangles that share two corners and together make an
+    // axis-aligned rectangle of one colour, with texture coordinates inside the texture, into
+    // one rectangle copy: the shape DrawQuad and FillRect make of an upright sprite. Only
+    // that exact shape counts here; anything else is drawn as triangles.
+    if (vertexCount != 4 || indexCount != 6) return false;
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < 6; ++i)
+        if (k[i] != kQuad[i]) return false;
+    const bool rowsFirst = v[0].position.y == v[1].position.y && v[1].position.x == v[2].position.x &&
+                           v[2].position.y == v[3].position.y && v[3].position.x == v[0].position.x;
+    const bool columnsFirst = v[0].position.x == v[1].position.x && v[1].position.y == v[2].position.y &&
+                              v[2].position.x == v[3].position.x && v[3].position.y == v[0].position.y;
+    if (!rowsFirst && !columnsFirst) return false;
+    // The shared diagonal must run from the top-left corner to the bottom-right one: SDL looks
+    // for those two corners in the second triangle, and a quad on the other diagonal (a sprite
+    // mirrored by its corners) is rasterised as two triangles.
+    if (!(v[0].position.x <= v[2].position.x && v[0].position.y <= v[2].position.y)) return false;
+    // The texture lies the same way up, within its bounds: SDL draws a mirrored one as
+    // triangles. Each corner takes the left or right texture edge by its side, and the top or
+    // bottom one by its height.
+    const Vector2 lo = v[0].uv, hi = v[2].uv;
+    if (!(lo.x < hi.x && lo.y < hi.y && lo.x >= 0 && lo.y >= 0 && hi.x <= 1 && hi.y <= 1)) return false;
+    for (int i = 0; i < 4; ++i) {
+        if (!SameColor(ToSdl(v[i].color), ToSdl(v[0].color))) return false;
+        const float u = v[i].position.x == v[0].position.x ? lo.x : hi.x;
+        const float w = v[i].position.y == v[0].position.y ? lo.y : hi.y;
+        if (v[i].uv.x != u || v[i].uv.y != w) return false;
+    }
+    return true;
 }
 
 bool SdlDraw2D::IsSoftware() {

@@ -56,6 +56,10 @@ public:
     SDL_Renderer* renderer() const { return renderer_; }
     /// Number of SDL_RenderGeometry calls since BeginFrame (diagnostics, benchmarks).
     int geometryCalls() const { return geometryCalls_; }
+    /// True when SDL's software renderer copies this mesh as one rectangle (an upright quad
+    /// of one colour on two triangles that share a diagonal) instead of rasterising it:
+    /// such a mesh is never cut up.
+    static bool IsCopiedAsRectangle(const Vertex2D* vertices, int vertexCount, const int* indices, int indexCount);
 
 private:
     SdlDraw2D() = default;
@@ -78,6 +82,9 @@ private:
     const SpriteTex* TextureFor(const Sprite* sprite);
     /// True when the renderer rasterises on the CPU (offscreen, or a window without GPU).
     bool IsSoftware();
+    /// Six corners that make two triangles sharing a diagonal (the second's first two corners
+    /// equal the first's first and last) as the four corners of one quad on kQuad order.
+    static bool OnSharedCorners(const Vertex2D* vertices, const int* indices, Vertex2D out[4]);
     /// Cuts the queued triangles from `firstIndex` on that the software rasteriser would
     /// overflow on with texture `tex` into smaller ones.
     void SplitLargeTriangles(SDL_Texture* tex, size_t firstIndex);

@@ -144,12 +144,12 @@ void FieldTraits<LayerMask>::Load(const Json& j, LayerMask& v, LoadContext& ctx)
     for (size_t i = 0; i < j.size(); ++i) {
         const Json& name = j[i];
         if (!name.is_string()) {
-            FieldScope s(ctx, "[" + std::to_string(i) + "]");
+            FieldScope s(ctx, detail::IndexSegment(i));
             return ctx.Error("expected a layer name, got " + detail::JsonKind(name));
         }
         const int layer = LayerMask::NameToLayer(name.get<std::string>());
         if (layer < 0) {
-            FieldScope s(ctx, "[" + std::to_string(i) + "]");
+            FieldScope s(ctx, detail::IndexSegment(i));
             return ctx.Error("unknown layer name \"" + name.get<std::string>() + "\" (see Data/layers.json)");
         }
         bits |= LayerMask::Bit(layer);

@@ -69,7 +69,7 @@ void FieldTraits<ClickBinding>::Load(const Json& j, ClickBinding& b, LoadContext
     std::vector<ClickAction> out;
     const size_t before = ctx.errors.size();
     for (size_t i = 0; i < j.size(); ++i) {
-        FieldScope s(ctx, "[" + std::to_string(i) + "]");
+        FieldScope s(ctx, detail::IndexSegment(i));
         const Json& e = j[i];
         if (!e.is_object()) {
             ctx.Error("expected {\"target\": ..., \"component\": ..., \"method\": ...}, got " + detail::JsonKind(e));

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 #include <utility>
 
 #include "engine/core/World.h"
@@ -13,6 +15,7 @@
 #include "engine/render/Gizmos.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Overlay.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SdlDraw2D.h"
@@ -20,6 +23,21 @@
 #include "support/TestWorld.h"
 
 namespace engine {
+
+// A renderer that draws nothing and writes its object's name down when it is drawn.
+class DrawOrderProbe : public Renderer {
+    ENGINE_COMPONENT(DrawOrderProbe, Renderer)
+public:
+    static void Describe(Reflect<DrawOrderProbe>&) {}
+    static std::vector<std::string>& Drawn() {
+        static std::vector<std::string> drawn;
+        return drawn;
+    }
+    Bounds bounds() const override { return {transform().position(), {}}; }
+    void Draw(Draw2D&, const CameraView&) override { Drawn().push_back(object().name()); }
+};
+ENGINE_REGISTER(DrawOrderProbe);
+
 namespace {
 
 using testing::TestWorld;
@@ -142,6 +160,41 @@ TEST(RenderScene, SortingLayerThenOrderDecideWhatIsOnTop) {
     t.Step();
     EXPECT_TRUE(Near(Pixel(w, 270, 480), kGreen));
     EXPECT_TRUE(Near(Pixel(w, 370, 480), kBackground));
+}
+
+// Renderers with equal sorting keys draw in the order they were made, also after others
+// left the world in between (the list closes up once half of it is empty).
+TEST(RenderScene, EqualKeysDrawInCreationOrderAfterRemovals) {
+    TestWorld t;
+    MakeCamera(t.world());
+    std::vector<SceneObject*> made;
+    auto make = [&](const std::string& name, int order = 0) {
+        SceneObject& o = t->CreateObject(name);
+        o.AddComponent<DrawOrderProbe>().sortingOrder = order;
+        made.push_back(&o);
+    };
+    // Destroyed objects go at the end of the frame they were destroyed in; the next one shows.
+    auto drawnAfterStep = [&] {
+        t.Step();
+        DrawOrderProbe::Drawn().clear();
+        t.Step();
+        return DrawOrderProbe::Drawn();
+    };
+    for (int i = 0; i < 10; ++i) make("r" + std::to_string(i));
+    using Names = std::vector<std::string>;
+
+    // A few leave: the list keeps empty places and the rest keep their order.
+    for (int i : {1, 4, 8}) t->Destroy(*made[static_cast<size_t>(i)]);
+    make("r10");
+    EXPECT_EQ(drawnAfterStep(), (Names{"r0", "r2", "r3", "r5", "r6", "r7", "r9", "r10"}));
+
+    // Most leave (the list closes up), newcomers go last, a lower order still goes first.
+    for (int i : {0, 3, 5, 6, 9}) t->Destroy(*made[static_cast<size_t>(i)]);
+    make("r11");
+    make("r12", -1);
+    make("r13");
+    EXPECT_EQ(drawnAfterStep(), (Names{"r12", "r2", "r7", "r10", "r11", "r13"}));
+    EXPECT_EQ(t->System<RenderSystem>().rendererCount(), 6u);
 }
 
 TEST(RenderScene, TintFlipAndPivotPlaceTheTexture) {

@@ -14,12 +14,14 @@
 #include "SaveManager.h"
 #include "Slider_Touch.h"
 #include "engine/input/InputScript.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/input/InputSystem.h"
 #include "engine/reflect/Json.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/ContentWriter.h"
 #include "engine/scene/ContentLibrary.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/LayerMask.h"
 #include "support/TestWorld.h"
 #include "test_level.h"
 
@@ -167,6 +169,81 @@ TEST(Autoplay, PlayingOnItTapsTheNextLevelButtonAfterAClear) {
     EXPECT_FALSE(first) << "the clear's game scene is gone";
     ASSERT_NE(Game_Manager::Instance(), nullptr);
     EXPECT_EQ(Game_Manager::Instance()->CurrentState(), GameState::Playing);
+}
+
+TEST(Autoplay, ShootsOverALowWallThatHidesTheRiflemanFromItsCrouchedGun) {
+    // At cover the gunman's arms hold the gun low and across him; standing at the end of his
+    // route he raises it. A low wall runs just above where the gun held at cover would be at
+    // the shooting position, below where the raised gun fires from: every line from the low
+    // gun to the rifleman meets the wall, none from the raised one does, so the player must
+    // judge the rifleman open, step out and shoot him. The level has the rifleman alone (out
+    // a step past his crate's left edge), the gunman on one route, no squad member, no glass.
+    TestWorld tw(1);
+    tw->System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::WhenCaptured);
+    ASSERT_TRUE(LoadGameSceneOnTestLevel(tw));
+    engine::SceneObject* level = tw->System<engine::ContentLibrary>().LoadTemplate(kTestLevel);
+    ASSERT_NE(level, nullptr);
+    for (const char* name : {"Squad_Member", "Glass_Left", "Glass_Right", "Glass_Far", "Enemies/Enemy_Heavy",
+                             "Enemies/Enemy_Marksman"}) {
+        engine::Transform* t = level->transform().Find(name);
+        ASSERT_NE(t, nullptr) << name;
+        t->object().SetActive(false);
+    }
+    Enemy* storedRifleman = level->transform().Find("Enemies/Enemy_Rifleman")->object().GetComponent<Enemy>();
+    ASSERT_TRUE(storedRifleman && storedRifleman->pathSets.size() == 2);
+    storedRifleman->pathSets.resize(1);  // "Left"
+    Player* storedPlayer = level->transform().Find("Player")->object().GetComponent<Player>();
+    ASSERT_TRUE(storedPlayer && storedPlayer->routes.size() == 2);
+    storedPlayer->routes.resize(1);  // "Left"
+
+    AutoplayPlayer& bot = tw->System<AutoplayPlayer>();
+    bot.settings().giveUpFrames = 60 * 90;
+    tw.Step(5);  // the level is in place and his animator has him crouched
+    Player* player = tw->FindFirstObjectByType<Player>();
+    Enemy* rifleman = tw->FindFirstObjectByType<Enemy>();
+    ASSERT_TRUE(player && player->firePoint && player->shootingPosition && rifleman);
+    ASSERT_EQ(tw->FindObjectsByType<Enemy>().size(), 1u);
+    ASSERT_FALSE(player->isTouchingSlider);
+
+    // The wall: 3 wide across the shooting position, its top 0.15 above the low gun.
+    const engine::Vector3 lowGun =
+        player->firePoint->position() + player->shootingPosition->position() - player->transform().position();
+    engine::SceneObject& wall = tw->CreateObject("Low_Wall");
+    wall.SetLayer(engine::LayerMask::NameToLayer("HitBox"));
+    wall.transform().SetPosition({player->shootingPosition->position().x, lowGun.y, 0});
+    auto& box = wall.AddComponent<engine::BoxCollider2D>();
+    box.SetSize({3, 0.3f});
+    box.SetOffset({0, 0});
+
+    // Where his gun will be once he stands, read while he crouches at cover.
+    const AutoplayPlayer::Stance stance = AutoplayPlayer::ReadStance(*player);
+    ASSERT_TRUE(stance.known);
+
+    // Standing at the shooting position, his shots start above the wall, where the stance said.
+    int hurt = 0;
+    bool sawRaisedGun = false;
+    for (int last = rifleman->currentHealth, f = 0; !bot.done() && f < 60 * 90; ++f) {
+        tw.Step();
+        if (player->isTouchingSlider && !player->isMoving && player->animator->IsInState("Stand")) {
+            sawRaisedGun = true;
+            const engine::Vector3 live = player->firePoint->position();
+            EXPECT_GT(live.y, lowGun.y + 0.15f) << "the raised gun fires over the wall";
+            engine::Vector3 from, along;
+            AutoplayPlayer::StandingMuzzle(stance, player->transform().position(),
+                                           player->playerTransform->rotation().EulerZ(), from, along);
+            EXPECT_NEAR(from.x, live.x, 1e-3f);
+            EXPECT_NEAR(from.y, live.y, 1e-3f);
+            EXPECT_NEAR(along.x, player->firePoint->up().x, 1e-3f);
+            EXPECT_NEAR(along.y, player->firePoint->up().y, 1e-3f);
+        }
+        if (rifleman->currentHealth < last) ++hurt;
+        last = rifleman->currentHealth;
+    }
+    ASSERT_FALSE(bot.reports().empty()) << "the level is not over after 90 s";
+    EXPECT_EQ(bot.reports().front().result, Result::Cleared) << AutoplayPlayer::ReportJson(bot.reports().front());
+    EXPECT_GT(hurt, 0);
+    EXPECT_TRUE(sawRaisedGun);
+    EXPECT_EQ(tw.log().Count(engine::LogLevel::Error), 0);
 }
 
 TEST(Autoplay, AimMapsBackThroughTheStrip) {

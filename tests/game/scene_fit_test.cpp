@@ -6,6 +6,8 @@
 #include <SDL_ttf.h>
 
 #include <climits>
+#include <cmath>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <string>
@@ -17,6 +19,8 @@
 #include "PlayerHUD.h"
 #include "SaveManager.h"
 #include "ScreenshotHotkey.h"
+#include "Sound_UI_Manager.h"
+#include "UIManager.h"
 #include "UIRaycastProbe.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
@@ -229,6 +233,72 @@ TEST(GameScene, ItsPanelsStayOnScreensFromSquatToTall) {
             const Box b = ScreenBox(panel->object());
             EXPECT_GE(b.left, 0) << view;
             EXPECT_LE(b.right, static_cast<float>(w)) << view;
+        }
+    }
+}
+
+TEST(MainScene, ItsPanelsStayInThePictureFromSquatToTall) {
+    // On a 3:4 tablet the menu used to lay itself out for a screen shorter than a phone's:
+    // the shops' "Swipe for more" fell off the bottom and the gold coin and the sound button
+    // hung out of the 9:16 picture into the black bars. Now a squat screen gets the phone's
+    // layout inside the picture, and phones (9:16 and taller) keep theirs.
+    struct Panel {
+        const char* name;
+        std::function<void(TestWorld&)> open;
+        std::vector<const char*> parts;  // under MenuCanvas/SafeArea/: what is drawn to its edges
+    };
+    const auto ui = [](TestWorld& tw) -> UIManager& { return *tw->FindFirstObjectByType<UIManager>(); };
+    const std::vector<Panel> panels = {
+        {"home", [](TestWorld&) {},
+         {"Top Bar/Gold Icon", "Top Bar/Gold Text", "Home/Play Button", "Home/Characters Button",
+          "Home/Sound Button", "Home/Version"}},
+        {"level select", [&](TestWorld& tw) { ui(tw).OnClickPlay(); },
+         {"Level Select/Back Button", "Level Select/Page Dots", "Level Select/Hint"}},
+        {"weapon shop", [&](TestWorld& tw) { ui(tw).OnClick_Gun_Shop(); },
+         {"Top Bar/Gold Icon", "Weapon Shop/Back Button", "Weapon Shop/Hint"}},
+        {"character shop", [&](TestWorld& tw) { ui(tw).OnClick_Character_Shop(); },
+         {"Character Shop/Back Button", "Character Shop/Hint"}},
+        {"sound panel", [](TestWorld& tw) { tw->FindFirstObjectByType<Sound_UI_Manager>()->OpenSoundUI(); },
+         {"Sound UI/Panel"}},
+    };
+    for (const auto& [w, h] : {std::pair{1536, 2048}, std::pair{768, 1024}, std::pair{1440, 1920},
+                               std::pair{1080, 1920}, std::pair{1080, 2340}, std::pair{1080, 2640}}) {
+        for (const Panel& panel : panels) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " " + panel.name);
+            TestWorld tw;
+            SaveRun(INT_MAX);
+            Open(tw, "Main_Scene", w, h);
+            panel.open(tw);
+            tw.Step(5);
+            // The picture's sides in screen pixels; the UI may use the whole height of a tall
+            // phone (its bars above and below are the phone's own layout), not more.
+            const Camera* cam = tw->FindFirstObjectByType<Camera>();
+            ASSERT_NE(cam, nullptr);
+            const float left = cam->rect.x * static_cast<float>(w) - 0.5f;
+            const float right = (cam->rect.x + cam->rect.width) * static_cast<float>(w) + 0.5f;
+            for (const char* part : panel.parts) {
+                const Box b = ScreenBox(Found(tw, std::string("MenuCanvas/SafeArea/") + part));
+                EXPECT_GE(b.left, left) << part;
+                EXPECT_LE(b.right, right) << part;
+                EXPECT_GE(b.bottom, -0.5f) << part;
+                EXPECT_LE(b.top, static_cast<float>(h) + 0.5f) << part;
+            }
+            // The top bar (where this panel shows it) holds its coin and spans the picture.
+            if (SceneObject* topBar = tw->Find("MenuCanvas/SafeArea/Top Bar")) {
+                const Box bar = ScreenBox(*topBar);
+                const Box coin = ScreenBox(Found(tw, "MenuCanvas/SafeArea/Top Bar/Gold Icon"));
+                EXPECT_TRUE(coin.left >= bar.left && coin.right <= bar.right && coin.bottom >= bar.bottom &&
+                            coin.top <= bar.top)
+                    << "the coin overhangs the top bar";
+                if (w * 16 > h * 9) {
+                    EXPECT_NEAR(bar.right - bar.left, right - left - 1, 1.0f) << "the top bar's width";
+                }
+            }
+            // A phone's layout as it always was: the canvas blends its width and height.
+            if (w * 16 <= h * 9) {
+                EXPECT_NEAR(Found(tw, "MenuCanvas").GetComponent<Canvas>()->scaleFactor(),
+                            std::sqrt(w / 1080.0f * (h / 1920.0f)), 1e-4f);
+            }
         }
     }
 }

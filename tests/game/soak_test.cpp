@@ -12,9 +12,14 @@
 //   PEEKSHOT_SOAK_SEED=S      replays a run (the seed is printed)
 //   PEEKSHOT_SOAK_PLAYERS=... which players take turns, comma-separated (default
 //                             "autoplay,random,scenes"); see MakePlayer for the names
+//   PEEKSHOT_SOAK_KNOWN_UNCLEARED=ids  the levels (0-based, comma-separated) the autoplay
+//                             player does not clear yet in `./dev test`'s run over every level;
+//                             given (`./dev` passes its list), a run given up on any other
+//                             level fails the soak. Unset, given-up runs are only told.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -23,11 +28,13 @@
 #include <optional>
 #include <memory>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "AutoplayPlayer.h"
+#include "Close_SoundUI.h"
 #include "Enemy.h"
 #include "Game_Manager.h"
 #include "LevelButtonUI.h"
@@ -35,11 +42,16 @@
 #include "Player.h"
 #include "SaveManager.h"
 #include "ScreenFader.h"
+#include "Swipe_Manager.h"
+#include "TutorialGate.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "support/TestWorld.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -221,10 +233,16 @@ public:
     void BeforeFrame(World&, long, std::mt19937& rng) override {
         if (std::uniform_int_distribution<int>(0, 1499)(rng) != 0) return;
         const char* scene = std::uniform_int_distribution<int>(0, 1)(rng) ? "Game_Scene" : "Main_Scene";
-        if (ScreenFader* fader = ScreenFader::Instance(); fader && std::uniform_int_distribution<int>(0, 1)(rng))
+        if (ScreenFader* fader = ScreenFader::Instance(); fader && std::uniform_int_distribution<int>(0, 1)(rng)) {
             fader->FadeAndLoadScene(scene);
-        else
+        } else {
+            // Full speed first, as the game sets it before each scene change of its own: a
+            // bare load out of a frozen level would leave the menu frozen, which no player
+            // can reach (and in which a page of the level select never finishes turning).
+            Time::SetTimeScale(1);
+            Time::SetFixedDeltaTime(0.02f);
             SceneManager::LoadScene(scene);
+        }
     }
 };
 
@@ -242,7 +260,10 @@ std::string LevelState(World& w) {
 // The autoplay player, playing whole levels to a clear or a loss through the touch strip, then
 // the result view's buttons: next level after a clear, restart after a loss, and now and then
 // the menu and back in through the level select. Each turn starts on the next level in turn,
-// so over a long run it plays every level.
+// so over a long run it plays every level; it gets there as a player does, from wherever the
+// last turn left the game: out of the level by its pause or result view, through the home
+// screen to the level select, swiping to the level's page and tapping its button. Only a level
+// this save keeps locked is chosen by writing the save instead, and its turn's line says so.
 //
 // It is made here by hand rather than as the world's subsystem, and asked to move its finger
 // before each frame of its turn only: the other players' turns are theirs alone.
@@ -253,123 +274,291 @@ public:
     /// Frames a turn goes on after its last report: the tap that plays on, the fade, the next
     /// level's first moments.
     static constexpr long kTurnTail = 300;
+    /// Frames the way through the menu into a level may take (a minute) before it is a fault.
+    static constexpr int64_t kPickFrames = 3600;
+
+    AutoplaySoakPlayer() {
+        if (const char* known = std::getenv("PEEKSHOT_SOAK_KNOWN_UNCLEARED")) {
+            knownUncleared_.emplace();
+            std::stringstream ids(known);
+            for (std::string id; std::getline(ids, id, ',');)
+                if (id.find_first_not_of(" ") != std::string::npos) knownUncleared_->insert(std::atoi(id.c_str()));
+        }
+    }
 
     const char* Name() const override { return "autoplay"; }
     bool Alone() const override { return true; }
 
-    void BeginTurn(World& world, std::mt19937&) override {
+    void BeginTurn(World& world, std::mt19937& rng) override {
         bot_ = std::make_unique<AutoplayPlayer>(world);
         bot_->settings().playOn = true;
         seen_ = 0;
         framesSinceReport_ = 0;
-        menuTrip_ = MenuTrip::None;
-        // The next level in turn, straight into the game scene, whatever the last turn left.
         LearnLevelCount(world);
-        SaveData save = SaveManager::Load();
-        save.lastSelectedLevelId = nextLevel_++ % levelCount_;
-        SaveManager::Save(save);
-        SceneManager::LoadScene("Game_Scene");
+        turn_ = Turn{};
+        turn_.number = ++turns_;
+        turn_.firstFrame = world.time().frameCount;
+        // The seed picks the level the run begins on among those the save opens, so that
+        // short runs over many seeds reach every page of the level select; then the next
+        // level in turn, whatever the last turn left on the screen (past the open ones after
+        // a loss: locked, chosen by the save).
+        if (turns_ == 1) {
+            const SaveData save = SaveManager::Load();
+            int open = 1;
+            while (open < levelCount_ && save.IsLevelCleared(open - 1)) ++open;
+            nextLevel_ = std::uniform_int_distribution<int>(0, open - 1)(rng);
+        }
+        StartPick(world, nextLevel_++ % levelCount_);
     }
 
     void BeforeFrame(World& world, long frame, std::mt19937& rng) override {
         LearnLevelCount(world);
         ++framesSinceReport_;
-        if (menuTrip_ != MenuTrip::None) {
-            MenuTripFrame(world);
-        } else {
-            bot_->Input();
-        }
+        if (pick_.active) PickFrame(world);
+        else bot_->Input();
         const auto& reports = bot_->reports();
         for (; seen_ < reports.size(); ++seen_) {
             const AutoplayPlayer::Report& r = reports[seen_];
             framesSinceReport_ = 0;
             ++results_[{r.level, r.result}];
+            turn_.runs.push_back(r);
             if (r.result == AutoplayPlayer::Result::Stuck) {
                 // A run that will not end may be a standoff the player cannot break (an enemy
-                // it never gets a clear shot at) as much as a fault of the level: it is not
-                // failed on, but told with how the level stood, for a person to look into.
-                stuck_.push_back("frame " + std::to_string(frame) + ": level " + std::to_string(r.level) +
-                                 " neither cleared nor lost after " + std::to_string(r.frames) + " frames (" +
-                                 LevelState(world) + ")");
+                // it never gets a clear shot at) as much as a fault of the level. It is told
+                // with how the level stood, for a person to look into, and fails the soak on
+                // a level the player clears in the run over every level: the run is the same
+                // for the same seed, so the seed replays it.
+                const std::string what = "frame " + std::to_string(frame) + ": level " + std::to_string(r.level) +
+                                         " neither cleared nor lost after " + std::to_string(r.frames) +
+                                         " frames (" + LevelState(world) + ")";
+                stuck_.push_back(what);
+                if (knownUncleared_ && !knownUncleared_->count(r.level))
+                    faults_.push_back("given up at " + what + ", a level it clears in the run over every level");
             }
             // Now and then the way on is the menu and the level select instead of the result
             // view's own button.
             else if (seen_ + 1 < kRunsPerTurn && std::uniform_int_distribution<int>(0, 2)(rng) == 0) {
-                menuTrip_ = MenuTrip::ToMenu;
-                tripCleared_ = r.result == AutoplayPlayer::Result::Cleared;
-                tripNext_ = (r.level + (tripCleared_ ? 1 : 0)) % levelCount_;
-                tripStarted_ = world.time().frameCount;
+                const bool cleared = r.result == AutoplayPlayer::Result::Cleared;
+                StartPick(world, (r.level + (cleared ? 1 : 0)) % levelCount_);
+                ++menuTrips_;
             }
         }
     }
 
     bool TurnOver(World&) const override {
-        return bot_->done() || (bot_->reports().size() >= kRunsPerTurn && framesSinceReport_ >= kTurnTail);
+        return !pick_.active &&
+               (bot_->done() || (bot_->reports().size() >= kRunsPerTurn && framesSinceReport_ >= kTurnTail));
     }
 
     void EndTurn(World& world) override {
         // A turn the soak ended before its runs did (a short soak has only so many frames).
         if (!bot_->done() && bot_->reports().size() < kRunsPerTurn) ++cutShort_;
+        if (pick_.active) turn_.picks.push_back("level " + std::to_string(pick_.level) + " not reached yet");
+        pick_ = Pick{};
         // Its finger lifts where it is, if it is down.
         InputSystem& input = world.System<InputSystem>();
         for (const Touch& t : input.touches())
             if (t.fingerId == AutoplayPlayer::kFinger) input.QueuePointer(t.fingerId, TouchPhase::Ended, t.position);
         bot_.reset();
+        // The turn's line: how each level was chosen and how each run ended.
+        std::string line = "soak: autoplay turn " + std::to_string(turn_.number) + ", frames " +
+                           std::to_string(turn_.firstFrame) + "-" + std::to_string(world.time().frameCount) + ":";
+        for (const std::string& p : turn_.picks) line += " " + p + ";";
+        line += " runs:";
+        if (turn_.runs.empty()) line += " none";
+        for (const AutoplayPlayer::Report& r : turn_.runs)
+            line += " level " + std::to_string(r.level) + " " + ResultWord(r.result) + ",";
+        if (line.back() == ',') line.pop_back();
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        if (std::any_of(turn_.runs.begin(), turn_.runs.end(),
+                        [](const auto& r) { return r.result == AutoplayPlayer::Result::Stuck; }))
+            ++turnsGivenUp_;
+        else if (std::any_of(turn_.runs.begin(), turn_.runs.end(),
+                             [](const auto& r) { return r.result == AutoplayPlayer::Result::Failed; }))
+            ++turnsFailed_;
+        else if (!turn_.runs.empty())
+            ++turnsCleared_;
     }
 
     std::string Summary() const override {
-        std::map<int, std::pair<int, int>> byLevel;  // level: cleared, failed
-        int cleared = 0, failed = 0, stuck = 0;
+        std::map<int, std::array<int, 3>> byLevel;  // level: cleared, failed, given up
+        std::array<int, 3> total{};
         for (const auto& [key, n] : results_) {
-            if (key.second == AutoplayPlayer::Result::Cleared) cleared += n, byLevel[key.first].first += n;
-            else if (key.second == AutoplayPlayer::Result::Failed) failed += n, byLevel[key.first].second += n;
-            else stuck += n;
+            const size_t i = key.second == AutoplayPlayer::Result::Cleared ? 0
+                             : key.second == AutoplayPlayer::Result::Failed ? 1 : 2;
+            total[i] += n;
+            byLevel[key.first][i] += n;
         }
-        std::string s = "autoplay: " + std::to_string(cleared) + " levels cleared, " + std::to_string(failed) +
-                        " failed, " + std::to_string(stuck) + " stuck, " + std::to_string(menuTrips_) +
-                        " menu round trips, " + std::to_string(cutShort_) +
-                        " turns ended mid-run; by level (cleared/failed):";
-        for (const auto& [level, cf] : byLevel)
-            s += " " + std::to_string(level) + ":" + std::to_string(cf.first) + "/" + std::to_string(cf.second);
-        for (size_t i = 0; i < stuck_.size() && i < 20; ++i) s += "\n  stuck at " + stuck_[i];
+        std::string s = "autoplay: " + std::to_string(turns_) + " turns: " + std::to_string(turnsCleared_) +
+                        " with every run cleared, " + std::to_string(turnsFailed_) + " with a run failed, " +
+                        std::to_string(turnsGivenUp_) + " with a run given up, " + std::to_string(cutShort_) +
+                        " ended mid-run; level runs: " + std::to_string(total[0]) + " cleared, " +
+                        std::to_string(total[1]) + " failed, " + std::to_string(total[2]) + " given up; " +
+                        std::to_string(menuPicks_) + " levels chosen on the level select (" +
+                        std::to_string(menuTrips_) + " of them after a run), " + std::to_string(lockedPicks_) +
+                        " locked ones by the save; by level (cleared/failed/given up):";
+        for (const auto& [level, n] : byLevel)
+            s += " " + std::to_string(level) + ":" + std::to_string(n[0]) + "/" + std::to_string(n[1]) + "/" +
+                 std::to_string(n[2]);
+        for (size_t i = 0; i < stuck_.size() && i < 20; ++i) s += "\n  given up at " + stuck_[i];
         return s;
     }
 
 private:
-    enum class MenuTrip { None, ToMenu, ToLevelSelect, ToLevel };
+    // The way from wherever the game is to a level's start, as a finger goes.
+    struct Pick {
+        bool active = false;
+        int level = 0;
+        int64_t startedAt = 0;   // frame
+        bool tapped = false;     // the level's button was tapped: waiting for the game scene
+        int swipeStep = -1;      // frame of a swipe across the level pages, -1 when none
+        float swipeFromX = 0, swipeToX = 0, swipeY = 0;
+    };
+    struct Turn {
+        int number = 0;
+        int64_t firstFrame = 0;
+        std::vector<std::string> picks;  // how each level of the turn was chosen
+        std::vector<AutoplayPlayer::Report> runs;
+    };
 
-    // The way round through the menu: the result view's menu button, the menu's play button,
-    // the level's button on the level select, one tap a second while the fades run.
-    void MenuTripFrame(World& world) {
+    static const char* ResultWord(AutoplayPlayer::Result r) {
+        switch (r) {
+            case AutoplayPlayer::Result::Cleared: return "cleared";
+            case AutoplayPlayer::Result::Failed: return "failed";
+            case AutoplayPlayer::Result::Stuck: return "given up";
+        }
+        return "?";
+    }
+
+    void StartPick(World& world, int level) {
+        pick_ = Pick{};
+        pick_.active = true;
+        pick_.level = level;
+        pick_.startedAt = world.time().frameCount;
+        nextTapAt_ = 0;
+    }
+
+    // One frame of the way into the level: a tap at most every half second, so the fades and
+    // the panels have their moments between them.
+    void PickFrame(World& world) {
+        if (pick_.tapped && Game_Manager::Instance()) {
+            // The level select stores the level it starts; the game scene plays the stored one.
+            const int stored = SaveManager::Load().lastSelectedLevelId;
+            if (stored != pick_.level)
+                faults_.push_back("level " + std::to_string(pick_.level) + "'s button started level " +
+                                  std::to_string(stored));
+            turn_.picks.push_back("level " + std::to_string(pick_.level) + " through the level select");
+            ++menuPicks_;
+            pick_.active = false;
+            return;
+        }
+        if (world.time().frameCount - pick_.startedAt > kPickFrames) {
+            faults_.push_back("the way through the menu did not reach level " + std::to_string(pick_.level) +
+                              " in a minute (scene " + SceneManager::ActiveSceneName() + ")");
+            PickBySave("level " + std::to_string(pick_.level) + " by the save after the menu failed");
+            return;
+        }
+        if (pick_.swipeStep >= 0) {
+            SwipeFrame(world);
+            return;
+        }
         const double now = world.time().unscaledTime;
-        if (now < nextTapAt_) return;
-        nextTapAt_ = now + 1.0;
-        const bool inMenu = SceneManager::ActiveSceneName() == "Main_Scene";
-        switch (menuTrip_) {
-            case MenuTrip::ToMenu:
-                if (inMenu) menuTrip_ = MenuTrip::ToLevelSelect;
-                else TapButton(world, tripCleared_ ? "MainCanvas/MissionCompleteView/Panel/MenuButton"
-                                                   : "MainCanvas/MissionFailedView/Panel/MenuButton");
-                break;
-            case MenuTrip::ToLevelSelect:
-                if (TapButton(world, "MenuCanvas/SafeArea/Home/Play Button")) menuTrip_ = MenuTrip::ToLevel;
-                break;
-            case MenuTrip::ToLevel:
-                if (Game_Manager::Instance()) {
-                    ++menuTrips_;
-                    menuTrip_ = MenuTrip::None;
-                    break;
-                }
-                // The level's own button if it is on the page in view, else the first level's.
-                if (!TapLevelButton(world, tripNext_)) TapLevelButton(world, 0);
-                break;
-            case MenuTrip::None: break;
+        if (pick_.tapped || now < nextTapAt_) return;
+        nextTapAt_ = now + 0.5;
+        const std::string scene = SceneManager::ActiveSceneName();
+        if (scene == "Game_Scene") {
+            LeaveLevel(world);
+        } else if (scene == "Main_Scene") {
+            // The sound panel over the menu closes first; the shops go back to the home screen.
+            if (const Close_SoundUI* panel = world.FindFirstObjectByType<Close_SoundUI>()) {
+                TapButton(world, panel->object().Path() + "/Panel/Close Button");
+            } else if (world.Find("MenuCanvas/SafeArea/Level Select")) {
+                ChooseLevel(world);
+            } else if (!TapButton(world, "MenuCanvas/SafeArea/Home/Play Button")) {
+                if (!TapButton(world, "MenuCanvas/SafeArea/Weapon Shop/Back Button"))
+                    TapButton(world, "MenuCanvas/SafeArea/Character Shop/Back Button");
+            }
         }
-        // A way round that does not get there in a minute is a fault.
-        if (menuTrip_ != MenuTrip::None && world.time().frameCount - tripStarted_ > 3600) {
-            faults_.push_back("the way round through the menu did not get back into a level");
-            menuTrip_ = MenuTrip::None;
+    }
+
+    // Out of a level to the menu: the result view's or the pause view's menu button, past the
+    // first level's tutorial, and failing those the pause button (refused while the level's
+    // title or a result runs: it is tried again until a view comes).
+    void LeaveLevel(World& world) {
+        for (const char* path : {"MainCanvas/MissionCompleteView/Panel/MenuButton",
+                                 "MainCanvas/MissionFailedView/Panel/MenuButton", "MainCanvas/PauseView/Panel/MenuButton"})
+            if (TapButton(world, path)) return;
+        const TutorialGate* gate = world.FindFirstObjectByType<TutorialGate>();
+        const CanvasGroup* tutorial = gate ? gate->tutCanvasGroup.get() : nullptr;
+        if (tutorial && tutorial->alpha > 0.5f && tutorial->interactable && tutorial->object().activeInHierarchy() &&
+            TapButton(world, AutoplayPlayer::kTutorialButton))
+            return;
+        TapButton(world, "MainCanvas/SafeArea/TopBar/PauseButton");
+    }
+
+    // On the level select: the level's button if its page is in view, else a swipe towards it.
+    void ChooseLevel(World& world) {
+        LevelButtonUI* button = nullptr;
+        for (LevelButtonUI* b : world.FindObjectsByType<LevelButtonUI>())
+            if (b->levelId == pick_.level && b->button) button = b;
+        if (!button) {
+            faults_.push_back("the level select has no button for level " + std::to_string(pick_.level));
+            PickBySave("level " + std::to_string(pick_.level) + " by the save: no button");
+            return;
         }
+        if (!button->button->interactable) {
+            ++lockedPicks_;
+            PickBySave("level " + std::to_string(pick_.level) + " locked for this save: chosen by writing the save");
+            return;
+        }
+        const Swipe_Manager* pager = world.FindFirstObjectByType<Swipe_Manager>();
+        if (pager && pager->isSwipe) return;  // a page is still gliding in
+        SceneObject* view = world.Find(kLevelPages);
+        Vector2 at;
+        if (!view || !world.System<EventSystem>().ScreenPointOf(button->button->object().Path(), at)) return;
+        Vector3 c[4];
+        dynamic_cast<RectTransform&>(view->transform()).GetWorldCorners(c);
+        if (at.x >= c[0].x && at.x <= c[2].x) {
+            if (TapButton(world, button->button->object().Path())) pick_.tapped = true;
+            return;
+        }
+        // The page is off to one side: a finger drawn across the pages brings the next one in.
+        const float width = c[2].x - c[0].x;
+        const float middle = (c[0].x + c[2].x) / 2;
+        const float toward = at.x > c[2].x ? -1.0f : 1.0f;  // leftwards for a page on the right
+        pick_.swipeFromX = middle - toward * width * 0.3f;
+        pick_.swipeToX = middle + toward * width * 0.3f;
+        pick_.swipeY = (c[0].y + c[2].y) / 2;
+        pick_.swipeStep = 0;
+        SwipeFrame(world);
+    }
+
+    // A swipe over eight frames: down, six moves, up.
+    void SwipeFrame(World& world) {
+        constexpr int kSteps = 7;
+        InputSystem& input = world.System<InputSystem>();
+        const int step = pick_.swipeStep++;
+        const float x = pick_.swipeFromX + (pick_.swipeToX - pick_.swipeFromX) * static_cast<float>(step) / kSteps;
+        const Vector2 at{x, pick_.swipeY};
+        if (step == 0) input.QueuePointer(AutoplayPlayer::kFinger, TouchPhase::Began, at);
+        else if (step < kSteps) input.QueuePointer(AutoplayPlayer::kFinger, TouchPhase::Moved, at);
+        else {
+            input.QueuePointer(AutoplayPlayer::kFinger, TouchPhase::Ended, at);
+            pick_.swipeStep = -1;
+            nextTapAt_ = world.time().unscaledTime + 0.5;
+        }
+    }
+
+    // The way a level is chosen when the level select cannot: the save names it, the game
+    // scene plays it.
+    void PickBySave(const std::string& how) {
+        SaveData save = SaveManager::Load();
+        save.lastSelectedLevelId = pick_.level;
+        SaveManager::Save(save);
+        SceneManager::LoadScene("Game_Scene");
+        turn_.picks.push_back(how);
+        pick_.active = false;
     }
 
     // The game scene's level loader lists the levels there are.
@@ -378,26 +567,21 @@ private:
             levelCount_ = static_cast<int>(loader->levelPrefabs.size());
     }
 
-    bool TapLevelButton(World& world, int level) {
-        for (LevelButtonUI* b : world.FindObjectsByType<LevelButtonUI>())
-            if (b->levelId == level && b->button && b->button->interactable)
-                return TapButton(world, b->button->object().Path());
-        return false;
-    }
+    static constexpr const char* kLevelPages = "MenuCanvas/SafeArea/Level Select/Levels";
 
     std::unique_ptr<AutoplayPlayer> bot_;
     size_t seen_ = 0;             // its reports counted so far
     long framesSinceReport_ = 0;
     int nextLevel_ = 0;
-    int levelCount_ = 1;          // learnt from the game scene once it has been seen
+    int levelCount_ = 40;         // until the game scene's loader says otherwise
     std::map<std::pair<int, AutoplayPlayer::Result>, int> results_;
-    int menuTrips_ = 0;
+    int turns_ = 0, turnsCleared_ = 0, turnsFailed_ = 0, turnsGivenUp_ = 0;
+    int menuPicks_ = 0, menuTrips_ = 0, lockedPicks_ = 0;
     int cutShort_ = 0;
     std::vector<std::string> stuck_;  // level runs given up, and how each stood
-    MenuTrip menuTrip_ = MenuTrip::None;
-    bool tripCleared_ = false;
-    int tripNext_ = 0;
-    int64_t tripStarted_ = 0;
+    std::optional<std::set<int>> knownUncleared_;  // given: a run given up on another level is a fault
+    Pick pick_;
+    Turn turn_;
     double nextTapAt_ = 0;
 };
 
@@ -415,12 +599,18 @@ bool ExpectedError(const LogEntry& e) {
     return false;
 }
 
-// A save that opens every level and affords the shops, so the players reach everything.
-void WriteRichSave() {
+// A save that affords the shops and opens the levels up to one the seed picks: every level
+// on half the seeds; on the others the later ones are locked, so the level select shows
+// locked buttons to the fingers and the autoplay player meets levels it cannot choose there.
+// Returns the number of open levels.
+int WriteRichSave(std::mt19937& rng) {
     SaveData d;
     d.gold = 1000000;
-    for (int i = 0; i < 40; ++i) d.MarkLevelCleared(i);
+    const int open = std::uniform_int_distribution<int>(0, 1)(rng) ? 40 : std::uniform_int_distribution<int>(1, 39)(rng);
+    for (int i = 0; i + 1 < open; ++i) d.MarkLevelCleared(i);
+    if (open == 40) d.MarkLevelCleared(39);
     SaveManager::Save(d);
+    return open;
 }
 
 TEST(Soak, DISABLED_PlayersOverTheWholeGame) {
@@ -441,9 +631,10 @@ TEST(Soak, DISABLED_PlayersOverTheWholeGame) {
 
     TestWorld tw(seed);
     tw->System<RenderSystem>().SetDrawMode(RenderSystem::DrawMode::WhenCaptured);
-    WriteRichSave();
-    ASSERT_TRUE(tw->System<SceneManager>().LoadNow(tw.world(), "Main_Scene"));
     std::mt19937 rng(seed);
+    const int open = WriteRichSave(rng);
+    std::printf("soak: the save opens %s\n", open == 40 ? "every level" : ("levels 1 to " + std::to_string(open)).c_str());
+    ASSERT_TRUE(tw->System<SceneManager>().LoadNow(tw.world(), "Main_Scene"));
 
     // Memory is sampled every so often once the game has warmed up (every scene loaded,
     // pools filled); the later half of the run may not rise above the earlier half by more
@@ -515,6 +706,10 @@ TEST(Soak, DISABLED_PlayersOverTheWholeGame) {
             std::fflush(stdout);
         }
     }
+    // The turn under way ends with the run, and says how far it got.
+    for (SoakPlayer* p : turns[turn]) p->EndTurn(tw.world());
+    for (auto& p : players)
+        for (std::string& f : p->TakeFaults()) faults.push_back(std::string(p->Name()) + ": " + f);
     for (const std::string& f : faults) ADD_FAILURE() << f;
 
     ASSERT_GE(samples.size(), 4u) << "too short a run to judge memory";

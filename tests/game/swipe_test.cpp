@@ -131,6 +131,26 @@ TEST(SwipePager, TheSnapGlidesOnGameTimeAndLandsExactly) {
     EXPECT_TRUE(p.pager->isSwipe);
 }
 
+TEST(SwipePager, APanelClosedMidSnapReopensOnItsPageAndSwipesAgain) {
+    // Back pressed within a snap's 0.2 s used to leave the pager snapping for good: its
+    // routine stopped with the panel, and every later touch was ignored.
+    Pager p(3);
+    p.tw.Step();
+    p.Swipe(800, 100);
+    ASSERT_TRUE(p.pager->isSwipe);
+    p.pager->object().SetActive(false);
+    p.tw.Step();
+    p.pager->object().SetActive(true);
+    p.tw.Step();
+    EXPECT_FALSE(p.pager->isSwipe);
+    EXPECT_EQ(p.pager->currentPage, 1);
+    EXPECT_FLOAT_EQ(p.bar->value(), 0.5f) << "it rests on the page it was going to";
+    p.Swipe(800, 100);
+    p.Settle();
+    EXPECT_EQ(p.pager->currentPage, 2);
+    EXPECT_FLOAT_EQ(p.bar->value(), 1.0f);
+}
+
 TEST(SwipePager, ATouchIsJudgedOnlyWhenItsStartWasTakenBySameFinger) {
     // A tap that starts during a snap: its end must not be measured from the swipe before it.
     Pager p(3);
