@@ -1,20 +1,32 @@
 // A whole level played by the autoplay player, headless and without drawing, as fast as the
-// engine goes: the game scene on the test level (Level_Test in the loader's place of level 0), from the first frame through the tutorial,
-// the title and the fight until the clear view has paid the reward. Reports simulated
-// seconds per real second (frames × 1/60 s over wall time) and heap allocations per frame in
-// steady play (from the fight's first seconds until the level is won).
+// engine goes, from the game scene's first frame through the intro and the fight until the clear
+// view has paid the reward (or the level is lost). Reports simulated seconds per real second
+// (frames × 1/60 s over wall time), heap allocations per frame in steady play (from the fight's
+// first seconds until the level is over), the same over the quiet frames of steady play (those
+// that make and destroy no object; a positional sound makes one) and the share of runs cleared.
+//   AutoplayLevel: the test level (Level_Test in the loader's place of level 0) from a new save,
+//     tutorial included; a new seed each run.
+//   AutoplayLevelBusiest: the busiest shipped level, Level_40 (ten enemies, three or four of them
+//     attacking at once, two squad members, two panes of glass), from the save a player holds who
+//     cleared every level before it and bought the whole shop (the toughest character, the
+//     dearest gun he holds to fire), as the run over every level sets it up; seed 1, so its
+//     frames are the ones that run prints for level 40.
 //
 // Saves go to /dev/shm when there is one, so the disk's flush time does not count.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "AutoplayPlayer.h"
 #include "Game_Manager.h"
 #include "LevelLoader.h"
+#include "SaveManager.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -37,10 +49,52 @@ namespace fs = std::filesystem;
 constexpr float kFrame = 1.0f / 60.0f;
 // Steady play starts this many frames after the level opened (tutorial, title, first walks).
 constexpr int64_t kWarmFrames = 600;
+// The busiest shipped level, 0-based.
+constexpr int kBusiestLevel = 39;
+
+// The catalogue items of `path` (under Assets/), or none when it cannot be read.
+nlohmann::json CatalogueItems(const std::string& path) {
+    std::ifstream in(std::string(PEEKSHOT_SOURCE_DIR) + "/Assets/" + path);
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.contains("items") || !doc["items"].is_array()) return nlohmann::json::array();
+    return doc["items"];
+}
+
+// The save of a player who cleared every level before `level` and owns the whole shop: the
+// character with the most health, and the dearest gun held down to fire (pistol, SMG or
+// assault rifle; the dearer id on a tie), as tools/autoplay_levels.py chooses them.
+SaveData ShopOwnerSave(int level) {
+    SaveData save;
+    save.unlockedCharacterIds.clear();
+    save.unlockedWeaponIds.clear();
+    int bestHealth = -1, bestPrice = -1;
+    for (const auto& c : CatalogueItems("Data/Main.characters.json")) {
+        const int id = c.value("id", 0);
+        save.unlockedCharacterIds.push_back(id);
+        if (c.value("maxHealth", 0) > bestHealth) {
+            bestHealth = c.value("maxHealth", 0);
+            save.selectedCharacterId = id;
+        }
+    }
+    for (const auto& w : CatalogueItems("Data/Main.weapons.json")) {
+        const int id = w.value("id", 0);
+        save.unlockedWeaponIds.push_back(id);
+        const std::string type = w.value("weaponType", "");
+        const bool held = type == "Pistol" || type == "SMG" || type == "Assault_rifle";
+        const int price = w.value("price", 0);
+        if (held && (price > bestPrice || (price == bestPrice && id > save.selectedWeaponId))) {
+            bestPrice = price;
+            save.selectedWeaponId = id;
+        }
+    }
+    for (int i = 0; i < level; ++i) save.clearedLevelIds.push_back(i);
+    save.lastSelectedLevelId = level;
+    return save;
+}
 
 // One level run's world: the game's assets, a scratch data directory, recorded sound.
 struct LevelRun {
-    explicit LevelRun(uint64_t seed) {
+    LevelRun(uint64_t seed, const std::optional<SaveData>& save) {
         // The saves a level makes (gold at each kill, the clear, the reward) go to memory where
         // there is a memory file system: the disk's flush time is the disk's, not the engine's.
         std::random_device rd;
@@ -58,6 +112,7 @@ struct LevelRun {
         world->random().Seed(seed);
         world->System<AudioSystem>().UseRecordingBackend(true);
         world->System<RenderSystem>().SetDrawMode(RenderSystem::DrawMode::WhenCaptured);
+        if (save) SaveManager::Save(*save);
     }
     ~LevelRun() {
         world.reset();
@@ -65,9 +120,12 @@ struct LevelRun {
         fs::remove_all(dataDir, ec);
     }
 
+    // The game scene with the save's level.
+    bool Load() { return world->System<SceneManager>().LoadNow(*world, "Game_Scene"); }
+
     // The game scene, with the test level in the level loader's place of level 0.
-    bool Load() {
-        if (!world->System<SceneManager>().LoadNow(*world, "Game_Scene")) return false;
+    bool LoadTestLevel() {
+        if (!Load()) return false;
         LevelLoader* loader = world->FindFirstObjectByType<LevelLoader>();
         SceneObject* level = world->System<ContentLibrary>().LoadTemplate("Templates/Levels/Level_Test.template.json");
         if (!loader || loader->levelPrefabs.empty() || !level) return false;
@@ -79,22 +137,24 @@ struct LevelRun {
     std::unique_ptr<World> world;
 };
 
-void BM_AutoplayLevel(benchmark::State& state) {
+// Plays whole levels, one run per iteration: `busiest` picks the level and its save (above).
+void PlayLevels(benchmark::State& state, bool busiest) {
     Log::SetEchoToStderr(false);
-    int64_t frames = 0, steadyFrames = 0;
-    size_t steadyAllocs = 0;
+    int64_t frames = 0, steadyFrames = 0, quietFrames = 0;
+    size_t steadyAllocs = 0, quietAllocs = 0;
     int cleared = 0, runs = 0;
+    int64_t reportedFrames = 0;
     uint64_t seed = 1;
+    const std::optional<SaveData> save = busiest ? std::optional<SaveData>(ShopOwnerSave(kBusiestLevel)) : std::nullopt;
     for (auto _ : state) {
         state.PauseTiming();
-        auto run = std::make_unique<LevelRun>(seed++);
-        if (!run->Load()) {
-            state.SkipWithError("the game scene or the test level did not load");
+        auto run = std::make_unique<LevelRun>(busiest ? 1 : seed++, save);
+        if (!(busiest ? run->Load() : run->LoadTestLevel())) {
+            state.SkipWithError("the game scene or its level did not load");
             break;
         }
         AutoplayPlayer& bot = run->world->System<AutoplayPlayer>();
         state.ResumeTiming();
-
         int64_t f = 0;
         size_t mark = 0;
         bool steady = false;
@@ -105,14 +165,24 @@ void BM_AutoplayLevel(benchmark::State& state) {
             if (fighting && !steady) mark = bench::AllocationCount();
             if (!fighting && steady) steadyAllocs += bench::AllocationCount() - mark;
             steady = fighting;
+            const size_t objectsBefore = run->world->ObjectCount();
+            const size_t allocsBefore = bench::AllocationCount();
             run->world->Frame();
             ++f;
             if (steady) ++steadyFrames;
+            // A quiet frame makes and destroys no object (a positional sound makes one).
+            if (steady && run->world->ObjectCount() == objectsBefore) {
+                ++quietFrames;
+                quietAllocs += bench::AllocationCount() - allocsBefore;
+            }
         }
         if (steady) steadyAllocs += bench::AllocationCount() - mark;
         frames += f;
         ++runs;
-        cleared += !bot.reports().empty() && bot.reports().front().result == AutoplayPlayer::Result::Cleared;
+        if (!bot.reports().empty()) {
+            cleared += bot.reports().front().result == AutoplayPlayer::Result::Cleared;
+            reportedFrames += bot.reports().front().frames;
+        }
 
         state.PauseTiming();
         run.reset();
@@ -120,9 +190,20 @@ void BM_AutoplayLevel(benchmark::State& state) {
     }
     state.counters["sim_s_per_s"] = benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
     state.counters["frames/run"] = static_cast<double>(frames) / std::max(runs, 1);
+    // The frames the player's report gives (until won or lost; the clear view comes after).
+    state.counters["won_at"] = static_cast<double>(reportedFrames) / std::max(runs, 1);
     state.counters["allocs/frame"] = steadyFrames ? static_cast<double>(steadyAllocs) / static_cast<double>(steadyFrames) : 0;
+    // The same over the steady frames that made and destroyed no object: what the engine's
+    // own frame costs the heap (objects themselves live on it).
+    state.counters["allocs/quiet_frame"] = quietFrames ? static_cast<double>(quietAllocs) / static_cast<double>(quietFrames) : 0;
+    state.counters["quiet_share"] = steadyFrames ? static_cast<double>(quietFrames) / static_cast<double>(steadyFrames) : 0;
     state.counters["cleared"] = static_cast<double>(cleared) / std::max(runs, 1);
 }
+
+void BM_AutoplayLevel(benchmark::State& state) { PlayLevels(state, false); }
 BENCHMARK(BM_AutoplayLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void BM_AutoplayLevelBusiest(benchmark::State& state) { PlayLevels(state, true); }
+BENCHMARK(BM_AutoplayLevelBusiest)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 }  // namespace

@@ -141,7 +141,8 @@ void Player_Sub::EnableCombat() {
 void Player_Sub::FindNewTarget() {
     // Only an enemy standing in the open is worth aiming at; searched afresh each time.
     standing_.clear();
-    for (SceneObject* enemy : FindObjectsWithTag("Enemy"))
+    world().FindObjectsWithTag("Enemy", tagged_);
+    for (SceneObject* enemy : tagged_)
         if (IsStanding(enemy->transform())) standing_.push_back(&enemy->transform());
 
     // One of them at random, or none while every enemy is down.

@@ -127,4 +127,5 @@ private:
 
     // Scratch list of the target search, kept so a search allocates nothing once warm.
     std::vector<engine::Transform*> standing_;
+    std::vector<engine::SceneObject*> tagged_;  // the search's list, kept for its storage
 };

@@ -1,6 +1,8 @@
 #include "engine/anim/Animator.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/Log.h"
@@ -22,6 +24,13 @@ const char* TypeWord(AnimatorParameterType t) {
     return "?";
 }
 constexpr double kSlack = 1e-6;
+
+// Bit for bit the same (so -0 and 0 differ, as they would downstream).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 }  // namespace
 
 void Animator::Describe(Reflect<Animator>& r) {
@@ -68,6 +77,7 @@ void Animator::EnsureBound() {
     targets_.clear();
     targetsLooked_.clear();
     appliedKey_.clear();
+    appliedTurn_.clear();
     ++generation_;
 }
 
@@ -218,6 +228,7 @@ void Animator::Enter(int state) {
     targets_.assign(tracks, Ref<Transform>());
     targetsLooked_.assign(tracks, false);
     appliedKey_.assign(tracks, -1);
+    appliedTurn_.assign(tracks, AppliedTurn{});
     const uint64_t gen = generation_;
     ApplyPose();
     if (gen != generation_ || needsReset_ || !IsActiveAndEnabled()) return;
@@ -230,23 +241,41 @@ void Animator::FireEvents(double from, double to) {
     const AnimatorState& state = ctrl->states[static_cast<size_t>(state_)];
     const std::shared_ptr<const AnimationClip> clip = state.clip;
     if (!clip || clip->events.empty()) return;
-    const std::string stateName = state.name;
+    const std::string& stateName = state.name;  // ctrl holds it
     const uint64_t gen = generation_;
     bool stop = false;
     clip->ForEachEventBetween(from, to, [&](const ClipEvent& e) {
         if (stop) return;
-        // The receivers are taken before the call: a method may add components.
-        std::vector<Behaviour*> receivers;
+        // The receivers are taken before the call: a method may add components. Most
+        // objects have a few; only a crowded one takes the heap.
+        constexpr size_t kInline = 16;
+        Behaviour* inlineReceivers[kInline];
+        std::vector<Behaviour*> moreReceivers;
+        size_t count = 0;
         for (const auto& c : object().components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) receivers.push_back(b);
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                if (count < kInline) inlineReceivers[count] = b;
+                else moreReceivers.push_back(b);
+                ++count;
+            }
         bool heard = false;
-        for (Behaviour* b : receivers) heard |= CallMethod(*b, e.method);
-        if (!heard && warned_.insert("event#" + e.method).second)
+        for (size_t k = 0; k < count; ++k)
+            heard |= CallMethod(k < kInline ? *inlineReceivers[k] : *moreReceivers[k - kInline], e.method);
+        if (!heard && FirstWarning("event#", e.method))
             Log::Warning("Animation event \"" + e.method + "\" of state \"" + stateName +
                              "\" has no receiver: no behaviour on this object has that method",
                          this);
         if (gen != generation_ || needsReset_ || !IsActiveAndEnabled()) stop = true;
     });
+}
+
+bool Animator::FirstWarning(std::string_view kind, std::string_view name) {
+    // The key is built in kept storage: a warning already given costs no allocation.
+    warnKey_.assign(kind);
+    warnKey_ += name;
+    if (warned_.contains(warnKey_)) return false;
+    warned_.insert(warnKey_);
+    return true;
 }
 
 // ---- posing --------------------------------------------------------------------------------
@@ -276,12 +305,30 @@ void Animator::ApplyPose() {
         const ClipTrack& track = clip->tracks[i];
         Transform* target = Target(i);
         if (!target) continue;
+        // A pose the target already holds is not written again: writing it would change
+        // nothing but tell physics of a move (most keys hold a part still for a whole state).
         switch (track.property) {
-        case ClipProperty::Position: target->SetLocalPosition(AnimationClip::SampleVector(track, t)); break;
-        case ClipProperty::Rotation:
-            target->SetLocalRotation(Quaternion::FromZAngle(AnimationClip::SampleVector(track, t).x));
+        case ClipProperty::Position: {
+            const Vector3 p = AnimationClip::SampleVector(track, t);
+            // A plain transform only: a subclass may turn a set position into more.
+            if (&target->Type() == &Transform::StaticType() && SameBits(target->localPosition(), p)) break;
+            target->SetLocalPosition(p);
             break;
-        case ClipProperty::Scale: target->SetLocalScale(AnimationClip::SampleVector(track, t)); break;
+        }
+        case ClipProperty::Rotation: {
+            const float angle = AnimationClip::SampleVector(track, t).x;
+            AppliedTurn& last = appliedTurn_[i];
+            if (last.valid && SameBits(last.angle, angle) && SameBits(target->localRotation(), last.rotation)) break;
+            target->SetLocalRotation(Quaternion::FromZAngle(angle));
+            last = {angle, target->localRotation(), true};
+            break;
+        }
+        case ClipProperty::Scale: {
+            const Vector3 s = AnimationClip::SampleVector(track, t);
+            if (SameBits(target->localScale(), s)) break;
+            target->SetLocalScale(s);
+            break;
+        }
         case ClipProperty::Active: {
             const bool on = track.flags[track.KeyAt(t)];
             if (target->object().activeSelf() != on) target->object().SetActive(on);
@@ -299,13 +346,21 @@ void Animator::ApplyPose() {
                                  this);
                 break;
             }
-            LoadContext ctx;
-            ctx.file = bound_->assetPath();
-            ctx.objectPath = target->object().Path();
-            ctx.field = track.component + "." + track.field;
-            track.fieldInfo->type->Load(track.values[static_cast<size_t>(key)],
-                                        track.fieldInfo->Address(SubobjectOf(*c, *track.fieldOwner)), ctx);
-            for (const auto& e : ctx.errors) Log::Error("Animator: " + e, this);
+            // The file, object and field are named only when the value is refused: the
+            // load is tried bare first (a sprite key every few frames must not build paths).
+            void* address = track.fieldInfo->Address(SubobjectOf(*c, *track.fieldOwner));
+            const Json& value = track.values[static_cast<size_t>(key)];
+            LoadContext bare;
+            track.fieldInfo->type->Load(value, address, bare);
+            if (!bare.errors.empty()) {
+                LoadContext ctx;
+                ctx.file = bound_->assetPath();
+                ctx.objectPath = target->object().Path();
+                ctx.field = track.component + "." + track.field;
+                track.fieldInfo->type->Load(value, address, ctx);
+                for (const auto& e : ctx.errors) Log::Error("Animator: " + e, this);
+            }
+            c->OnFieldsWritten();
             break;
         }
         }

@@ -101,6 +101,8 @@ private:
     bool ConditionsHold(const AnimatorTransition& t) const;
     void ApplyPose();
     Transform* Target(size_t track);
+    /// True the first time `kind` + `name` is warned about on this animator.
+    bool FirstWarning(std::string_view kind, std::string_view name);
 
     std::shared_ptr<AnimatorController> bound_;  // the controller the state below belongs to
     bool needsReset_ = true;
@@ -112,7 +114,16 @@ private:
     std::vector<Ref<Transform>> targets_;      // per track of the current clip
     std::vector<bool> targetsLooked_;
     std::vector<long long> appliedKey_;        // per field track: key last written, -1 none
+    // Per rotation track: the angle last sampled and the rotation it gave, so a pose held
+    // still costs no trigonometry and moves nothing (valid once written).
+    struct AppliedTurn {
+        float angle = 0;
+        Quaternion rotation;
+        bool valid = false;
+    };
+    std::vector<AppliedTurn> appliedTurn_;
     std::set<std::string, std::less<>> warned_;
+    std::string warnKey_;  // FirstWarning's key, kept for its storage
 };
 
 }  // namespace engine

@@ -88,6 +88,11 @@ public:
     /// in the OnDisable and OnDestroy that its destruction runs, a scene unload's included.
     bool IsBeingDestroyed() const;
 
+    /// Engine use: called after a field of this live component was written through its
+    /// description rather than a setter (an animation's field track), so a component that
+    /// tells others of its changes (a transform's moves, a collider's shape) still does.
+    virtual void OnFieldsWritten() {}
+
 protected:
     /// Engine services: called right after the component joins its object, and right
     /// before it leaves (at destruction). Game classes use the Behaviour hooks instead.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -130,10 +131,18 @@ template <class T>
 void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
     if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return;
     if (!includeInactive && isTemplate_ && !activeSelf_) return;
-    for (const auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get())) {
+    if constexpr (std::is_base_of_v<Transform, T>) {
+        // An object's one transform sits in its first slot: the other components need no look.
+        if (auto* t = dynamic_cast<T*>(transform_)) {
             out.push_back(t);
             if (firstOnly) return;
+        }
+    } else {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                out.push_back(t);
+                if (firstOnly) return;
+            }
         }
     }
     for (Transform* child : transform_->children()) {
@@ -144,9 +153,18 @@ void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, 
 
 template <class T>
 T* SceneObject::GetComponentInChildren(bool includeInactive) const {
-    std::vector<T*> out;
-    CollectInChildren(out, includeInactive, true);
-    return out.empty() ? nullptr : out.front();
+    // The walk of CollectInChildren, stopping at the first: no list is made.
+    if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return nullptr;
+    if (!includeInactive && isTemplate_ && !activeSelf_) return nullptr;
+    if constexpr (std::is_base_of_v<Transform, T>) {
+        if (auto* t = dynamic_cast<T*>(transform_)) return t;
+    } else {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    for (Transform* child : transform_->children())
+        if (T* found = child->object().GetComponentInChildren<T>(includeInactive)) return found;
+    return nullptr;
 }
 
 template <class T>

@@ -95,6 +95,9 @@ public:
     void RemovePoseWatcher() { AdjustPoseWatchers(-1); }
     /// Live colliders at or below this transform.
     int poseWatcherCount() const { return poseWatchers_; }
+    /// A field written without the setters counts as a move.
+    void OnFieldsWritten() override { PoseChanged(); }
+
 protected:
     /// Called after code set the local or world position (not by field copies or loads);
     /// RectTransform turns the new position back into its anchored position.

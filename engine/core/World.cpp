@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <chrono>
 #include <cmath>
@@ -9,6 +10,11 @@
 #include "engine/core/TypeInfo.h"
 
 namespace engine {
+
+size_t detail::NextSystemSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1);
+}
 
 namespace {
 World* g_current = nullptr;
@@ -528,13 +534,21 @@ SceneObject* World::FindWithTag(std::string_view tag) const {
 
 std::vector<SceneObject*> World::FindObjectsWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-        if (!o.activeInHierarchy_) return;
-        if (o.tag_ == tag) out.push_back(&o);
-        for (Transform* c : o.transform_->children_) walk(c->object());
-    };
-    for (SceneObject* r : roots_) walk(*r);
+    FindObjectsWithTag(tag, out);
     return out;
+}
+
+namespace {
+void CollectWithTag(SceneObject& o, std::string_view tag, std::vector<SceneObject*>& out) {
+    if (!o.activeInHierarchy()) return;
+    if (o.tag() == tag) out.push_back(&o);
+    for (Transform* c : o.transform().children()) CollectWithTag(c->object(), tag, out);
+}
+}  // namespace
+
+void World::FindObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
+    out.clear();
+    for (SceneObject* r : roots_) CollectWithTag(*r, tag, out);
 }
 
 SceneObject* World::Find(std::string_view path) const {

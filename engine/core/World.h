@@ -35,6 +35,18 @@
 
 namespace engine {
 
+namespace detail {
+/// A new service slot number (one per service type, for the whole program; holds no state
+/// of any world).
+size_t NextSystemSlot();
+/// The slot of service type S: its index in every world's table of services.
+template <class S>
+size_t SystemSlot() {
+    static const size_t slot = NextSystemSlot();
+    return slot;
+}
+}  // namespace detail
+
 class World {
 public:
     /// Scene name reported by objects kept across scene loads.
@@ -86,6 +98,8 @@ public:
     SceneObject* FindWithTag(std::string_view tag) const;
     /// Every active object with the tag.
     std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
+    /// The same into `out` (cleared first), whose storage a caller may keep from call to call.
+    void FindObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
     /// Active object by root name or path "Root/Child"; null when absent.
     SceneObject* Find(std::string_view nameOrPath) const;
 
@@ -234,7 +248,9 @@ private:
     int buildDepth_ = 0;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<std::unique_ptr<Subsystem>> systems_;      // ascending Order()
-    std::unordered_map<std::type_index, Subsystem*> systemsByType_;
+    // By service type's slot (detail::SystemSlot): a lookup is an index, not a hash of the
+    // type's name, as ray casts and camera lookups do it many times a frame.
+    std::vector<Subsystem*> systemsBySlot_;
 };
 
 // ---- template definitions -------------------------------------------------------------
@@ -276,7 +292,9 @@ S& World::System() {
     if (S* s = FindSystem<S>()) return *s;
     auto owned = std::make_unique<S>(*this);
     S* raw = owned.get();
-    systemsByType_[std::type_index(typeid(S))] = raw;
+    const size_t slot = detail::SystemSlot<S>();
+    if (slot >= systemsBySlot_.size()) systemsBySlot_.resize(slot + 1, nullptr);
+    systemsBySlot_[slot] = raw;
     auto it = systems_.begin();
     while (it != systems_.end() && (*it)->Order() <= raw->Order()) ++it;
     systems_.insert(it, std::move(owned));
@@ -285,8 +303,8 @@ S& World::System() {
 
 template <class S>
 S* World::FindSystem() const {
-    auto it = systemsByType_.find(std::type_index(typeid(S)));
-    return it == systemsByType_.end() ? nullptr : static_cast<S*>(it->second);
+    const size_t slot = detail::SystemSlot<S>();
+    return slot < systemsBySlot_.size() ? static_cast<S*>(systemsBySlot_[slot]) : nullptr;
 }
 
 // ---- free functions on the current world ------------------------------------------------

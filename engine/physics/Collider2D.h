@@ -63,6 +63,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnParentChanged() override;
+    /// A field written without the setters counts as a new shape.
+    void OnFieldsWritten() override { ShapeChanged(); }
 
 protected:
     /// Subclasses: adds this collider's fixture to `body` for the object's lossy scale

@@ -294,15 +294,49 @@ void PhysicsSystem::SyncSubtree(const Transform& t) {
         if (child->poseWatcherCount() > 0) SyncSubtree(*child);
 }
 
+void PhysicsSystem::CollectSubtree(const Transform& t, std::vector<Collider2D*>& out) {
+    const TypeInfo& colliderType = Collider2D::StaticType();
+    for (const auto& comp : t.object().components())
+        if (comp->Type().IsA(colliderType))
+            if (auto* c = static_cast<Collider2D*>(comp.get()); c->inWorld_) out.push_back(c);
+    for (const Transform* child : t.children())
+        if (child->poseWatcherCount() > 0) CollectSubtree(*child, out);
+}
+
+bool PhysicsSystem::MovedListUsable() const {
+    const World& w = world();
+    return !dirty_ && w.movedPosesComplete() && w.movedPoses().size() <= colliders_.size();
+}
+
+void PhysicsSystem::SyncMovedInOrder() {
+    World& w = world();
+    if (!MovedListUsable()) {
+        SyncAll();
+        return;
+    }
+    // Only the colliders under what moved can differ from their cache; they are brought up
+    // to date in the order of the full comparison, so Box2D sees the same moves in the same
+    // order as if every collider had been compared.
+    std::vector<Collider2D*>& list = movedScratch_;
+    list.clear();
+    for (const Transform* t : w.movedPoses()) CollectSubtree(*t, list);
+    std::sort(list.begin(), list.end(), [](const Collider2D* a, const Collider2D* b) { return a->index_ < b->index_; });
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    for (Collider2D* c : list) SyncOne(*c);
+    syncedEpoch_ = w.poseEpoch();
+    syncedFrame_ = w.time().frameCount;
+    w.ClearMovedPoses(true);
+}
+
 void PhysicsSystem::SyncIfNeeded() {
     World& w = world();
-    if (!dirty_ && syncedEpoch_ == w.poseEpoch() && syncedFrame_ == w.time().frameCount) return;
-    // Within a frame, only what moved since the last sync is compared (a bullet's ray must
-    // not cost a look at every collider of the level); the first query of a frame, a
-    // changed shape and a lost list compare everything.
-    const size_t moved = w.movedPoses().size();
-    if (dirty_ || syncedFrame_ != w.time().frameCount || !w.movedPosesComplete() || moved > colliders_.size()) {
-        SyncAll();
+    if (!dirty_ && syncedEpoch_ == w.poseEpoch()) return;
+    // Only what moved since the last sync is compared (a bullet's ray must not cost a look
+    // at every collider of the level); a changed shape and a lost list compare everything.
+    // The first query of a frame goes in the full comparison's order, later ones in the
+    // order of the moves.
+    if (syncedFrame_ != w.time().frameCount || !MovedListUsable()) {
+        SyncMovedInOrder();
         return;
     }
     for (const Transform* t : w.movedPoses()) SyncSubtree(*t);
@@ -359,7 +393,7 @@ Collider2D* PhysicsSystem::OverlapPoint(Vector2 point, int layerMask) {
 
 // ---- the fixed step ----------------------------------------------------------------------
 
-void PhysicsSystem::BeforeFixedStep() { SyncAll(); }
+void PhysicsSystem::BeforeFixedStep() { SyncMovedInOrder(); }
 
 bool PhysicsSystem::Present(const Collider2D* c) { return c && c->inWorld_ && !c->IsBeingDestroyed(); }
 
@@ -404,7 +438,7 @@ void PhysicsSystem::FindTriggerPairs(std::vector<Contact>& out) {
 
 void PhysicsSystem::AfterFixedStep() {
     // OnFixedUpdate may have moved things.
-    SyncAll();
+    SyncMovedInOrder();
     // The lists are kept from step to step: a fight's contacts allocate nothing once warm.
     std::vector<Contact>& now = nowScratch_;
     now.clear();
@@ -464,8 +498,9 @@ void PhysicsSystem::DeliverTo(SceneObject& obj, bool enter, const std::function<
 }
 
 void PhysicsSystem::FrameEnd() {
-    // Next frame starts with a full comparison; the list need not grow meanwhile.
-    world().ClearMovedPoses(false);
+    // The moves of this frame's last steps stay listed for the next frame's first sync; a
+    // list longer than a full comparison is let go (the next sync compares everything).
+    if (world().movedPoses().size() > colliders_.size()) world().ClearMovedPoses(false);
     // Box2D remembers every proxy that moved until its next step looks for new contacts.
     // Nothing here is dynamic, so a zero-length step finds none and only clears that list.
     if (!moved_) return;

@@ -6,10 +6,12 @@
 // Poses: each collider is one Box2D body placed from its transform. Poses are brought up
 // to date before every query and before and after each fixed step's OnFixedUpdate. The
 // check is cheap when nothing moved: only moves of transforms that carry a live collider
-// (at or below them) count (World::poseEpoch), and within a frame only the colliders under
-// the transforms that moved are compared (World::movedPoses), plus one full comparison per
-// frame for values written without the setters; a collider whose cached pose still
-// matches is left alone in Box2D.
+// (at or below them) count (World::poseEpoch), and only the colliders under the transforms
+// that moved since the last sync are compared (World::movedPoses, kept from one frame to
+// the next). A field written without the setters (an animation's field track) reports
+// itself through Component::OnFieldsWritten; a new collider, a changed shape or a lost list
+// (a destruction) compares everything. A collider whose cached pose still matches is left
+// alone in Box2D.
 //
 // Step 4 of the frame, per fixed step: BeforeFixedStep syncs poses; the behaviours'
 // OnFixedUpdate runs; AfterFixedStep syncs again, finds every trigger overlap and
@@ -94,6 +96,14 @@ private:
     void SyncOne(Collider2D& c);
     /// SyncOne for every live collider at or below `t`.
     void SyncSubtree(const Transform& t);
+    /// Adds every live collider at or below `t` to `out`.
+    static void CollectSubtree(const Transform& t, std::vector<Collider2D*>& out);
+    /// True when the world's list of moved poses names everything that may differ from the
+    /// cache: no shape changed, nothing was lost, and it is shorter than a full comparison.
+    bool MovedListUsable() const;
+    /// What SyncAll does, looking only at the colliders under the moved poses when that
+    /// list is usable.
+    void SyncMovedInOrder();
     void RebuildFixture(Collider2D& c, Vector2 scale);
     void RefreshBodies(const Rigidbody2D& rb, bool leaving);
     void FindTriggerPairs(std::vector<Contact>& out);
@@ -113,6 +123,7 @@ private:
     std::vector<Contact> nowScratch_;      // AfterFixedStep's lists, kept for their storage
     std::vector<Event> eventsScratch_;
     std::vector<Collider2D*> nearScratch_;
+    std::vector<Collider2D*> movedScratch_;   // SyncMovedInOrder's list, kept for its storage
     uint64_t syncedEpoch_ = ~uint64_t(0);
     int64_t syncedFrame_ = -1;
     bool dirty_ = true;                    // a shape changed, or a collider joined

@@ -108,12 +108,19 @@ void RenderSystem::AddCamera(Camera* c) { cameras_.push_back(c); }
 void RenderSystem::RemoveCamera(Camera* c) { std::erase(cameras_, c); }
 
 uint64_t RenderSystem::AddRenderer(Renderer* r) {
-    r->renderSlot_ = renderers_.size();
-    renderers_.push_back(r);
+    // A template's renderers never draw (a template is never active), so they stay off the
+    // list every frame walks: a scene that holds many templates costs nothing per frame.
+    if (!r->object().IsTemplate()) {
+        r->renderSlot_ = renderers_.size();
+        renderers_.push_back(r);
+        if (r->HasBeforeRender()) beforeRenderers_.push_back(r);
+    }
     return nextRendererSequence_++;
 }
 
 void RenderSystem::RemoveRenderer(Renderer* r) {
+    // Trails are few: their list closes up at once.
+    std::erase(beforeRenderers_, r);
     // Tearing down a level removes thousands of renderers: each one only empties its place.
     const size_t slot = r->renderSlot_;
     if (slot >= renderers_.size() || renderers_[slot] != r) return;
@@ -263,8 +270,8 @@ void RenderSystem::Render() {
     } walk(*this);
     const long long frameIndex = world().time().frameCount - 1;
     if (drawMode_ == DrawMode::WhenCaptured && !window_ && !ShotDue(frameIndex)) {
-        for (size_t i = 0; i < renderers_.size(); ++i)
-            if (renderers_[i] && renderers_[i]->IsActiveAndEnabled()) renderers_[i]->BeforeRender();
+        for (size_t i = 0; i < beforeRenderers_.size(); ++i)
+            if (beforeRenderers_[i]->IsActiveAndEnabled()) beforeRenderers_[i]->BeforeRender();
         CollectActiveCameras(frameCameras_);
         for (Camera* cam : frameCameras_) CallBeforeCull(*cam);
         lastFrameDrawn_ = false;
@@ -282,8 +289,8 @@ void RenderSystem::Render() {
     // No camera: the screen shows black, not last frame's leftovers.
     if (cams.empty()) d.Clear(Color::black());
 
-    for (size_t i = 0; i < renderers_.size(); ++i)
-        if (renderers_[i] && renderers_[i]->IsActiveAndEnabled()) renderers_[i]->BeforeRender();
+    for (size_t i = 0; i < beforeRenderers_.size(); ++i)
+        if (beforeRenderers_[i]->IsActiveAndEnabled()) beforeRenderers_[i]->BeforeRender();
 
     for (size_t i = 0; i < cams.size(); ++i) DrawCamera(*cams[i], i == 0);
     d.SetClip({});

@@ -168,9 +168,10 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<Camera*> frameCameras_;  // this frame's active cameras, kept between frames
     void CloseUpRenderers();
-    std::vector<Renderer*> renderers_;  // creation order; null where one has left
+    std::vector<Renderer*> renderers_;        // creation order; null where one has left (templates' never draw)
+    std::vector<Renderer*> beforeRenderers_;  // those of them with a BeforeRender (trails)
     size_t emptyRendererSlots_ = 0;
-    int walkingRenderers_ = 0;          // render steps under way: the list keeps its places
+    int walkingRenderers_ = 0;                // render steps under way: the list keeps its places
     uint64_t nextRendererSequence_ = 1;
     std::vector<Pass> passes_;
     int nextPassHandle_ = 1;

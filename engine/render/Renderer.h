@@ -23,8 +23,12 @@ public:
 
     /// World-space box around what it draws (zero size when it draws nothing).
     virtual Bounds bounds() const = 0;
-    /// Called once per frame before any camera draws (trails sample their position here).
+    /// Called once per frame before any camera draws (trails sample their position here),
+    /// on the renderers whose HasBeforeRender() is true.
     virtual void BeforeRender() {}
+    /// True for a class whose BeforeRender does something: a class that overrides
+    /// BeforeRender overrides this too, so the frame walks only those renderers.
+    virtual bool HasBeforeRender() const { return false; }
     /// Draws into `target` as seen by `view`.
     virtual void Draw(Draw2D& target, const CameraView& view) = 0;
 

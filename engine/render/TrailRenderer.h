@@ -26,6 +26,7 @@ public:
     Bounds bounds() const override;
     /// Step 9, before any camera: ages points out and adds one where the object moved far enough.
     void BeforeRender() override;
+    bool HasBeforeRender() const override { return true; }
     /// Step 9: draws the ribbon (see Renderer).
     void Draw(Draw2D& target, const CameraView& view) override;
 

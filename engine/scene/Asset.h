@@ -135,7 +135,8 @@ struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset,
         if (j.is_null()) { v.reset(); return; }
         if (!j.is_string()) return ctx.Error("expected an asset path under Assets/, got " + detail::JsonKind(j));
         std::string error;
-        std::shared_ptr<Asset> a = AssetCache::LoadAny(std::type_index(typeid(T)), j.get<std::string>(), &error);
+        // The path is read in place: a cached asset costs no copy of it.
+        std::shared_ptr<Asset> a = AssetCache::LoadAny(std::type_index(typeid(T)), j.get_ref<const std::string&>(), &error);
         if (!a) return ctx.Error(error.substr(0, error.find('\n')));
         std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(a);
         if (!typed) return ctx.Error(j.get<std::string>() + ": is not a " + Name().substr(6, Name().size() - 7));

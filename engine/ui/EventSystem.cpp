@@ -34,15 +34,26 @@ SceneObject* FindHandler(SceneObject* o) {
     return nullptr;
 }
 
-/// Calls `f` on every live component of `o` implementing I.
+/// Calls `f` on every live component of `o` implementing I. The handlers are taken before
+/// the first call (a handler may add components); an object with a few handlers, as they
+/// all are, takes no heap.
 template <class I, class F>
 void Execute(SceneObject* o, F&& f) {
     if (!o) return;
-    std::vector<Ref<Component>> targets;
+    constexpr size_t kInline = 8;
+    Ref<Component> inlineTargets[kInline];
+    std::vector<Ref<Component>> moreTargets;
+    size_t count = 0;
     for (const auto& c : o->components())
-        if (dynamic_cast<I*>(c.get()) && Live(c.get())) targets.emplace_back(c.get());
-    for (auto& r : targets)
+        if (dynamic_cast<I*>(c.get()) && Live(c.get())) {
+            if (count < kInline) inlineTargets[count] = Ref<Component>(c.get());
+            else moreTargets.emplace_back(c.get());
+            ++count;
+        }
+    for (size_t i = 0; i < count; ++i) {
+        Ref<Component>& r = i < kInline ? inlineTargets[i] : moreTargets[i - kInline];
         if (Component* c = r.get(); c && Live(c)) f(*dynamic_cast<I*>(c));
+    }
 }
 
 bool HasRaycaster(const Canvas& c) {
@@ -99,6 +110,12 @@ void EventSystem::Unregister(Canvas& c) { std::erase(canvases_, &c); }
 
 std::vector<Canvas*> EventSystem::SortedRootCanvases() const {
     std::vector<Canvas*> roots;
+    SortRootCanvases(roots);
+    return roots;
+}
+
+void EventSystem::SortRootCanvases(std::vector<Canvas*>& roots) const {
+    roots.clear();
     for (Canvas* c : canvases_)
         if (c->isRootCanvas()) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
@@ -107,7 +124,6 @@ std::vector<Canvas*> EventSystem::SortedRootCanvases() const {
         if (ao != bo) return !ao;  // world-space canvases first: overlays draw over them
         return a->sortingOrder < b->sortingOrder;
     });
-    return roots;
 }
 
 // ---- ray cast ----------------------------------------------------------------------------
@@ -119,7 +135,8 @@ void EventSystem::RaycastAll(Vector2 screenPos, std::vector<RaycastResult>& out)
 
 void EventSystem::Cast(Vector2 screenPos, std::vector<RaycastResult>& out) {
     out.clear();
-    const std::vector<Canvas*> order = SortedRootCanvases();
+    std::vector<Canvas*>& order = castCanvases_;
+    SortRootCanvases(order);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Canvas& canvas = **it;
         if (!HasRaycaster(canvas)) continue;
@@ -128,17 +145,25 @@ void EventSystem::Cast(Vector2 screenPos, std::vector<RaycastResult>& out) {
         if (!RectTransformUtility::ScreenPointToWorldPoint(canvas.eventCamera(), screenPos,
                                                            canvas.transform().position().z, world))
             continue;
-        const Vector2 p(world);
         const size_t first = out.size();
-        int depth = 0;
-        WalkCanvas(canvas, [&](Graphic& g, const UiWalkState& s) {
-            const int d = depth++;
-            if (!g.raycastTarget || !s.group.blocksRaycasts) return;
-            if (s.clipped && !s.clip.Contains(screenPos)) return;
-            Vector2 local;
-            if (!s.toWorld.ApplyInverse(p, local) || !s.rect.Contains(local)) return;
-            out.push_back({Ref<SceneObject>(&g.object()), Ref<Graphic>(&g), &canvas, d, screenPos});
-        });
+        // What the visit needs, behind one pointer: the walk's function holds it in place.
+        struct Visit {
+            Vector2 p, screenPos;
+            Canvas* canvas;
+            std::vector<RaycastResult>* out;
+            int depth;
+        } v{Vector2(world), screenPos, &canvas, &out, 0};
+        WalkCanvas(
+            canvas,
+            [pv = &v](Graphic& g, const UiWalkState& s) {
+                const int d = pv->depth++;
+                if (!g.raycastTarget || !s.group.blocksRaycasts) return;
+                if (s.clipped && !s.clip.Contains(pv->screenPos)) return;
+                Vector2 local;
+                if (!s.toWorld.ApplyInverse(pv->p, local) || !s.rect.Contains(local)) return;
+                pv->out->push_back({Ref<SceneObject>(&g.object()), Ref<Graphic>(&g), pv->canvas, d, pv->screenPos});
+            },
+            walkScratch_);
         // Later in the walk means drawn later, so in front.
         std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
     }
@@ -162,7 +187,10 @@ void EventSystem::InjectPointer(int id, TouchPhase phase, Vector2 screenPos) { q
 void EventSystem::Input() {
     EnsurePasses();
     releasedOverUI_.clear();
-    std::vector<Pending> events;
+    // This frame's events; the handlers may queue more for the next. Both lists keep their
+    // storage from frame to frame.
+    std::vector<Pending>& events = routing_;
+    events.clear();
     events.swap(queue_);
     if (auto* in = world().FindSystem<InputSystem>()) {
         for (const Touch& t : in->touches())
@@ -170,7 +198,8 @@ void EventSystem::Input() {
     }
     if (events.empty()) return;
     // Layouts are current before any hit test of this frame.
-    for (Canvas* c : SortedRootCanvases()) c->UpdateCanvas();
+    SortRootCanvases(inputCanvases_);
+    for (Canvas* c : inputCanvases_) c->UpdateCanvas();
     for (const Pending& p : events) {
         if (!enabled) continue;
         Route(p);

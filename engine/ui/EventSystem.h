@@ -19,6 +19,7 @@
 namespace engine {
 
 class Canvas;
+class Graphic;
 class Draw2D;
 
 class EventSystem final : public Subsystem {
@@ -91,12 +92,19 @@ private:
     RaycastResult FrontHit(Vector2 pos);
     /// RaycastAll on the layouts as they are.
     void Cast(Vector2 screenPos, std::vector<RaycastResult>& out);
+    /// SortedRootCanvases into `out`.
+    void SortRootCanvases(std::vector<Canvas*>& out) const;
 
     std::vector<Pending> queue_;
     std::map<int, PointerState> pointers_;
     std::map<int, bool> releasedOverUI_;  // pointers that came up this frame
     std::vector<RaycastResult> lastHits_;
     std::vector<Canvas*> canvases_;
+    // Kept for their storage, so a frame of pointer moves takes no heap once warm.
+    std::vector<Pending> routing_;          // the events Input routes this frame
+    std::vector<Canvas*> inputCanvases_;    // Input's root canvases
+    std::vector<Canvas*> castCanvases_;     // Cast's root canvases
+    std::vector<Graphic*> walkScratch_;     // Cast's canvas walks
     Vector2 screenOverride_{};
     bool passesAdded_ = false;
 };

@@ -47,7 +47,7 @@ Rect Intersect(const Rect& a, const Rect& b) {
 struct Walker {
     const Camera* camera;
     const std::function<void(Graphic&, const UiWalkState&)>& visit;
-    std::vector<Graphic*> graphics;  // reused per object
+    std::vector<Graphic*>& graphics;  // reused per object
 
     void Walk(SceneObject& o, UiWalkState state, const UiAffine& parentWorld, const Rect& parentRect) {
         if (!o.activeInHierarchy()) return;
@@ -93,6 +93,13 @@ Rect ScreenBounds(const Vector3 worldCorners[4], const Camera* camera) {
 }
 
 void WalkCanvas(Canvas& canvas, const std::function<void(Graphic&, const UiWalkState&)>& visit) {
+    std::vector<Graphic*> scratch;
+    WalkCanvas(canvas, visit, scratch);
+}
+
+void WalkCanvas(Canvas& canvas, const std::function<void(Graphic&, const UiWalkState&)>& visit,
+                std::vector<Graphic*>& scratch) {
+    scratch.clear();
     UiWalkState start;
     UiAffine parentWorld;
     const Transform& t = canvas.transform();
@@ -100,7 +107,7 @@ void WalkCanvas(Canvas& canvas, const std::function<void(Graphic&, const UiWalkS
         start.group = CanvasGroup::Of(p->object());
         parentWorld = UiAffine::World(*p);
     }
-    Walker w{canvas.eventCamera(), visit, {}};
+    Walker w{canvas.eventCamera(), visit, scratch};
     w.Walk(canvas.object(), start, parentWorld, canvas.rectTransform().ParentRect());
 }
 

@@ -42,6 +42,9 @@ struct UiWalkState {
 /// Calls `visit(graphic, state)` for every enabled graphic on an active object below the
 /// root canvas `canvas`, in hierarchy (draw) order. Layouts must be up to date.
 void WalkCanvas(Canvas& canvas, const std::function<void(Graphic&, const UiWalkState&)>& visit);
+/// The same walk with the caller's scratch list (its storage is kept from walk to walk).
+void WalkCanvas(Canvas& canvas, const std::function<void(Graphic&, const UiWalkState&)>& visit,
+                std::vector<Graphic*>& scratch);
 
 /// Screen-aligned bounds, in screen pixels, of four world corners as `camera` sees them.
 Rect ScreenBounds(const Vector3 worldCorners[4], const Camera* camera);

@@ -9,6 +9,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Asset.h"
@@ -381,6 +382,35 @@ TEST(AnimatorTest, KeysAReflectedFieldOfARealRenderer) {
     tw.Step(20);
     EXPECT_NEAR(root.transform().localEulerZ(), 90.0f, 1e-3f) << "a finished clip holds its last pose";
     EXPECT_EQ(tw.log().Count(LogLevel::Warning) + tw.log().Count(LogLevel::Error), 0);
+}
+
+TEST(AnimatorTest, HeldPoseMovesNothingUntilSomethingElseMovesThePart) {
+    // A one-key state holds the body still: after the first frame it reports no moves to
+    // physics; a part moved by other code is put back at the next step 7.
+    TestWorld tw;
+    auto c = Parse(R"({"states": [{"name": "Hold", "clip": {"length": 0, "tracks": [
+        {"path": "Body", "property": "position", "keys": [[0, [1, 2]]]},
+        {"path": "Body", "property": "rotation", "keys": [[0, 30]]},
+        {"path": "Body", "property": "scale", "keys": [[0, [2, 2]]]}]}}]})");
+    ASSERT_TRUE(c);
+    auto& root = tw->CreateObject("Soldier");
+    auto& body = tw->CreateObject("Body", &root.transform());
+    body.AddComponent<BoxCollider2D>();  // so its moves count for physics
+    root.AddComponent<Animator>().SetController(c);
+    tw.Step(1);
+    const Quaternion held = body.transform().localRotation();
+    EXPECT_NEAR(body.transform().localEulerZ(), 30.0f, 1e-3f);
+    const uint64_t epoch = tw->poseEpoch();
+    tw.Step(3);
+    EXPECT_EQ(tw->poseEpoch(), epoch) << "a held pose is not written again";
+
+    body.transform().SetLocalPosition({0, 0, 0});
+    body.transform().SetLocalRotation(Quaternion::Identity());
+    body.transform().SetLocalScale({1, 1, 1});
+    tw.Step(1);
+    EXPECT_EQ(body.transform().localPosition(), (Vector3{1, 2, 0}));
+    EXPECT_EQ(body.transform().localRotation(), held);
+    EXPECT_EQ(body.transform().localScale(), (Vector3{2, 2, 0}));
 }
 
 TEST(AnimatorTest, EventThatSwapsOrSwitchesOffEndsThatFramesEvents) {

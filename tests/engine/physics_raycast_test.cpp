@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -171,6 +173,37 @@ TEST_F(RaycastTest, ColliderChangedThisFrameIsHitWhereItIsNow) {
     EXPECT_NEAR(distance(), 4.0f, 1e-4f) << "moved after coming back";
     rig.transform().SetPosition({50, 50, 0});
     EXPECT_NEAR(distance(), 4.0f, 1e-4f) << "old parent no longer matters";
+}
+
+TEST_F(RaycastTest, FieldWrittenByAnAnimationIsHitWhereItIsNow) {
+    // An animation's field track writes past the setters; the next ray must still see it.
+    struct Case {
+        const char* component;
+        const char* field;
+        const char* key;
+        float distance;
+    };
+    const Case cases[] = {
+        {"Transform", "localPosition", "[2, 10, 0]", 6.5f},
+        {"BoxCollider2D", "size", "[3, 1]", 3.5f},
+        {"BoxCollider2D", "offset", "[-1, 0]", 3.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.component) + "." + c.field);
+        TestWorld world;
+        SceneObject& mover = world->CreateObject("Mover");
+        mover.transform().SetPosition({0, 10, 0});
+        mover.AddComponent<BoxCollider2D>();
+        const std::string text = std::string(R"({"states": [{"name": "S", "clip": {"length": 1, "tracks": [{"path": "", "component": ")") +
+                                 c.component + R"(", "field": ")" + c.field + R"(", "keys": [[0, )" + c.key + "]]}]}}]}";
+        LoadContext ctx;
+        auto controller = AnimatorController::FromJson(Json::parse(text), ctx);
+        ASSERT_TRUE(controller && ctx.errors.empty()) << (ctx.errors.empty() ? text : ctx.errors.front());
+        EXPECT_NEAR(Physics2D::Raycast({-5, 10}, {1, 0}, 30).distance, 4.5f, 1e-4f) << "before";
+        mover.AddComponent<Animator>().SetController(controller);
+        world.Step(2);
+        EXPECT_NEAR(Physics2D::Raycast({-5, 10}, {1, 0}, 30).distance, c.distance, 1e-4f);
+    }
 }
 
 TEST_F(RaycastTest, UnsimulatedBodiesAndTemplatesAreNeverHit) {
