@@ -210,19 +210,32 @@ void World::RefreshActive(SceneObject& o) {
         if (buildDepth_ > 0) return NoteBuilt(o);
         return Awaken(o);
     }
-    std::vector<SceneObject*> changed;
+    if (activityDepth_ == activityScratch_.size()) activityScratch_.push_back(std::make_unique<ActivityScratch>());
+    ActivityScratch& scratch = *activityScratch_[activityDepth_];
+    // The lists are left empty (their references released) however this call ends.
+    struct Nested {
+        size_t& depth;
+        ActivityScratch& scratch;
+        Nested(size_t& d, ActivityScratch& s) : depth(d), scratch(s) { ++depth; }
+        ~Nested() {
+            scratch.refs.clear();
+            scratch.changed.clear();
+            --depth;
+        }
+    } nested(activityDepth_, scratch);
+    std::vector<SceneObject*>& changed = scratch.changed;
     CollectActivityChange(o, parentActive, changed);
     if (changed.empty()) return;
+    if (o.activeInHierarchy_ && buildDepth_ > 0) {
+        NoteBuilt(o);
+        return;
+    }
+    std::vector<RefBase>& refs = scratch.refs;
+    for (SceneObject* x : changed) refs.emplace_back(x);
     if (o.activeInHierarchy_) {
-        if (buildDepth_ > 0) {
-            NoteBuilt(o);
-            return;
-        }
-        std::vector<RefBase> refs(changed.begin(), changed.end());
         for (auto& r : refs)
             if (auto* x = static_cast<SceneObject*>(r.RawGet()); x && x->activeInHierarchy_) Awaken(*x);
     } else {
-        std::vector<RefBase> refs(changed.begin(), changed.end());
         for (auto& r : refs)
             if (auto* x = static_cast<SceneObject*>(r.RawGet())) DeactivateBehaviours(*x);
     }

@@ -227,6 +227,14 @@ private:
     uint64_t poseEpoch_ = 0;
     std::vector<Transform*> movedPoses_;
     bool movedPosesComplete_ = false;
+    /// RefreshActive's lists, kept between calls, one pair per nesting depth (an OnEnable can
+    /// switch another subtree), so switching a subtree on and off allocates nothing once warm.
+    struct ActivityScratch {
+        std::vector<SceneObject*> changed;
+        std::vector<RefBase> refs;
+    };
+    std::vector<std::unique_ptr<ActivityScratch>> activityScratch_;
+    size_t activityDepth_ = 0;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;    // every object, live or template, any order (slot_)
     std::vector<SceneObject*> templateRoots_;
