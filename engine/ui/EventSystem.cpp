@@ -175,9 +175,20 @@ RaycastResult EventSystem::FrontHit(Vector2 pos) {
 }
 
 bool EventSystem::IsPointerOverUI(int id) const {
-    if (auto it = pointers_.find(id); it != pointers_.end() && it->second.down) return it->second.overUI;
-    auto up = releasedOverUI_.find(id);
-    return up != releasedOverUI_.end() && up->second;
+    if (const PointerState* s = FindPointer(id); s && s->down) return s->overUI;
+    for (const auto& [upId, over] : releasedOverUI_)
+        if (upId == id) return over;
+    return false;
+}
+
+EventSystem::PointerState* EventSystem::FindPointer(int id) {
+    for (auto& [pointerId, state] : pointers_)
+        if (pointerId == id) return &state;
+    return nullptr;
+}
+
+const EventSystem::PointerState* EventSystem::FindPointer(int id) const {
+    return const_cast<EventSystem*>(this)->FindPointer(id);
 }
 
 // ---- pointers ----------------------------------------------------------------------------
@@ -209,7 +220,8 @@ void EventSystem::Input() {
 void EventSystem::Route(const Pending& p) {
     switch (p.phase) {
         case TouchPhase::Began: {
-            PointerState& s = pointers_[p.id];
+            PointerState* found = FindPointer(p.id);
+            PointerState& s = found ? *found : pointers_.emplace_back(p.id, PointerState{}).second;
             if (s.down) Up(s, p.pos, true);
             s = PointerState{};
             s.data.pointerId = p.id;
@@ -218,17 +230,24 @@ void EventSystem::Route(const Pending& p) {
         }
         case TouchPhase::Moved:
         case TouchPhase::Stationary: {
-            auto it = pointers_.find(p.id);
-            if (it != pointers_.end() && it->second.down && p.pos != it->second.data.position) Move(it->second, p.pos);
+            PointerState* s = FindPointer(p.id);
+            if (s && s->down && p.pos != s->data.position) Move(*s, p.pos);
             break;
         }
         case TouchPhase::Ended:
         case TouchPhase::Canceled: {
-            auto it = pointers_.find(p.id);
-            if (it == pointers_.end() || !it->second.down) break;
-            Up(it->second, p.pos, p.phase == TouchPhase::Canceled);
-            releasedOverUI_[p.id] = it->second.overUI;
-            pointers_.erase(p.id);
+            PointerState* s = FindPointer(p.id);
+            if (!s || !s->down) break;
+            Up(*s, p.pos, p.phase == TouchPhase::Canceled);
+            const bool over = s->overUI;
+            bool noted = false;
+            for (auto& [upId, wasOver] : releasedOverUI_)
+                if (upId == p.id) {
+                    wasOver = over;
+                    noted = true;
+                }
+            if (!noted) releasedOverUI_.emplace_back(p.id, over);
+            std::erase_if(pointers_, [&](const auto& entry) { return entry.first == p.id; });
             break;
         }
     }

@@ -8,7 +8,7 @@
 //   - click goes to the pressed object when the pointer comes up over it and no drag of
 //     another object took the pointer away.
 // It also keeps the list of enabled canvases and the screen size they scale to.
-#include <map>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -96,8 +96,11 @@ private:
     void SortRootCanvases(std::vector<Canvas*>& out) const;
 
     std::vector<Pending> queue_;
-    std::map<int, PointerState> pointers_;
-    std::map<int, bool> releasedOverUI_;  // pointers that came up this frame
+    // A few pointers at most, so flat lists that keep their storage: a press allocates nothing.
+    PointerState* FindPointer(int id);
+    const PointerState* FindPointer(int id) const;
+    std::vector<std::pair<int, PointerState>> pointers_;
+    std::vector<std::pair<int, bool>> releasedOverUI_;  // pointers that came up this frame
     std::vector<RaycastResult> lastHits_;
     std::vector<Canvas*> canvases_;
     // Kept for their storage, so a frame of pointer moves takes no heap once warm.
