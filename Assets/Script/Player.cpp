@@ -259,9 +259,11 @@ void Player::StartPathMove(bool forward) {
     // Along a copy of the current route: out in order, back reversed.
     if (!routes.empty() && currentRouteIndex >= 0 && currentRouteIndex < static_cast<int32_t>(routes.size()) &&
         !routes[static_cast<size_t>(currentRouteIndex)].pointsW.empty()) {
-        std::vector<Vector3> path = routes[static_cast<size_t>(currentRouteIndex)].pointsW;
-        if (!forward) std::reverse(path.begin(), path.end());
-        activePath = std::move(path);
+        // Copied into the last walk's storage, so a touch allocates nothing once warm.
+        const std::vector<Vector3>& route = routes[static_cast<size_t>(currentRouteIndex)].pointsW;
+        if (!activePath) activePath.emplace();
+        activePath->assign(route.begin(), route.end());
+        if (!forward) std::reverse(activePath->begin(), activePath->end());
         activePathIndex = 0;
         isMoving = true;
         isReturning = !forward;
