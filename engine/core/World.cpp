@@ -329,13 +329,15 @@ void World::DestroyNow(std::vector<SceneObject*>& marked) {
     // The moved list may name transforms that are about to go.
     ClearMovedPoses(false);
     // Only the top of each doomed subtree matters; its descendants go with it.
-    std::vector<SceneObject*> tops;
+    std::vector<SceneObject*> tops = std::move(keptTops_);
+    tops.clear();
     for (SceneObject* o : marked) {
         bool covered = false;
         for (Transform* t = o->transform_->parent_; t && !covered; t = t->parent_) covered = t->object().pendingDestroy_;
         if (!covered) tops.push_back(o);
     }
-    std::vector<SceneObject*> doomed;
+    std::vector<SceneObject*> doomed = std::move(keptDoomed_);
+    doomed.clear();
     std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
         o.pendingDestroy_ = true;
         doomed.push_back(&o);
@@ -410,6 +412,10 @@ void World::DestroyNow(std::vector<SceneObject*>& marked) {
         dying->transform_->children_.clear();
         dying.reset();
     }
+    tops.clear();
+    keptTops_ = std::move(tops);
+    doomed.clear();
+    keptDoomed_ = std::move(doomed);
 }
 
 void World::ProcessDestruction() {
@@ -429,6 +435,11 @@ void World::ProcessDestruction() {
         std::vector<SceneObject*> objs = std::move(pendingDestroy_);
         pendingDestroy_.clear();
         if (!objs.empty()) DestroyNow(objs);
+        // The list's storage goes back for the next marks, unless marks came in meanwhile.
+        if (pendingDestroy_.empty()) {
+            objs.clear();
+            pendingDestroy_ = std::move(objs);
+        }
     }
     // Compact the lists, keeping creation order; not while a step walks them by index (a
     // scene loaded from inside a hook), where the holes are skipped and wait for step 11.
@@ -516,7 +527,8 @@ void World::UnloadSceneObjects() {
 
 void World::RunDelayedDestroys() {
     if (!delayedDestroys_.empty()) {
-        std::vector<RefBase> ready;
+        std::vector<RefBase> ready = std::move(keptRefs_);
+        ready.clear();
         std::erase_if(delayedDestroys_, [&](const DelayedDestroy& d) {
             const bool r = time_.frameCount > d.frame && time_.time + kTimeSlack >= d.due;
             if (r) ready.push_back(d.target);
@@ -527,6 +539,8 @@ void World::RunDelayedDestroys() {
             if (auto* so = dynamic_cast<SceneObject*>(o)) MarkDestroy(*so);
             else if (auto* c = dynamic_cast<Component*>(o)) Destroy(*c);
         }
+        ready.clear();
+        keptRefs_ = std::move(ready);
     }
 }
 

@@ -235,6 +235,10 @@ private:
     };
     std::vector<std::unique_ptr<ActivityScratch>> activityScratch_;
     size_t activityDepth_ = 0;
+    // The destruction steps' lists, lent to one call at a time (a nested call starts empty),
+    // so destroying an object allocates no list once warm.
+    std::vector<SceneObject*> keptTops_, keptDoomed_;
+    std::vector<RefBase> keptRefs_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;    // every object, live or template, any order (slot_)
     std::vector<SceneObject*> templateRoots_;
