@@ -342,10 +342,18 @@ Enemy* AutoplayPlayer::ChooseTarget(const Player& player, bool& clear) {
     // hidden, the one with the least health left (it falls soonest), then the smaller turn.
     clear = false;
     Vector2 spot{};
-    if (Enemy* current = target_.get(); current && IsOut(*current) && InTheOpen(player, *current, spot)) {
-        clear = true;
-        targetSpot_ = spot;
-        return current;
+    // Nothing moves within the frame: the current one's lines, once cast, are not cast again below.
+    const Enemy* tested = nullptr;
+    Vector2 testedSpot{};
+    bool testedOpen = false;
+    if (Enemy* current = target_.get(); current && IsOut(*current)) {
+        tested = current;
+        testedOpen = InTheOpen(player, *current, testedSpot);
+        if (testedOpen) {
+            clear = true;
+            targetSpot_ = testedSpot;
+            return current;
+        }
     }
     // The turn each needs is measured from where he aims now, standing at the shooting position.
     Vector3 from, along;
@@ -363,7 +371,9 @@ Enemy* AutoplayPlayer::ChooseTarget(const Player& player, bool& clear) {
         if (!e) continue;
         const bool out = IsOut(*e);
         if (!out && !comingOut_[i]) continue;
-        const bool open = InTheOpen(player, *e, spot);
+        bool open = testedOpen;
+        if (e == tested) spot = testedSpot;
+        else open = InTheOpen(player, *e, spot);
         const float score = static_cast<float>(e->currentHealth) * 1000.0f +
                             (aimed ? std::abs(SignedAngle(along, AimPoint(*e) - from)) : 0);
         const bool better = !best || (out && !bestOut) ||
