@@ -18,6 +18,25 @@ size_t detail::NextSystemSlot() {
 
 namespace {
 World* g_current = nullptr;
+
+// A kept list lent to one call: it comes back empty, with its storage, however the call ends.
+// A call nested inside (through a scene load) finds the place empty and grows its own.
+template <class T>
+class LentList {
+public:
+    explicit LentList(std::vector<T>& home) : home_(home), list_(std::move(home)) { list_.clear(); }
+    ~LentList() {
+        list_.clear();
+        home_ = std::move(list_);
+    }
+    LentList(const LentList&) = delete;
+    LentList& operator=(const LentList&) = delete;
+    std::vector<T>& list() { return list_; }
+
+private:
+    std::vector<T>& home_;
+    std::vector<T> list_;
+};
 constexpr double kTimeSlack = 1e-6;
 constexpr int kMaxFixedStepsPerFrame = 64;
 
@@ -329,15 +348,15 @@ void World::DestroyNow(std::vector<SceneObject*>& marked) {
     // The moved list may name transforms that are about to go.
     ClearMovedPoses(false);
     // Only the top of each doomed subtree matters; its descendants go with it.
-    std::vector<SceneObject*> tops = std::move(keptTops_);
-    tops.clear();
+    LentList lentTops(keptTops_);
+    std::vector<SceneObject*>& tops = lentTops.list();
     for (SceneObject* o : marked) {
         bool covered = false;
         for (Transform* t = o->transform_->parent_; t && !covered; t = t->parent_) covered = t->object().pendingDestroy_;
         if (!covered) tops.push_back(o);
     }
-    std::vector<SceneObject*> doomed = std::move(keptDoomed_);
-    doomed.clear();
+    LentList lentDoomed(keptDoomed_);
+    std::vector<SceneObject*>& doomed = lentDoomed.list();
     std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
         o.pendingDestroy_ = true;
         doomed.push_back(&o);
@@ -412,10 +431,6 @@ void World::DestroyNow(std::vector<SceneObject*>& marked) {
         dying->transform_->children_.clear();
         dying.reset();
     }
-    tops.clear();
-    keptTops_ = std::move(tops);
-    doomed.clear();
-    keptDoomed_ = std::move(doomed);
 }
 
 void World::ProcessDestruction() {
@@ -527,8 +542,8 @@ void World::UnloadSceneObjects() {
 
 void World::RunDelayedDestroys() {
     if (!delayedDestroys_.empty()) {
-        std::vector<RefBase> ready = std::move(keptRefs_);
-        ready.clear();
+        LentList lentReady(keptRefs_);
+        std::vector<RefBase>& ready = lentReady.list();
         std::erase_if(delayedDestroys_, [&](const DelayedDestroy& d) {
             const bool r = time_.frameCount > d.frame && time_.time + kTimeSlack >= d.due;
             if (r) ready.push_back(d.target);
@@ -539,8 +554,6 @@ void World::RunDelayedDestroys() {
             if (auto* so = dynamic_cast<SceneObject*>(o)) MarkDestroy(*so);
             else if (auto* c = dynamic_cast<Component*>(o)) Destroy(*c);
         }
-        ready.clear();
-        keptRefs_ = std::move(ready);
     }
 }
 
