@@ -1,42 +1,15 @@
 // The engine core under load: a frame of many updating behaviours, many routines each waiting
-// a frame, and copying a 50-object template. The first two must not touch the heap once warm,
-// so this file counts every allocation through a replaced global operator new.
+// a frame, and copying a 50-object template. The first two must not touch the heap once warm
+// (allocation_counter.cpp counts every allocation).
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Instantiate.h"
 
-namespace {
-std::atomic<size_t> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-
-// Other benchmark files read the same count: one replaced operator new per binary.
 namespace bench {
-size_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+size_t AllocationCount();
 }  // namespace bench
 
 using namespace engine;
@@ -90,10 +63,10 @@ constexpr int kCount = 10000;
 /// allocations per frame.
 void TimeFrames(benchmark::State& state, World& world, const char* perItem) {
     for (int i = 0; i < 5; ++i) world.Frame();  // warm: starts run, vectors reach their size
-    const size_t before = g_allocations.load();
+    const size_t before = bench::AllocationCount();
     for (auto _ : state) world.Frame();
     const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - before) / frames;
     state.counters[perItem] = benchmark::Counter(static_cast<double>(kCount) * frames,
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -163,23 +136,23 @@ void BM_InstantiateFiftyObjectTemplate(benchmark::State& state) {
     world.SetFixedFrameTime(1.0f / 60.0f);
     SceneObject& tpl = MakeFiftyObjectTemplate(world);
     std::vector<SceneObject*> copies;
-    const size_t before = g_allocations.load();
+    const size_t before = bench::AllocationCount();
     size_t untimed = 0;
     for (auto _ : state) {
         copies.push_back(&Instantiate(world, tpl));
         if (copies.size() == 200) {
             state.PauseTiming();
-            const size_t a = g_allocations.load();
+            const size_t a = bench::AllocationCount();
             for (SceneObject* c : copies) world.Destroy(*c);
             world.ProcessDestruction();
             copies.clear();
-            untimed += g_allocations.load() - a;
+            untimed += bench::AllocationCount() - a;
             state.ResumeTiming();
         }
     }
     state.counters["objects"] = static_cast<double>(50);
     state.counters["allocs_per_copy"] =
-        static_cast<double>(g_allocations.load() - before - untimed) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::AllocationCount() - before - untimed) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_InstantiateFiftyObjectTemplate)->Unit(benchmark::kMicrosecond);
 
