@@ -165,6 +165,7 @@ void AutoplayPlayer::FindLevel() {
         enemyStandDistance_.push_back(-1);
         comingOut_.push_back(false);
     }
+    candidates_.reserve(enemies_.size());
     lastAmmo_ = player->currentAmmo;
     lastHealth_ = player->currentHealth;
 }
@@ -362,31 +363,28 @@ Enemy* AutoplayPlayer::ChooseTarget(const Player& player, bool& clear) {
         StandingMuzzle(stance_, ShootingSpot(player), BodyAngle(player), from, along);
         aimed = Player::IsFinite(from) && Player::IsFinite(along);
     }
-    Enemy* best = nullptr;
-    targetSpot_ = {};
-    bool bestOut = false;
-    float bestScore = 0;
+    candidates_.clear();
     for (size_t i = 0; i < enemies_.size(); ++i) {
-        Enemy* e = enemies_[i].get();
+        const Enemy* e = enemies_[i].get();
         if (!e) continue;
         const bool out = IsOut(*e);
         if (!out && !comingOut_[i]) continue;
-        bool open = testedOpen;
-        if (e == tested) spot = testedSpot;
-        else open = InTheOpen(player, *e, spot);
         const float score = static_cast<float>(e->currentHealth) * 1000.0f +
                             (aimed ? std::abs(SignedAngle(along, AimPoint(*e) - from)) : 0);
-        const bool better = !best || (out && !bestOut) ||
-                            (out == bestOut && ((open && !clear) || (open == clear && score < bestScore)));
-        if (better) {
-            best = e;
-            bestOut = out;
-            bestScore = score;
-            clear = open;
-            targetSpot_ = spot;
-        }
+        candidates_.push_back({static_cast<int>(i), out, score});
     }
-    return best;
+    const int pick = PickTarget(
+        candidates_,
+        [&](const Candidate& c, Vector2& at) {
+            const Enemy* e = enemies_[static_cast<size_t>(c.index)].get();
+            if (e == tested) {
+                at = testedSpot;
+                return testedOpen;
+            }
+            return InTheOpen(player, *e, at);
+        },
+        clear, targetSpot_);
+    return pick < 0 ? nullptr : enemies_[static_cast<size_t>(pick)].get();
 }
 
 bool AutoplayPlayer::UnderFire(Vector3 point, float seconds, int minDamage) const {

@@ -13,6 +13,8 @@
 // its recorded input is played back without it, and a seed gives one run.
 //
 // At the end of each level run it keeps a report (see Report, ReportJson).
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -123,6 +125,22 @@ public:
     /// stands at `at`.
     static float AngleToward(const Player& player, const Stance& stance, engine::Vector3 at, engine::Vector3 target);
 
+    // ---- choosing (public for its tests) ----
+    /// An enemy it may shoot at this frame.
+    struct Candidate {
+        int index = 0;     // its place among the level's enemies
+        bool out = false;  // standing out; else only coming out
+        float score = 0;   // health left, then the turn it needs: the smaller the better
+    };
+    /// The one to shoot: of those out (or, with none out, of those coming out), one in the
+    /// open before one hidden, then the least score, then the first in the enemies' order.
+    /// `open(candidate, spot)` casts a candidate's lines and tells whether it is in the open
+    /// (`spot`: where on its body); the lines are costly, so it is asked in the order of
+    /// preference and no further once one is open. Returns the winner's index, or -1 when
+    /// there is none; `clear` and `spot` are the winner's. `candidates` is reordered.
+    template <class Open>
+    static int PickTarget(std::vector<Candidate>& candidates, Open&& open, bool& clear, engine::Vector2& spot);
+
 private:
     enum class Phase { Waiting, Playing, Ending, Over };
 
@@ -179,6 +197,7 @@ private:
     std::vector<int> enemyHealth_;  // each enemy's health at the last look
     std::vector<float> enemyStandDistance_;  // and its distance to where it stands to fire
     std::vector<bool> comingOut_;   // walking out to stand and fire
+    std::vector<Candidate> candidates_;  // this frame's, kept for its room
     engine::Ref<Enemy> target_;
     engine::Vector2 targetSpot_{};  // where on the target's body it aims
     Stance stance_;                 // read once a level, when play begins
@@ -202,3 +221,43 @@ private:
     float pressAim_ = 0;    // the gunman's aim when it pressed
     float stripLeft_ = 0, stripRight_ = 0, stripY_ = 0;
 };
+
+template <class Open>
+int AutoplayPlayer::PickTarget(std::vector<Candidate>& candidates, Open&& open, bool& clear, engine::Vector2& spot) {
+    clear = false;
+    spot = {};
+    // One standing out beats every one only coming out: those are not looked at.
+    if (std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.out; }))
+        candidates.erase(std::remove_if(candidates.begin(), candidates.end(), [](const Candidate& c) { return !c.out; }),
+                         candidates.end());
+    if (std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) { return std::isnan(c.score); })) {
+        // A score that compares with nothing: one pass in the enemies' order, each looked at,
+        // a later one taking over only when it is plainly better.
+        int best = -1;
+        float bestScore = 0;
+        for (const Candidate& c : candidates) {
+            engine::Vector2 at{};
+            const bool o = open(c, at);
+            if (best < 0 || (o && !clear) || (o == clear && c.score < bestScore)) {
+                best = c.index;
+                bestScore = c.score;
+                clear = o;
+                spot = o ? at : engine::Vector2{};
+            }
+        }
+        return best;
+    }
+    // Best first: the first one in the open wins; with none open, the best of the hidden.
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.score != b.score ? a.score < b.score : a.index < b.index;
+    });
+    for (const Candidate& c : candidates) {
+        engine::Vector2 at{};
+        if (open(c, at)) {
+            clear = true;
+            spot = at;
+            return c.index;
+        }
+    }
+    return candidates.empty() ? -1 : candidates.front().index;
+}
