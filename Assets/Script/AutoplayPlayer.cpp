@@ -1,6 +1,7 @@
 #include "AutoplayPlayer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -223,6 +224,7 @@ void AutoplayPlayer::PlayFrame(Game_Manager& manager) {
     }
 
     const double now = time.time;
+    sight_ = LookFrom(*player);
     WatchEnemies();
     bool clear = false;
     Enemy* target = ChooseTarget(*player, clear);
@@ -357,12 +359,8 @@ Enemy* AutoplayPlayer::ChooseTarget(const Player& player, bool& clear) {
         }
     }
     // The turn each needs is measured from where he aims now, standing at the shooting position.
-    Vector3 from, along;
-    bool aimed = false;
-    if (stance_.known) {
-        StandingMuzzle(stance_, ShootingSpot(player), BodyAngle(player), from, along);
-        aimed = Player::IsFinite(from) && Player::IsFinite(along);
-    }
+    const Vector3 from = sight_.from, along = sight_.along;
+    const bool aimed = stance_.known && sight_.aimed;
     candidates_.clear();
     for (size_t i = 0; i < enemies_.size(); ++i) {
         const Enemy* e = enemies_[i].get();
@@ -443,7 +441,7 @@ bool AutoplayPlayer::InTheOpen(const Player& player, const Enemy& target, Vector
 
 bool AutoplayPlayer::LineReaches(const Player& player, Vector3 aimPoint, bool hittable) const {
     Vector3 from, along;
-    if (!MuzzleToward(player, aimPoint, from, along)) return false;
+    if (!MuzzleToward(aimPoint, from, along)) return false;
     // Beyond the turn of his body: no line of his reaches it.
     if (std::abs(SignedAngle(along, aimPoint - from)) > kOutOfReachDegrees) return false;
     Vector2 start{from.x, from.y};
@@ -467,20 +465,41 @@ Vector3 AutoplayPlayer::ShootingSpot(const Player& player) {
     return player.shootingPosition ? player.shootingPosition->position() : player.transform().position();
 }
 
-bool AutoplayPlayer::MuzzleToward(const Player& player, Vector3 target, Vector3& from, Vector3& along) const {
-    if (stance_.known) {
-        const Vector3 at = ShootingSpot(player);
-        StandingMuzzle(stance_, at, AngleToward(player, stance_, at, target), from, along);
-    } else {
+AutoplayPlayer::Sight AutoplayPlayer::SightFrom(const Player& player, const Stance& stance, Vector3 at) {
+    Sight sight;
+    sight.at = at;
+    sight.angle = BodyAngle(player);
+    sight.lo = std::min(player.minRotationAngle, player.maxRotationAngle);
+    sight.hi = std::max(player.minRotationAngle, player.maxRotationAngle);
+    StandingMuzzle(stance, at, sight.angle, sight.from, sight.along);
+    sight.aimed = Player::IsFinite(sight.from) && Player::IsFinite(sight.along);
+    return sight;
+}
+
+AutoplayPlayer::Sight AutoplayPlayer::LookFrom(const Player& player) const {
+    Sight sight = SightFrom(player, stance_, ShootingSpot(player));
+    if (!stance_.known) {
         // No standing pose to go by: the gun as it is now, carried to the shooting position.
         const Transform* muzzle = player.firePoint     ? player.firePoint.get()
                                   : player.laserPoint  ? player.laserPoint.get()
                                   : player.playerTransform ? player.playerTransform.get()
                                                            : &player.transform();
-        from = muzzle->position() + ShootingSpot(player) - player.transform().position();
-        along = muzzle->up();
+        sight.from = muzzle->position() + sight.at - player.transform().position();
+        sight.along = muzzle->up();
+        sight.aimed = Player::IsFinite(sight.from) && Player::IsFinite(sight.along);
     }
-    return Player::IsFinite(from) && Player::IsFinite(along);
+    return sight;
+}
+
+bool AutoplayPlayer::MuzzleToward(Vector3 target, Vector3& from, Vector3& along) const {
+    if (stance_.known) {
+        SettleAim(stance_, sight_, target, from, along);
+        return Player::IsFinite(from) && Player::IsFinite(along);
+    }
+    // The carried gun does not turn with the target.
+    from = sight_.from;
+    along = sight_.along;
+    return sight_.aimed;
 }
 
 AutoplayPlayer::Stance AutoplayPlayer::ReadStance(const Player& player) {
@@ -544,30 +563,37 @@ void AutoplayPlayer::StandingMuzzle(const Stance& stance, Vector3 at, float body
 }
 
 float AutoplayPlayer::AngleToward(const Player& player, const Stance& stance, Vector3 at, Vector3 target) {
+    Vector3 from, along;
+    return SettleAim(stance, SightFrom(player, stance, at), target, from, along);
+}
+
+float AutoplayPlayer::SettleAim(const Stance& stance, const Sight& sight, Vector3 target, Vector3& from, Vector3& along) {
     // The gun sits off the body's pivot, so the turn that points it at the target moves it
     // too: a few corrections from his aim now settle it.
-    const float lo = std::min(player.minRotationAngle, player.maxRotationAngle);
-    const float hi = std::max(player.minRotationAngle, player.maxRotationAngle);
-    float angle = BodyAngle(player);
+    float angle = sight.angle;
+    from = sight.from;
+    along = sight.along;
     for (int i = 0; i < 4; ++i) {
-        Vector3 from, along;
-        StandingMuzzle(stance, at, angle, from, along);
-        const float next = std::clamp(angle + SignedAngle(along, target - from), lo, hi);
-        if (!Player::IsFinite(next)) break;
+        if (i > 0) StandingMuzzle(stance, sight.at, angle, from, along);
+        const float next = std::clamp(angle + SignedAngle(along, target - from), sight.lo, sight.hi);
+        // A correction that changes nothing leaves every later one the same.
+        if (!Player::IsFinite(next) || std::bit_cast<uint32_t>(next) == std::bit_cast<uint32_t>(angle)) return angle;
         angle = next;
     }
+    StandingMuzzle(stance, sight.at, angle, from, along);
     return angle;
 }
 
 float AutoplayPlayer::FingerXFor(const Player& player, const Slider_Touch& strip, Vector3 target) const {
     // The aim that turns his gun, standing at the shooting position, onto the target.
     float aim = player.GetRotation01();
+    Vector3 from, along;
     if (stance_.known) {
-        aim = AimForAngle(player, AngleToward(player, stance_, ShootingSpot(player), target));
-    } else if (Vector3 from, along; MuzzleToward(player, target, from, along)) {
+        aim = AimForAngle(player, SettleAim(stance_, sight_, target, from, along));
+    } else if (MuzzleToward(target, from, along)) {
         // Without a standing pose: by what the gun's line is off the target now; each frame
         // corrects the last.
-        aim = AimForAngle(player, BodyAngle(player) + SignedAngle(along, target - from));
+        aim = AimForAngle(player, sight_.angle + SignedAngle(along, target - from));
     }
     if (strip.inputMode == AimInputMode::AbsoluteX)
         return stripLeft_ + StripShareForAim(strip, aim) * (stripRight_ - stripLeft_);

@@ -160,6 +160,23 @@ private:
     /// True when an enemy shot of at least `minDamage` will pass within reach of `point` in
     /// the next `seconds`.
     bool UnderFire(engine::Vector3 point, float seconds, int minDamage) const;
+    /// What every line he looks along this frame starts from (nothing moves within a frame).
+    struct Sight {
+        engine::Vector3 at;           // where he stands to shoot
+        float angle = 0;              // his body's angle now
+        float lo = 0, hi = 0;         // how far he turns either way
+        engine::Vector3 from, along;  // his gun's line there at that angle
+        bool aimed = false;           // ... and it is a line (finite)
+    };
+    /// The sight standing at `at` with the stance's gun.
+    static Sight SightFrom(const Player& player, const Stance& stance, engine::Vector3 at);
+    /// This frame's sight from the shooting position: the standing gun where the stance is
+    /// known, else the gun as it is now, carried there.
+    Sight LookFrom(const Player& player) const;
+    /// The body angle, within his limits, that puts the stance's shots' line through
+    /// `target`, with the line (`from`, `along`) at that angle.
+    static float SettleAim(const Stance& stance, const Sight& sight, engine::Vector3 target, engine::Vector3& from,
+                           engine::Vector3& along);
     /// True when shots from the shooting position reach `target` unhindered, with `spot`
     /// where on its body they do (shares of its width and height off the middle).
     bool InTheOpen(const Player& player, const Enemy& target, engine::Vector2& spot) const;
@@ -174,7 +191,7 @@ private:
     static engine::Vector3 ShootingSpot(const Player& player);
     /// Where his shots at `target` start from and fly along once he stands at the shooting
     /// position aimed at it, wherever he and his gun are now.
-    bool MuzzleToward(const Player& player, engine::Vector3 target, engine::Vector3& from, engine::Vector3& along) const;
+    bool MuzzleToward(engine::Vector3 target, engine::Vector3& from, engine::Vector3& along) const;
 
     void Press(float x);
     void Slide(float x);
@@ -202,6 +219,7 @@ private:
     engine::Vector2 targetSpot_{};  // where on the target's body it aims
     Stance stance_;                 // read once a level, when play begins
     bool stanceRead_ = false;
+    Sight sight_;                   // this frame's, read before it chooses and aims
     Report run_;
     int64_t startFrame_ = 0;
     double startTime_ = 0;
