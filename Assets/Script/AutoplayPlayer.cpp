@@ -93,6 +93,14 @@ Vector3 AimPoint(const Enemy& e, Vector2 spot = {}) {
     return body.transform().TransformPoint({offset.x + size.x * spot.x, offset.y + size.y * spot.y, 0});
 }
 
+// The same bits: a cached answer is only taken for exactly the question it answered.
+bool SameBits(Vector3 a, Vector3 b) {
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+}
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
 bool IsOut(const Enemy& e) { return !e.isDead && e.bodyCollider && e.bodyCollider->enabled() && e.IsActiveAndEnabled(); }
 }  // namespace
 
@@ -143,6 +151,7 @@ void AutoplayPlayer::StartLevel(Game_Manager& manager) {
     target_ = {};
     stance_ = {};
     stanceRead_ = false;
+    settled_.fill({});
     lastAmmo_ = 0;
     lastHealth_ = 0;
     lastTargetTime_ = 0;
@@ -221,6 +230,7 @@ void AutoplayPlayer::PlayFrame(Game_Manager& manager) {
     if (!stanceRead_) {
         stance_ = ReadStance(*player);
         stanceRead_ = true;
+        settled_.fill({});
     }
 
     const double now = time.time;
@@ -476,6 +486,21 @@ AutoplayPlayer::Sight AutoplayPlayer::SightFrom(const Player& player, const Stan
     return sight;
 }
 
+float AutoplayPlayer::AimAt(Vector3 target, Vector3& from, Vector3& along) const {
+    if (!settings_.rememberAims) return SettleAim(stance_, sight_, target, from, along);
+    const uint32_t x = std::bit_cast<uint32_t>(target.x), y = std::bit_cast<uint32_t>(target.y);
+    SettledAim& aim = settled_[((x * 0x9E3779B1u) ^ (y * 0x85EBCA77u)) >> 26 & (kSettledAims - 1)];
+    const bool same = aim.known && SameBits(aim.target, target) && SameBits(aim.at, sight_.at) &&
+                      SameBits(aim.sightAngle, sight_.angle) && SameBits(aim.lo, sight_.lo) && SameBits(aim.hi, sight_.hi);
+    if (!same) {
+        aim = {true, sight_.at, target, sight_.angle, sight_.lo, sight_.hi, 0, {}, {}};
+        aim.angle = SettleAim(stance_, sight_, target, aim.from, aim.along);
+    }
+    from = aim.from;
+    along = aim.along;
+    return aim.angle;
+}
+
 AutoplayPlayer::Sight AutoplayPlayer::LookFrom(const Player& player) const {
     Sight sight = SightFrom(player, stance_, ShootingSpot(player));
     if (!stance_.known) {
@@ -493,7 +518,7 @@ AutoplayPlayer::Sight AutoplayPlayer::LookFrom(const Player& player) const {
 
 bool AutoplayPlayer::MuzzleToward(Vector3 target, Vector3& from, Vector3& along) const {
     if (stance_.known) {
-        SettleAim(stance_, sight_, target, from, along);
+        AimAt(target, from, along);
         return Player::IsFinite(from) && Player::IsFinite(along);
     }
     // The carried gun does not turn with the target.
@@ -589,7 +614,7 @@ float AutoplayPlayer::FingerXFor(const Player& player, const Slider_Touch& strip
     float aim = player.GetRotation01();
     Vector3 from, along;
     if (stance_.known) {
-        aim = AimForAngle(player, SettleAim(stance_, sight_, target, from, along));
+        aim = AimForAngle(player, AimAt(target, from, along));
     } else if (MuzzleToward(target, from, along)) {
         // Without a standing pose: by what the gun's line is off the target now; each frame
         // corrects the last.

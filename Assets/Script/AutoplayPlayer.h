@@ -14,6 +14,7 @@
 //
 // At the end of each level run it keeps a report (see Report, ReportJson).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -77,6 +78,9 @@ public:
         float idleSeconds = 1.0f;
         /// ... and with the enemies that are out all hidden from where he stands, after this long.
         float hiddenSeconds = 0.3f;
+        /// Remember settled aims from frame to frame (off: every aim is worked out afresh; the
+        /// play is the same either way, only slower).
+        bool rememberAims = true;
     };
 
     /// Made by world.System<AutoplayPlayer>(), never by hand.
@@ -177,6 +181,8 @@ private:
     /// `target`, with the line (`from`, `along`) at that angle.
     static float SettleAim(const Stance& stance, const Sight& sight, engine::Vector3 target, engine::Vector3& from,
                            engine::Vector3& along);
+    /// SettleAim with this frame's sight and his stance, remembered while the sight stays.
+    float AimAt(engine::Vector3 target, engine::Vector3& from, engine::Vector3& along) const;
     /// True when shots from the shooting position reach `target` unhindered, with `spot`
     /// where on its body they do (shares of its width and height off the middle).
     bool InTheOpen(const Player& player, const Enemy& target, engine::Vector2& spot) const;
@@ -220,6 +226,18 @@ private:
     Stance stance_;                 // read once a level, when play begins
     bool stanceRead_ = false;
     Sight sight_;                   // this frame's, read before it chooses and aims
+    // Aims settled lately, by the sight and the target point they answered: standing still
+    // at cover he looks at the same spots of enemies that stand still, frame after frame.
+    // All are forgotten when the stance changes.
+    struct SettledAim {
+        bool known = false;
+        engine::Vector3 at, target;  // what it answered, with the sight's angle and turn
+        float sightAngle = 0, lo = 0, hi = 0;
+        float angle = 0;             // the answer
+        engine::Vector3 from, along;
+    };
+    static constexpr size_t kSettledAims = 64;
+    mutable std::array<SettledAim, kSettledAims> settled_{};
     Report run_;
     int64_t startFrame_ = 0;
     double startTime_ = 0;

@@ -109,25 +109,38 @@ TEST(Autoplay, ClearsTheTestLevelThroughTheStripAndReportsIt) {
     EXPECT_EQ(tw.log().Count(engine::LogLevel::Error), 0);
 }
 
+// One level run on the test level: the finger's every event, and the report as JSON.
+std::string PlayRun(uint64_t seed, std::string& json, bool rememberAims = true) {
+    TestWorld tw(seed);
+    LoadGameScene(tw);
+    std::string events;
+    tw->System<engine::InputSystem>().SetRecorder(
+        [&events](const engine::ScriptedEvent& e) { events += engine::InputScript::FormatLine(e) + "\n"; });
+    AutoplayPlayer& bot = tw->System<AutoplayPlayer>();
+    bot.settings().rememberAims = rememberAims;
+    PlayUntilDone(tw, kLevelFrames);
+    json = bot.reports().empty() ? "" : AutoplayPlayer::ReportJson(bot.reports().front());
+    return events;
+}
+
 TEST(Autoplay, ASeedGivesOneRun) {
     // The same seed twice: the same finger, frame for frame, and the same report.
-    auto run = [](uint64_t seed, std::string& json) {
-        TestWorld tw(seed);
-        LoadGameScene(tw);
-        std::string events;
-        tw->System<engine::InputSystem>().SetRecorder(
-            [&events](const engine::ScriptedEvent& e) { events += engine::InputScript::FormatLine(e) + "\n"; });
-        AutoplayPlayer& bot = tw->System<AutoplayPlayer>();
-        PlayUntilDone(tw, kLevelFrames);
-        json = bot.reports().empty() ? "" : AutoplayPlayer::ReportJson(bot.reports().front());
-        return events;
-    };
     std::string first, second;
-    const std::string a = run(4, first), b = run(4, second);
+    const std::string a = PlayRun(4, first), b = PlayRun(4, second);
     ASSERT_FALSE(a.empty());
     EXPECT_EQ(a, b);
     EXPECT_EQ(first, second);
     EXPECT_NE(first.find("\"result\":\"cleared\""), std::string::npos) << first;
+}
+
+TEST(Autoplay, RememberedAimsPlayTheSameRunAsAimsWorkedOutAfresh) {
+    // Aims it remembers from earlier frames must be the ones it would work out now: the
+    // finger moves the same, frame for frame, with them and without.
+    std::string remembered, afresh;
+    const std::string a = PlayRun(2, remembered, true), b = PlayRun(2, afresh, false);
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(remembered, afresh);
 }
 
 TEST(Autoplay, ItsRecordedRunPlaysBackToTheSameEnd) {
