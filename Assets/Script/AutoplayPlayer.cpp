@@ -99,6 +99,9 @@ bool SameBits(Vector3 a, Vector3 b) {
            std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
            std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
 }
+bool HasNegativeZero(Vector3 v) {
+    return (v.x == 0 && std::signbit(v.x)) || (v.y == 0 && std::signbit(v.y)) || (v.z == 0 && std::signbit(v.z));
+}
 bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
 bool IsOut(const Enemy& e) { return !e.isDead && e.bodyCollider && e.bodyCollider->enabled() && e.IsActiveAndEnabled(); }
@@ -432,10 +435,25 @@ bool AutoplayPlayer::InTheOpen(const Player& player, const Enemy& target, Vector
     const bool hittable = body.enabled();
     for (const AimSpot& s : kAimSpots) {
         const Vector3 point = body.transform().TransformPoint({offset.x + size.x * s.x, offset.y + size.y * s.y, 0});
-        const Vector3 side =
-            body.transform().TransformPoint({offset.x + size.x * (s.x + s.fan), offset.y + size.y * s.y, 0}) - point;
+        Vector3 side{};
+        bool placed = false;
+        auto placeSide = [&] {
+            side = body.transform().TransformPoint({offset.x + size.x * (s.x + s.fan), offset.y + size.y * s.y, 0}) - point;
+            placed = true;
+        };
+        // The line to the spot itself first: where a spot is hidden it mostly is there, and
+        // the lines beside it are not worth placing. That line aims at point + side * 0,
+        // which is the point itself unless it has a negative zero or is not finite: then the
+        // side is placed first and the aim made the same way.
+        Vector3 middle = point;
+        if (!Player::IsFinite(point) || HasNegativeZero(point)) {
+            placeSide();
+            middle = point + side * 0.0f;
+        }
+        if (!LineReaches(player, middle, hittable)) continue;
+        if (!placed) placeSide();
         bool open = true;
-        for (const float k : {0.0f, 1.0f, -1.0f}) {
+        for (const float k : {1.0f, -1.0f}) {
             if (!LineReaches(player, point + side * k, hittable)) {
                 open = false;
                 break;
