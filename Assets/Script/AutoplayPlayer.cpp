@@ -239,6 +239,9 @@ void AutoplayPlayer::PlayFrame(Game_Manager& manager) {
     const double now = time.time;
     sight_ = LookFrom(*player);
     WatchEnemies();
+    // Walking, reloading or waiting in cover he does not look for a target: nothing he
+    // sees then moves his finger.
+    if (!down_ && (player->isMoving || player->isReloading || player->currentAmmo <= 0 || now < coverUntil_)) return;
     bool clear = false;
     Enemy* target = ChooseTarget(*player, clear);
     target_ = Ref<Enemy>(target);
