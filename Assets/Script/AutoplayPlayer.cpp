@@ -1,6 +1,7 @@
 #include "AutoplayPlayer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -92,6 +93,17 @@ Vector3 AimPoint(const Enemy& e, Vector2 spot = {}) {
     return body.transform().TransformPoint({offset.x + size.x * spot.x, offset.y + size.y * spot.y, 0});
 }
 
+// The same bits: a cached answer is only taken for exactly the question it answered.
+bool SameBits(Vector3 a, Vector3 b) {
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+}
+bool HasNegativeZero(Vector3 v) {
+    return (v.x == 0 && std::signbit(v.x)) || (v.y == 0 && std::signbit(v.y)) || (v.z == 0 && std::signbit(v.z));
+}
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
 bool IsOut(const Enemy& e) { return !e.isDead && e.bodyCollider && e.bodyCollider->enabled() && e.IsActiveAndEnabled(); }
 }  // namespace
 
@@ -142,6 +154,7 @@ void AutoplayPlayer::StartLevel(Game_Manager& manager) {
     target_ = {};
     stance_ = {};
     stanceRead_ = false;
+    settled_.fill({});
     lastAmmo_ = 0;
     lastHealth_ = 0;
     lastTargetTime_ = 0;
@@ -165,6 +178,7 @@ void AutoplayPlayer::FindLevel() {
         enemyStandDistance_.push_back(-1);
         comingOut_.push_back(false);
     }
+    candidates_.reserve(enemies_.size());
     lastAmmo_ = player->currentAmmo;
     lastHealth_ = player->currentHealth;
 }
@@ -219,10 +233,15 @@ void AutoplayPlayer::PlayFrame(Game_Manager& manager) {
     if (!stanceRead_) {
         stance_ = ReadStance(*player);
         stanceRead_ = true;
+        settled_.fill({});
     }
 
     const double now = time.time;
+    sight_ = LookFrom(*player);
     WatchEnemies();
+    // Walking, reloading or waiting in cover he does not look for a target: nothing he
+    // sees then moves his finger.
+    if (!down_ && (player->isMoving || player->isReloading || player->currentAmmo <= 0 || now < coverUntil_)) return;
     bool clear = false;
     Enemy* target = ChooseTarget(*player, clear);
     target_ = Ref<Enemy>(target);
@@ -356,37 +375,30 @@ Enemy* AutoplayPlayer::ChooseTarget(const Player& player, bool& clear) {
         }
     }
     // The turn each needs is measured from where he aims now, standing at the shooting position.
-    Vector3 from, along;
-    bool aimed = false;
-    if (stance_.known) {
-        StandingMuzzle(stance_, ShootingSpot(player), BodyAngle(player), from, along);
-        aimed = Player::IsFinite(from) && Player::IsFinite(along);
-    }
-    Enemy* best = nullptr;
-    targetSpot_ = {};
-    bool bestOut = false;
-    float bestScore = 0;
+    const Vector3 from = sight_.from, along = sight_.along;
+    const bool aimed = stance_.known && sight_.aimed;
+    candidates_.clear();
     for (size_t i = 0; i < enemies_.size(); ++i) {
-        Enemy* e = enemies_[i].get();
+        const Enemy* e = enemies_[i].get();
         if (!e) continue;
         const bool out = IsOut(*e);
         if (!out && !comingOut_[i]) continue;
-        bool open = testedOpen;
-        if (e == tested) spot = testedSpot;
-        else open = InTheOpen(player, *e, spot);
         const float score = static_cast<float>(e->currentHealth) * 1000.0f +
                             (aimed ? std::abs(SignedAngle(along, AimPoint(*e) - from)) : 0);
-        const bool better = !best || (out && !bestOut) ||
-                            (out == bestOut && ((open && !clear) || (open == clear && score < bestScore)));
-        if (better) {
-            best = e;
-            bestOut = out;
-            bestScore = score;
-            clear = open;
-            targetSpot_ = spot;
-        }
+        candidates_.push_back({static_cast<int>(i), out, score});
     }
-    return best;
+    const int pick = PickTarget(
+        candidates_,
+        [&](const Candidate& c, Vector2& at) {
+            const Enemy* e = enemies_[static_cast<size_t>(c.index)].get();
+            if (e == tested) {
+                at = testedSpot;
+                return testedOpen;
+            }
+            return InTheOpen(player, *e, at);
+        },
+        clear, targetSpot_);
+    return pick < 0 ? nullptr : enemies_[static_cast<size_t>(pick)].get();
 }
 
 bool AutoplayPlayer::UnderFire(Vector3 point, float seconds, int minDamage) const {
@@ -426,10 +438,25 @@ bool AutoplayPlayer::InTheOpen(const Player& player, const Enemy& target, Vector
     const bool hittable = body.enabled();
     for (const AimSpot& s : kAimSpots) {
         const Vector3 point = body.transform().TransformPoint({offset.x + size.x * s.x, offset.y + size.y * s.y, 0});
-        const Vector3 side =
-            body.transform().TransformPoint({offset.x + size.x * (s.x + s.fan), offset.y + size.y * s.y, 0}) - point;
+        Vector3 side{};
+        bool placed = false;
+        auto placeSide = [&] {
+            side = body.transform().TransformPoint({offset.x + size.x * (s.x + s.fan), offset.y + size.y * s.y, 0}) - point;
+            placed = true;
+        };
+        // The line to the spot itself first: where a spot is hidden it mostly is there, and
+        // the lines beside it are not worth placing. That line aims at point + side * 0,
+        // which is the point itself unless it has a negative zero or is not finite: then the
+        // side is placed first and the aim made the same way.
+        Vector3 middle = point;
+        if (!Player::IsFinite(point) || HasNegativeZero(point)) {
+            placeSide();
+            middle = point + side * 0.0f;
+        }
+        if (!LineReaches(player, middle, hittable)) continue;
+        if (!placed) placeSide();
         bool open = true;
-        for (const float k : {0.0f, 1.0f, -1.0f}) {
+        for (const float k : {1.0f, -1.0f}) {
             if (!LineReaches(player, point + side * k, hittable)) {
                 open = false;
                 break;
@@ -445,7 +472,7 @@ bool AutoplayPlayer::InTheOpen(const Player& player, const Enemy& target, Vector
 
 bool AutoplayPlayer::LineReaches(const Player& player, Vector3 aimPoint, bool hittable) const {
     Vector3 from, along;
-    if (!MuzzleToward(player, aimPoint, from, along)) return false;
+    if (!MuzzleToward(aimPoint, from, along)) return false;
     // Beyond the turn of his body: no line of his reaches it.
     if (std::abs(SignedAngle(along, aimPoint - from)) > kOutOfReachDegrees) return false;
     Vector2 start{from.x, from.y};
@@ -469,20 +496,56 @@ Vector3 AutoplayPlayer::ShootingSpot(const Player& player) {
     return player.shootingPosition ? player.shootingPosition->position() : player.transform().position();
 }
 
-bool AutoplayPlayer::MuzzleToward(const Player& player, Vector3 target, Vector3& from, Vector3& along) const {
-    if (stance_.known) {
-        const Vector3 at = ShootingSpot(player);
-        StandingMuzzle(stance_, at, AngleToward(player, stance_, at, target), from, along);
-    } else {
+AutoplayPlayer::Sight AutoplayPlayer::SightFrom(const Player& player, const Stance& stance, Vector3 at) {
+    Sight sight;
+    sight.at = at;
+    sight.angle = BodyAngle(player);
+    sight.lo = std::min(player.minRotationAngle, player.maxRotationAngle);
+    sight.hi = std::max(player.minRotationAngle, player.maxRotationAngle);
+    StandingMuzzle(stance, at, sight.angle, sight.from, sight.along);
+    sight.aimed = Player::IsFinite(sight.from) && Player::IsFinite(sight.along);
+    return sight;
+}
+
+float AutoplayPlayer::AimAt(Vector3 target, Vector3& from, Vector3& along) const {
+    if (!settings_.rememberAims) return SettleAim(stance_, sight_, target, from, along);
+    const uint32_t x = std::bit_cast<uint32_t>(target.x), y = std::bit_cast<uint32_t>(target.y);
+    SettledAim& aim = settled_[((x * 0x9E3779B1u) ^ (y * 0x85EBCA77u)) >> 26 & (kSettledAims - 1)];
+    const bool same = aim.known && SameBits(aim.target, target) && SameBits(aim.at, sight_.at) &&
+                      SameBits(aim.sightAngle, sight_.angle) && SameBits(aim.lo, sight_.lo) && SameBits(aim.hi, sight_.hi);
+    if (!same) {
+        aim = {true, sight_.at, target, sight_.angle, sight_.lo, sight_.hi, 0, {}, {}};
+        aim.angle = SettleAim(stance_, sight_, target, aim.from, aim.along);
+    }
+    from = aim.from;
+    along = aim.along;
+    return aim.angle;
+}
+
+AutoplayPlayer::Sight AutoplayPlayer::LookFrom(const Player& player) const {
+    Sight sight = SightFrom(player, stance_, ShootingSpot(player));
+    if (!stance_.known) {
         // No standing pose to go by: the gun as it is now, carried to the shooting position.
         const Transform* muzzle = player.firePoint     ? player.firePoint.get()
                                   : player.laserPoint  ? player.laserPoint.get()
                                   : player.playerTransform ? player.playerTransform.get()
                                                            : &player.transform();
-        from = muzzle->position() + ShootingSpot(player) - player.transform().position();
-        along = muzzle->up();
+        sight.from = muzzle->position() + sight.at - player.transform().position();
+        sight.along = muzzle->up();
+        sight.aimed = Player::IsFinite(sight.from) && Player::IsFinite(sight.along);
     }
-    return Player::IsFinite(from) && Player::IsFinite(along);
+    return sight;
+}
+
+bool AutoplayPlayer::MuzzleToward(Vector3 target, Vector3& from, Vector3& along) const {
+    if (stance_.known) {
+        AimAt(target, from, along);
+        return Player::IsFinite(from) && Player::IsFinite(along);
+    }
+    // The carried gun does not turn with the target.
+    from = sight_.from;
+    along = sight_.along;
+    return sight_.aimed;
 }
 
 AutoplayPlayer::Stance AutoplayPlayer::ReadStance(const Player& player) {
@@ -546,30 +609,37 @@ void AutoplayPlayer::StandingMuzzle(const Stance& stance, Vector3 at, float body
 }
 
 float AutoplayPlayer::AngleToward(const Player& player, const Stance& stance, Vector3 at, Vector3 target) {
+    Vector3 from, along;
+    return SettleAim(stance, SightFrom(player, stance, at), target, from, along);
+}
+
+float AutoplayPlayer::SettleAim(const Stance& stance, const Sight& sight, Vector3 target, Vector3& from, Vector3& along) {
     // The gun sits off the body's pivot, so the turn that points it at the target moves it
     // too: a few corrections from his aim now settle it.
-    const float lo = std::min(player.minRotationAngle, player.maxRotationAngle);
-    const float hi = std::max(player.minRotationAngle, player.maxRotationAngle);
-    float angle = BodyAngle(player);
+    float angle = sight.angle;
+    from = sight.from;
+    along = sight.along;
     for (int i = 0; i < 4; ++i) {
-        Vector3 from, along;
-        StandingMuzzle(stance, at, angle, from, along);
-        const float next = std::clamp(angle + SignedAngle(along, target - from), lo, hi);
-        if (!Player::IsFinite(next)) break;
+        if (i > 0) StandingMuzzle(stance, sight.at, angle, from, along);
+        const float next = std::clamp(angle + SignedAngle(along, target - from), sight.lo, sight.hi);
+        // A correction that changes nothing leaves every later one the same.
+        if (!Player::IsFinite(next) || std::bit_cast<uint32_t>(next) == std::bit_cast<uint32_t>(angle)) return angle;
         angle = next;
     }
+    StandingMuzzle(stance, sight.at, angle, from, along);
     return angle;
 }
 
 float AutoplayPlayer::FingerXFor(const Player& player, const Slider_Touch& strip, Vector3 target) const {
     // The aim that turns his gun, standing at the shooting position, onto the target.
     float aim = player.GetRotation01();
+    Vector3 from, along;
     if (stance_.known) {
-        aim = AimForAngle(player, AngleToward(player, stance_, ShootingSpot(player), target));
-    } else if (Vector3 from, along; MuzzleToward(player, target, from, along)) {
+        aim = AimForAngle(player, AimAt(target, from, along));
+    } else if (MuzzleToward(target, from, along)) {
         // Without a standing pose: by what the gun's line is off the target now; each frame
         // corrects the last.
-        aim = AimForAngle(player, BodyAngle(player) + SignedAngle(along, target - from));
+        aim = AimForAngle(player, sight_.angle + SignedAngle(along, target - from));
     }
     if (strip.inputMode == AimInputMode::AbsoluteX)
         return stripLeft_ + StripShareForAim(strip, aim) * (stripRight_ - stripLeft_);

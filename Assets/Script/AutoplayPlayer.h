@@ -13,6 +13,9 @@
 // its recorded input is played back without it, and a seed gives one run.
 //
 // At the end of each level run it keeps a report (see Report, ReportJson).
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -75,6 +78,9 @@ public:
         float idleSeconds = 1.0f;
         /// ... and with the enemies that are out all hidden from where he stands, after this long.
         float hiddenSeconds = 0.3f;
+        /// Remember settled aims from frame to frame (off: every aim is worked out afresh; the
+        /// play is the same either way, only slower).
+        bool rememberAims = true;
     };
 
     /// Made by world.System<AutoplayPlayer>(), never by hand.
@@ -123,6 +129,22 @@ public:
     /// stands at `at`.
     static float AngleToward(const Player& player, const Stance& stance, engine::Vector3 at, engine::Vector3 target);
 
+    // ---- choosing (public for its tests) ----
+    /// An enemy it may shoot at this frame.
+    struct Candidate {
+        int index = 0;     // its place among the level's enemies
+        bool out = false;  // standing out; else only coming out
+        float score = 0;   // health left, then the turn it needs: the smaller the better
+    };
+    /// The one to shoot: of those out (or, with none out, of those coming out), one in the
+    /// open before one hidden, then the least score, then the first in the enemies' order.
+    /// `open(candidate, spot)` casts a candidate's lines and tells whether it is in the open
+    /// (`spot`: where on its body); the lines are costly, so it is asked in the order of
+    /// preference and no further once one is open. Returns the winner's index, or -1 when
+    /// there is none; `clear` and `spot` are the winner's. `candidates` is reordered.
+    template <class Open>
+    static int PickTarget(std::vector<Candidate>& candidates, Open&& open, bool& clear, engine::Vector2& spot);
+
 private:
     enum class Phase { Waiting, Playing, Ending, Over };
 
@@ -142,6 +164,25 @@ private:
     /// True when an enemy shot of at least `minDamage` will pass within reach of `point` in
     /// the next `seconds`.
     bool UnderFire(engine::Vector3 point, float seconds, int minDamage) const;
+    /// What every line he looks along this frame starts from (nothing moves within a frame).
+    struct Sight {
+        engine::Vector3 at;           // where he stands to shoot
+        float angle = 0;              // his body's angle now
+        float lo = 0, hi = 0;         // how far he turns either way
+        engine::Vector3 from, along;  // his gun's line there at that angle
+        bool aimed = false;           // ... and it is a line (finite)
+    };
+    /// The sight standing at `at` with the stance's gun.
+    static Sight SightFrom(const Player& player, const Stance& stance, engine::Vector3 at);
+    /// This frame's sight from the shooting position: the standing gun where the stance is
+    /// known, else the gun as it is now, carried there.
+    Sight LookFrom(const Player& player) const;
+    /// The body angle, within his limits, that puts the stance's shots' line through
+    /// `target`, with the line (`from`, `along`) at that angle.
+    static float SettleAim(const Stance& stance, const Sight& sight, engine::Vector3 target, engine::Vector3& from,
+                           engine::Vector3& along);
+    /// SettleAim with this frame's sight and his stance, remembered while the sight stays.
+    float AimAt(engine::Vector3 target, engine::Vector3& from, engine::Vector3& along) const;
     /// True when shots from the shooting position reach `target` unhindered, with `spot`
     /// where on its body they do (shares of its width and height off the middle).
     bool InTheOpen(const Player& player, const Enemy& target, engine::Vector2& spot) const;
@@ -156,7 +197,7 @@ private:
     static engine::Vector3 ShootingSpot(const Player& player);
     /// Where his shots at `target` start from and fly along once he stands at the shooting
     /// position aimed at it, wherever he and his gun are now.
-    bool MuzzleToward(const Player& player, engine::Vector3 target, engine::Vector3& from, engine::Vector3& along) const;
+    bool MuzzleToward(engine::Vector3 target, engine::Vector3& from, engine::Vector3& along) const;
 
     void Press(float x);
     void Slide(float x);
@@ -179,10 +220,24 @@ private:
     std::vector<int> enemyHealth_;  // each enemy's health at the last look
     std::vector<float> enemyStandDistance_;  // and its distance to where it stands to fire
     std::vector<bool> comingOut_;   // walking out to stand and fire
+    std::vector<Candidate> candidates_;  // this frame's, kept for its room
     engine::Ref<Enemy> target_;
     engine::Vector2 targetSpot_{};  // where on the target's body it aims
     Stance stance_;                 // read once a level, when play begins
     bool stanceRead_ = false;
+    Sight sight_;                   // this frame's, read before it chooses and aims
+    // Aims settled lately, by the sight and the target point they answered: standing still
+    // at cover he looks at the same spots of enemies that stand still, frame after frame.
+    // All are forgotten when the stance changes.
+    struct SettledAim {
+        bool known = false;
+        engine::Vector3 at, target;  // what it answered, with the sight's angle and turn
+        float sightAngle = 0, lo = 0, hi = 0;
+        float angle = 0;             // the answer
+        engine::Vector3 from, along;
+    };
+    static constexpr size_t kSettledAims = 64;
+    mutable std::array<SettledAim, kSettledAims> settled_{};
     Report run_;
     int64_t startFrame_ = 0;
     double startTime_ = 0;
@@ -202,3 +257,43 @@ private:
     float pressAim_ = 0;    // the gunman's aim when it pressed
     float stripLeft_ = 0, stripRight_ = 0, stripY_ = 0;
 };
+
+template <class Open>
+int AutoplayPlayer::PickTarget(std::vector<Candidate>& candidates, Open&& open, bool& clear, engine::Vector2& spot) {
+    clear = false;
+    spot = {};
+    // One standing out beats every one only coming out: those are not looked at.
+    if (std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.out; }))
+        candidates.erase(std::remove_if(candidates.begin(), candidates.end(), [](const Candidate& c) { return !c.out; }),
+                         candidates.end());
+    if (std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) { return std::isnan(c.score); })) {
+        // A score that compares with nothing: one pass in the enemies' order, each looked at,
+        // a later one taking over only when it is plainly better.
+        int best = -1;
+        float bestScore = 0;
+        for (const Candidate& c : candidates) {
+            engine::Vector2 at{};
+            const bool o = open(c, at);
+            if (best < 0 || (o && !clear) || (o == clear && c.score < bestScore)) {
+                best = c.index;
+                bestScore = c.score;
+                clear = o;
+                spot = o ? at : engine::Vector2{};
+            }
+        }
+        return best;
+    }
+    // Best first: the first one in the open wins; with none open, the best of the hidden.
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.score != b.score ? a.score < b.score : a.index < b.index;
+    });
+    for (const Candidate& c : candidates) {
+        engine::Vector2 at{};
+        if (open(c, at)) {
+            clear = true;
+            spot = at;
+            return c.index;
+        }
+    }
+    return candidates.empty() ? -1 : candidates.front().index;
+}

@@ -2,6 +2,9 @@
 // run, and what it did, recorded as an input script, plays back to the same end.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -106,25 +109,38 @@ TEST(Autoplay, ClearsTheTestLevelThroughTheStripAndReportsIt) {
     EXPECT_EQ(tw.log().Count(engine::LogLevel::Error), 0);
 }
 
+// One level run on the test level: the finger's every event, and the report as JSON.
+std::string PlayRun(uint64_t seed, std::string& json, bool rememberAims = true) {
+    TestWorld tw(seed);
+    LoadGameScene(tw);
+    std::string events;
+    tw->System<engine::InputSystem>().SetRecorder(
+        [&events](const engine::ScriptedEvent& e) { events += engine::InputScript::FormatLine(e) + "\n"; });
+    AutoplayPlayer& bot = tw->System<AutoplayPlayer>();
+    bot.settings().rememberAims = rememberAims;
+    PlayUntilDone(tw, kLevelFrames);
+    json = bot.reports().empty() ? "" : AutoplayPlayer::ReportJson(bot.reports().front());
+    return events;
+}
+
 TEST(Autoplay, ASeedGivesOneRun) {
     // The same seed twice: the same finger, frame for frame, and the same report.
-    auto run = [](uint64_t seed, std::string& json) {
-        TestWorld tw(seed);
-        LoadGameScene(tw);
-        std::string events;
-        tw->System<engine::InputSystem>().SetRecorder(
-            [&events](const engine::ScriptedEvent& e) { events += engine::InputScript::FormatLine(e) + "\n"; });
-        AutoplayPlayer& bot = tw->System<AutoplayPlayer>();
-        PlayUntilDone(tw, kLevelFrames);
-        json = bot.reports().empty() ? "" : AutoplayPlayer::ReportJson(bot.reports().front());
-        return events;
-    };
     std::string first, second;
-    const std::string a = run(4, first), b = run(4, second);
+    const std::string a = PlayRun(4, first), b = PlayRun(4, second);
     ASSERT_FALSE(a.empty());
     EXPECT_EQ(a, b);
     EXPECT_EQ(first, second);
     EXPECT_NE(first.find("\"result\":\"cleared\""), std::string::npos) << first;
+}
+
+TEST(Autoplay, RememberedAimsPlayTheSameRunAsAimsWorkedOutAfresh) {
+    // Aims it remembers from earlier frames must be the ones it would work out now: the
+    // finger moves the same, frame for frame, with them and without.
+    std::string remembered, afresh;
+    const std::string a = PlayRun(2, remembered, true), b = PlayRun(2, afresh, false);
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(remembered, afresh);
 }
 
 TEST(Autoplay, ItsRecordedRunPlaysBackToTheSameEnd) {
@@ -244,6 +260,89 @@ TEST(Autoplay, ShootsOverALowWallThatHidesTheRiflemanFromItsCrouchedGun) {
     EXPECT_GT(hurt, 0);
     EXPECT_TRUE(sawRaisedGun);
     EXPECT_EQ(tw.log().Count(engine::LogLevel::Error), 0);
+}
+
+TEST(Autoplay, PicksTheTargetLookingAtTheFewestEnemies) {
+    // The pick looks at candidates best first and stops at the first one in the open; it must
+    // name the same enemy, clearness and aim spot as looking at every one in the enemies'
+    // order and keeping a later one only when it is plainly better (out over coming out,
+    // open over hidden, a smaller score), ties and all.
+    using Candidate = AutoplayPlayer::Candidate;
+    struct Pick {
+        int index = -1;
+        bool clear = false;
+        engine::Vector2 spot{};
+    };
+    auto spotOf = [](int index) { return engine::Vector2{0.1f * static_cast<float>(index), -0.25f}; };
+    auto everyOne = [&](const std::vector<Candidate>& cs, const std::vector<bool>& open) {
+        Pick best;
+        bool bestOut = false;
+        float bestScore = 0;
+        for (const Candidate& c : cs) {
+            const bool o = open[static_cast<size_t>(c.index)];
+            if (best.index < 0 || (c.out && !bestOut) ||
+                (c.out == bestOut && ((o && !best.clear) || (o == best.clear && c.score < bestScore)))) {
+                best = {c.index, o, o ? spotOf(c.index) : engine::Vector2{}};
+                bestOut = c.out;
+                bestScore = c.score;
+            }
+        }
+        return best;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Scores from a few values, so that ties are common; now and then one that compares with nothing.
+    const float scores[] = {1000, 1000, 2000, 1000.5f, 2000.25f, 0, nan};
+    std::mt19937 rng(7);
+    int looksSaved = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const int n = static_cast<int>(rng() % 7);
+        std::vector<Candidate> cs;
+        std::vector<bool> open(8);
+        for (int i = 0; i < n; ++i) {
+            const int index = static_cast<int>(i + rng() % 2);  // gaps, as for enemies neither out nor coming
+            if (!cs.empty() && index <= cs.back().index) continue;
+            const float score = scores[rng() % (round % 5 == 0 ? 7 : 6)];
+            cs.push_back({index, rng() % 3 != 0, score});
+            open[static_cast<size_t>(index)] = rng() % 3 == 0;
+        }
+        const Pick want = everyOne(cs, open);
+        std::vector<Candidate> work = cs;
+        int looks = 0;
+        Pick got;
+        got.index = AutoplayPlayer::PickTarget(
+            work,
+            [&](const Candidate& c, engine::Vector2& spot) {
+                ++looks;
+                if (open[static_cast<size_t>(c.index)]) spot = spotOf(c.index);
+                else spot = {9, 9};  // what a hidden one leaves there is never the pick's
+                return open[static_cast<size_t>(c.index)];
+            },
+            got.clear, got.spot);
+        SCOPED_TRACE(testing::Message() << "round " << round << " candidates " << cs.size());
+        ASSERT_EQ(got.index, want.index);
+        ASSERT_EQ(got.clear, want.clear);
+        ASSERT_EQ(got.spot.x, want.spot.x);
+        ASSERT_EQ(got.spot.y, want.spot.y);
+        ASSERT_LE(looks, static_cast<int>(cs.size()));
+        looksSaved += static_cast<int>(cs.size()) - looks;
+    }
+    EXPECT_GT(looksSaved, 0) << "the pick looked at every candidate every time";
+
+    // One out and in the open: none of those only coming out is looked at, nor a worse one out.
+    std::vector<Candidate> cs{{0, false, 0}, {1, true, 3000}, {2, true, 1000}, {3, false, 500}};
+    std::vector<int> looked;
+    bool clear = false;
+    engine::Vector2 spot{};
+    const int pick = AutoplayPlayer::PickTarget(
+        cs,
+        [&](const Candidate& c, engine::Vector2&) {
+            looked.push_back(c.index);
+            return true;
+        },
+        clear, spot);
+    EXPECT_EQ(pick, 2);
+    EXPECT_TRUE(clear);
+    EXPECT_EQ(looked, std::vector<int>{2});
 }
 
 TEST(Autoplay, AimMapsBackThroughTheStrip) {
