@@ -74,10 +74,7 @@ void Animator::EnsureBound() {
     state_ = -1;
     requested_ = -1;
     stateTime_ = 0;
-    targets_.clear();
-    targetsLooked_.clear();
-    appliedKey_.clear();
-    appliedTurn_.clear();
+    tracks_.clear();
     ++generation_;
 }
 
@@ -206,8 +203,8 @@ void Animator::Advance(float dt) {
     // An event may have swapped the controller, changed state or switched us off.
     if (gen != generation_ || needsReset_ || !IsActiveAndEnabled()) return;
 
-    const std::shared_ptr<AnimatorController> ctrl = bound_;
-    for (const AnimatorTransition& t : ctrl->transitions) {
+    // Nothing below runs other code until Enter, after which the walk is over.
+    for (const AnimatorTransition& t : bound_->transitions) {
         if (t.from != AnimatorTransition::kAnyState && t.from != state_) continue;
         if (t.from == AnimatorTransition::kAnyState && t.to == state_ && !t.canTransitionToSelf) continue;
         if (t.HasExitTime() && NormalizedTime() + kSlack < t.exitTime) continue;
@@ -225,10 +222,7 @@ void Animator::Enter(int state) {
     ++generation_;
     const AnimatorState& st = bound_->states[static_cast<size_t>(state)];
     const size_t tracks = st.clip ? st.clip->tracks.size() : 0;
-    targets_.assign(tracks, Ref<Transform>());
-    targetsLooked_.assign(tracks, false);
-    appliedKey_.assign(tracks, -1);
-    appliedTurn_.assign(tracks, AppliedTurn{});
+    tracks_.assign(tracks, TrackState{});
     const uint64_t gen = generation_;
     ApplyPose();
     if (gen != generation_ || needsReset_ || !IsActiveAndEnabled()) return;
@@ -236,16 +230,22 @@ void Animator::Enter(int state) {
 }
 
 void Animator::FireEvents(double from, double to) {
-    // Hold the controller: an event may swap it while we walk its clip.
-    const std::shared_ptr<AnimatorController> ctrl = bound_;
-    const AnimatorState& state = ctrl->states[static_cast<size_t>(state_)];
-    const std::shared_ptr<const AnimationClip> clip = state.clip;
+    const AnimatorState& state = bound_->states[static_cast<size_t>(state_)];
+    const AnimationClip* clip = state.clip.get();
     if (!clip || clip->events.empty()) return;
-    const std::string& stateName = state.name;  // ctrl holds it
+    // An event may swap the controller while its clip is walked: the first event due takes
+    // hold of both (most frames have none, and then nothing is held).
+    std::shared_ptr<AnimatorController> heldController;
+    std::shared_ptr<const AnimationClip> heldClip;
+    const std::string& stateName = state.name;  // the held controller keeps it
     const uint64_t gen = generation_;
     bool stop = false;
     clip->ForEachEventBetween(from, to, [&](const ClipEvent& e) {
         if (stop) return;
+        if (!heldClip) {
+            heldController = bound_;
+            heldClip = state.clip;
+        }
         // The receivers are taken before the call: a method may add components. Most
         // objects have a few; only a crowded one takes the heap.
         constexpr size_t kInline = 16;
@@ -281,27 +281,32 @@ bool Animator::FirstWarning(std::string_view kind, std::string_view name) {
 // ---- posing --------------------------------------------------------------------------------
 
 Transform* Animator::Target(size_t track) {
-    if (Transform* t = targets_[track].get()) return t;
+    TrackState& ts = tracks_[track];
+    if (Transform* t = ts.target.get()) return t;
     const ClipTrack& tr = bound_->states[static_cast<size_t>(state_)].clip->tracks[track];
     Transform* found = tr.path.empty() ? &transform() : transform().Find(tr.path);
     if (found) {
-        targets_[track] = Ref<Transform>(found);
-    } else if (!targetsLooked_[track] && warned_.insert("path#" + tr.path).second) {
+        ts.target = Ref<Transform>(found);
+        ts.plain = &found->Type() == &Transform::StaticType();
+    } else if (!ts.looked && warned_.insert("path#" + tr.path).second) {
         Log::Warning("Animator: no child \"" + tr.path + "\" to animate (state \"" +
                          bound_->states[static_cast<size_t>(state_)].name + "\")",
                      this);
     }
-    targetsLooked_[track] = true;
+    ts.looked = true;
     return found;
 }
 
 void Animator::ApplyPose() {
     if (!bound_ || state_ < 0) return;
-    const std::shared_ptr<const AnimationClip> clip = bound_->states[static_cast<size_t>(state_)].clip;
+    // The clip is read through the controller the animator holds. A track whose write runs
+    // other code (an object switched on or off, a UI layout) may swap the controller and so
+    // free the clip: every track ends with the check below, before the clip is read again.
+    const AnimationClip* clip = bound_->states[static_cast<size_t>(state_)].clip.get();
     if (!clip) return;
     const uint64_t gen = generation_;
     const float t = clip->LocalTime(stateTime_);
-    for (size_t i = 0; i < clip->tracks.size() && i < targets_.size(); ++i) {
+    for (size_t i = 0; i < clip->tracks.size() && i < tracks_.size(); ++i) {
         const ClipTrack& track = clip->tracks[i];
         Transform* target = Target(i);
         if (!target) continue;
@@ -311,16 +316,18 @@ void Animator::ApplyPose() {
         case ClipProperty::Position: {
             const Vector3 p = AnimationClip::SampleVector(track, t);
             // A plain transform only: a subclass may turn a set position into more.
-            if (&target->Type() == &Transform::StaticType() && SameBits(target->localPosition(), p)) break;
+            if (tracks_[i].plain && SameBits(target->localPosition(), p)) break;
             target->SetLocalPosition(p);
             break;
         }
         case ClipProperty::Rotation: {
             const float angle = AnimationClip::SampleVector(track, t).x;
-            AppliedTurn& last = appliedTurn_[i];
-            if (last.valid && SameBits(last.angle, angle) && SameBits(target->localRotation(), last.rotation)) break;
+            TrackState& last = tracks_[i];
+            if (last.turnValid && SameBits(last.turnAngle, angle) && SameBits(target->localRotation(), last.turn)) break;
             target->SetLocalRotation(Quaternion::FromZAngle(angle));
-            last = {angle, target->localRotation(), true};
+            last.turnAngle = angle;
+            last.turn = target->localRotation();
+            last.turnValid = true;
             break;
         }
         case ClipProperty::Scale: {
@@ -336,8 +343,8 @@ void Animator::ApplyPose() {
         }
         case ClipProperty::Field: {
             const long long key = static_cast<long long>(track.KeyAt(t));
-            if (appliedKey_[i] == key) break;
-            appliedKey_[i] = key;
+            if (tracks_[i].appliedKey == key) break;
+            tracks_[i].appliedKey = key;
             Component* c = target->object().GetComponent(*track.componentType);
             if (!c) {
                 if (warned_.insert("component#" + track.path + "#" + track.component).second)

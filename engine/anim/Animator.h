@@ -111,17 +111,20 @@ private:
     int requested_ = -1;                       // Play(): state to enter at the next step 7
     double stateTime_ = 0;
     uint64_t generation_ = 0;                  // bumps on every (re)start and state change
-    std::vector<Ref<Transform>> targets_;      // per track of the current clip
-    std::vector<bool> targetsLooked_;
-    std::vector<long long> appliedKey_;        // per field track: key last written, -1 none
-    // Per rotation track: the angle last sampled and the rotation it gave, so a pose held
-    // still costs no trigonometry and moves nothing (valid once written).
-    struct AppliedTurn {
-        float angle = 0;
-        Quaternion rotation;
-        bool valid = false;
+    // What the animator keeps per track of the current clip, in one list so a state change
+    // refills kept storage.
+    struct TrackState {
+        Ref<Transform> target;
+        bool looked = false;     // the target was searched for (a missing one warns once)
+        bool plain = false;      // the target is a plain Transform, not a subclass
+        long long appliedKey = -1;  // field track: key last written, -1 none
+        // Rotation track: the angle last sampled and the rotation it gave, so a pose held
+        // still costs no trigonometry and moves nothing (valid once written).
+        float turnAngle = 0;
+        Quaternion turn;
+        bool turnValid = false;
     };
-    std::vector<AppliedTurn> appliedTurn_;
+    std::vector<TrackState> tracks_;
     std::set<std::string, std::less<>> warned_;
     std::string warnKey_;  // FirstWarning's key, kept for its storage
 };

@@ -75,7 +75,10 @@ Transform& SceneObject::ReplaceTransform(std::unique_ptr<Transform> t) {
     t->children_ = std::move(old->children_);
     t->poseWatchers_ = old->poseWatchers_;
     if (t->parent_) std::replace(t->parent_->children_.begin(), t->parent_->children_.end(), old, t.get());
-    for (Transform* child : t->children_) child->parent_ = t.get();
+    for (Transform* child : t->children_) {
+        child->parent_ = t.get();
+        child->MarkWorldStale();  // the new transform keeps nothing yet, so nothing below may either
+    }
     transform_ = t.get();
     components_[0] = std::move(t);
     // The list of moved poses may name the old transform.

@@ -1,6 +1,9 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -31,6 +34,7 @@ void Transform::AdjustPoseWatchers(int delta) {
 }
 
 void Transform::PoseChanged() {
+    MarkWorldStale();
     // Only moves that can carry a collider along count; bullets and sprites move freely.
     if (poseWatchers_ > 0) {
         World& w = object().world();
@@ -39,9 +43,51 @@ void Transform::PoseChanged() {
     }
 }
 
+void Transform::MarkWorldStale() {
+    if (worldStale_) return;
+    worldStale_ = true;
+    worldKept_ = 0;
+    for (Transform* c : children_) c->MarkWorldStale();
+}
+
+void Transform::MarkWorldFresh() const {
+    for (const Transform* t = this; t && t->worldStale_; t = t->parent_) t->worldStale_ = false;
+}
+
+namespace {
+constexpr uint32_t kOneBits = 0x3f800000u;
+constexpr uint32_t kMinusZeroBits = 0x80000000u;
+uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+
+// True for a transform that only shifts what it carries: no turn (the identity exactly), a
+// scale of exactly one and an offset with no negative zero. For a finite point p such a
+// transform's full step, offset + turn * (scale * p), is exactly offset + p: the scale and the
+// turn multiply by one and add zeros, which change nothing but the sign of a zero, and the
+// offset's addition settles that sign the same way.
+bool OnlyShifts(Vector3 offset, Quaternion turn, Vector3 scale) {
+    return (Bits(turn.x) | Bits(turn.y) | Bits(turn.z)) == 0 && Bits(turn.w) == kOneBits &&
+           Bits(scale.x) == kOneBits && Bits(scale.y) == kOneBits && Bits(scale.z) == kOneBits &&
+           Bits(offset.x) != kMinusZeroBits && Bits(offset.y) != kMinusZeroBits && Bits(offset.z) != kMinusZeroBits;
+}
+bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace
+
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    Vector3 p = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
-    return parent_ ? parent_->TransformPoint(p) : p;
+    // Each step up maps the point into the parent's space. Containers that only shift (most
+    // of a scene's grouping objects) take the short form; a point that is not finite, where
+    // the turn would make a NaN of it, takes the full one.
+    Vector3 p = local;
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (OnlyShifts(t->localPosition_, t->localRotation_, t->localScale_)) {
+            const Vector3 shifted = t->localPosition_ + p;
+            if (Finite(shifted)) {
+                p = shifted;
+                continue;
+            }
+        }
+        p = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, p);
+    }
+    return p;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
@@ -51,7 +97,15 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     return {safeDiv(p.x, localScale_.x), safeDiv(p.y, localScale_.y), safeDiv(p.z, localScale_.z)};
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 Transform::position() const {
+    if (!parent_) return localPosition_;
+    if (worldKept_ & kKeptPosition) return worldPosition_;
+    const Vector3 p = parent_->TransformPoint(localPosition_);
+    MarkWorldFresh();
+    worldPosition_ = p;
+    worldKept_ |= kKeptPosition;
+    return p;
+}
 
 void Transform::SetPosition(Vector3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
@@ -59,7 +113,16 @@ void Transform::SetPosition(Vector3 p) {
     OnPositionSet();
 }
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quaternion Transform::rotation() const {
+    if (!parent_) return localRotation_;
+    if (worldKept_ & kKeptRotation) return worldRotation_;
+    // The parent's rotation is the same product up the chain, so its kept value serves.
+    const Quaternion r = parent_->rotation() * localRotation_;
+    MarkWorldFresh();
+    worldRotation_ = r;
+    worldKept_ |= kKeptRotation;
+    return r;
+}
 
 void Transform::SetRotation(Quaternion q) {
     localRotation_ = (parent_ ? parent_->rotation().Inverse() * q : q).Normalized();
@@ -67,8 +130,14 @@ void Transform::SetRotation(Quaternion q) {
 }
 
 Vector3 Transform::lossyScale() const {
+    if (!parent_) return localScale_;
+    if (worldKept_ & kKeptScale) return worldScale_;
+    // Multiplied from this transform upwards; the parent's product groups differently, so walk.
     Vector3 s = localScale_;
     for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(s, t->localScale_);
+    MarkWorldFresh();
+    worldScale_ = s;
+    worldKept_ |= kKeptScale;
     return s;
 }
 
@@ -164,6 +233,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
         w.RemoveRoot(self);
     }
     parent_ = newParent;
+    MarkWorldStale();
     if (parent_) {
         if (watchers > 0) parent_->AdjustPoseWatchers(watchers);
         parent_->children_.push_back(this);

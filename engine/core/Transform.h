@@ -1,6 +1,7 @@
 #pragma once
 // Transform: where an object is. Local position, rotation and scale relative to the
-// parent; world values are derived on demand. Children are kept in order.
+// parent; world values are derived on demand and kept until the transform or one of its
+// ancestors changes. Children are kept in order.
 #include <string_view>
 #include <vector>
 
@@ -34,7 +35,9 @@ public:
     /// Local rotation about z in degrees, [0, 360).
     float localEulerZ() const { return localRotation_.EulerZ(); }
 
-    // ---- world values (derived on each call from the chain of parents) ----
+    // ---- world values (derived from the chain of parents, kept until a pose above changes) ----
+    // A kept value is the very value the walk up the parents computes (same operations in the
+    // same order), so reading it gives the same bits as deriving it again.
     /// World position.
     Vector3 position() const;
     /// Moves the object so that its world position becomes `p`.
@@ -97,6 +100,10 @@ public:
     int poseWatcherCount() const { return poseWatchers_; }
     /// A field written without the setters counts as a move.
     void OnFieldsWritten() override { PoseChanged(); }
+    /// Drops the kept world values of this transform and everything below it. The setters,
+    /// re-parenting and OnFieldsWritten do it themselves; a write of the local fields past all
+    /// of them (copying or loading fields through the description) calls it after.
+    void ForgetWorldPose() { MarkWorldStale(); }
 
 protected:
     /// Called after code set the local or world position (not by field copies or loads);
@@ -109,6 +116,11 @@ private:
     void NotifyParentChanged();
     void AdjustPoseWatchers(int delta);
     void PoseChanged();
+    /// Drops the kept world values here and below. A stale transform's descendants are all
+    /// stale, so the walk stops at one that already is.
+    void MarkWorldStale();
+    /// Makes this transform and its stale ancestors fresh (nothing kept yet), before it keeps a value.
+    void MarkWorldFresh() const;
 
     Vector3 localPosition_{};
     Quaternion localRotation_{};
@@ -116,6 +128,15 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     int poseWatchers_ = 0;  // live colliders in this subtree
+
+    // Kept world values. `worldStale_` true: nothing is kept here nor anywhere below. A fresh
+    // transform's parent is fresh, and `worldKept_` says which values it holds.
+    enum : unsigned char { kKeptPosition = 1, kKeptRotation = 2, kKeptScale = 4 };
+    mutable bool worldStale_ = true;
+    mutable unsigned char worldKept_ = 0;
+    mutable Vector3 worldPosition_{};
+    mutable Quaternion worldRotation_{};
+    mutable Vector3 worldScale_{};
 };
 
 }  // namespace engine

@@ -402,6 +402,7 @@ void World::DestroyNow(std::vector<SceneObject*>& marked) {
             auto& sib = p->children_;
             sib.erase(std::find(sib.begin(), sib.end(), o->transform_));
             o->transform_->parent_ = nullptr;
+            o->transform_->MarkWorldStale();
         } else {
             RemoveRoot(*o);
         }

@@ -376,6 +376,8 @@ private:
                 void* self = owner->fromComponent(component);
                 field->type->Load(it.value(), field->Address(self), ctx_);
             }
+            // A pose loaded into the fields went past the setters.
+            if (auto* t = dynamic_cast<Transform*>(component)) t->ForgetWorldPose();
         }
         holder_ = nullptr;
     }

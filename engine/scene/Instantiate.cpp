@@ -92,6 +92,8 @@ std::vector<SceneObject*> CopyTrees(World& world, const std::vector<const SceneO
         if (root) roots.push_back(made[i]);
     }
     for (const CopyJob& j : jobs) CopyComponentFields(*j.src, *j.dst, ctx);
+    // The poses were written past the setters: nothing read before the copy may be kept.
+    for (SceneObject* r : roots) r->transform().ForgetWorldPose();
     return roots;
 }
 

@@ -70,6 +70,19 @@ public:
 };
 ENGINE_REGISTER(AnimTestMeddler);
 
+// Swaps an animator's controller as its object is switched on (by that animator's own clip).
+class AnimTestSwapOnEnable : public Behaviour {
+    ENGINE_COMPONENT(AnimTestSwapOnEnable, Behaviour)
+public:
+    static void Describe(Reflect<AnimTestSwapOnEnable>&) {}
+    void OnEnable() override {
+        if (animator && next) animator->SetController(std::move(next));
+    }
+    Animator* animator = nullptr;
+    std::shared_ptr<AnimatorController> next;
+};
+ENGINE_REGISTER(AnimTestSwapOnEnable);
+
 // Stands in for a sprite renderer: a component with a reflected field a clip can key.
 class AnimTestSprite : public Component {
     ENGINE_COMPONENT(AnimTestSprite, Component)
@@ -444,6 +457,28 @@ TEST(AnimatorTest, EventThatSwapsOrSwitchesOffEndsThatFramesEvents) {
     tw.Step(1);
     EXPECT_EQ(ba.CurrentStateName(), "V");
     EXPECT_DOUBLE_EQ(ba.StateTime(), 0.0) << "switched off, it starts over";
+}
+
+TEST(AnimatorTest, PartSwitchedOnThatSwapsTheControllerEndsThePose) {
+    // The clip's first track switches a part on, whose hook swaps the controller; the old
+    // controller (and its clip) is then gone, and the rest of its pose is not applied.
+    TestWorld tw;
+    auto& root = tw->CreateObject("Soldier");
+    auto& gun = tw->CreateObject("Gun", &root.transform());
+    auto& swapper = gun.AddComponent<AnimTestSwapOnEnable>();
+    gun.SetActive(false);
+    root.AddComponent<AnimTestReceiver>();
+    auto& a = root.AddComponent<Animator>();
+    swapper.animator = &a;
+    swapper.next = Parse(kOther);
+    a.SetController(Parse(R"({"states": [{"name": "Show", "clip": {"length": 1, "tracks": [
+        {"path": "Gun", "property": "active", "keys": [[0, true]]},
+        {"path": "", "property": "position", "keys": [[0, [5, 5]]]}]}}]})"));
+    tw.Step(1);
+    EXPECT_TRUE(gun.activeSelf());
+    EXPECT_EQ(root.transform().localPosition(), (Vector3{0, 0, 0})) << "the old pose stopped at the swap";
+    tw.Step(1);
+    EXPECT_EQ(a.CurrentStateName(), "Wait");
 }
 
 TEST(AnimatorTest, DestroyedAnimatorLeavesTheSystem) {
