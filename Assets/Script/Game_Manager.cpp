@@ -84,10 +84,14 @@ Routine Game_Manager::StartSequence() {
 
 // ---- gold ---------------------------------------------------------------------------------
 
-int Game_Manager::Gold() const { return SaveManager::Load().gold; }
+int Game_Manager::Gold() const {
+    SaveManager::Load(goldRecord);
+    return goldRecord.gold;
+}
 
 void Game_Manager::SetGold(int value) {
-    SaveData data = SaveManager::Load();
+    SaveData& data = goldRecord;
+    SaveManager::Load(data);
     data.gold = value < 0 ? 0 : value;
     SaveManager::Save(data);
     if (Gold_UI_Manager* goldUI = Gold_UI_Manager::Instance()) goldUI->UpdateGoldUI(data.gold);
