@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/math/InsertionSort.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GraphicRaycaster.h"
@@ -118,7 +119,8 @@ void EventSystem::SortRootCanvases(std::vector<Canvas*>& roots) const {
     roots.clear();
     for (Canvas* c : canvases_)
         if (c->isRootCanvas()) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+    // Twice a frame while a finger moves: a sort that borrows no buffer from the heap.
+    InsertionSort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         const bool ao = a->renderMode == CanvasRenderMode::ScreenSpaceOverlay;
         const bool bo = b->renderMode == CanvasRenderMode::ScreenSpaceOverlay;
         if (ao != bo) return !ao;  // world-space canvases first: overlays draw over them
