@@ -130,7 +130,7 @@ private:
     GameState runEndedAs = GameState::Playing;
     // The pace the result sequence has set: slow motion, then frozen under its view.
     float resultTimeScale = 1;
-    // What the gold property loads the save into, afresh every time; only the lists' storage
-    // is kept, so the gold at each kill takes no heap.
-    mutable SaveData goldRecord;
+    // What the gold property and the clear load the save into, afresh every time; only the
+    // lists' storage is kept, so the gold at each kill takes no heap.
+    mutable SaveData saveRecord;
 };

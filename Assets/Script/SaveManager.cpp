@@ -169,6 +169,25 @@ void WriteRecordText(const SaveData& d, std::string& out) {
     out += "\n}\n";
 }
 
+// Copies a record, leaving each list room for a few more entries than it holds, so a caller
+// that adds one to what it loaded (a level cleared) takes no heap, nor does keeping it.
+void CopyList(std::vector<int>& to, const std::vector<int>& from) {
+    constexpr size_t kRoom = 8;
+    if (to.capacity() < from.size()) to.reserve(from.size() + kRoom);
+    to.assign(from.begin(), from.end());
+}
+
+void CopyRecord(SaveData& to, const SaveData& from) {
+    if (&to == &from) return;
+    to.selectedCharacterId = from.selectedCharacterId;
+    to.selectedWeaponId = from.selectedWeaponId;
+    to.gold = from.gold;
+    CopyList(to.unlockedWeaponIds, from.unlockedWeaponIds);
+    CopyList(to.unlockedCharacterIds, from.unlockedCharacterIds);
+    CopyList(to.clearedLevelIds, from.clearedLevelIds);
+    to.lastSelectedLevelId = from.lastSelectedLevelId;
+}
+
 }  // namespace
 
 // What this world's saves keep between operations: the paths, the buffers the file is read
@@ -250,7 +269,7 @@ void SaveManager::Load(SaveData& into) {
     if (error.empty() && ReadWholeFile(path, text, error)) {
         // The very bytes read or written last: the record they hold is known.
         if (kept.known && text == kept.bytes) {
-            into = kept.record;
+            CopyRecord(into, kept.record);
             return;
         }
         if (IsBlank(text)) {
@@ -281,7 +300,7 @@ void SaveManager::Load(SaveData& into) {
             data.unlockedCharacterIds.clear();
             if (ReadRecord(json, data, error)) {
                 Normalize(data);
-                kept.record = data;
+                CopyRecord(kept.record, data);
                 kept.bytes = text;
                 kept.known = true;
                 into = std::move(data);
@@ -348,7 +367,7 @@ void SaveManager::Save(const SaveData& data) {
     }
     // The file now holds these bytes, and a load of them gives this record, normalised.
     kept.bytes = kept.out;
-    kept.record = data;
+    CopyRecord(kept.record, data);
     Normalize(kept.record);
     kept.known = true;
 

@@ -66,6 +66,8 @@ bool HasRaycaster(const Canvas& c) {
 }  // namespace
 
 EventSystem::EventSystem(World& world) : Subsystem(world) {
+    // Canvases come and go with the HUD's parts in play; the list has room for a scene's worth.
+    canvases_.reserve(32);
     world.System<InputSystem>().SetTargetLocator(
         [this](std::string_view path, Vector2& screenPoint) { return ScreenPointOf(path, screenPoint); });
 }
