@@ -66,9 +66,7 @@ public:
     static void* operator new(std::size_t size) { return ObjectBlocks::Allocate(size); }
     static void operator delete(void* p, std::size_t size) noexcept { ObjectBlocks::Free(p, size); }
     static void* operator new(std::size_t size, std::align_val_t al) { return ::operator new(size, al); }
-    static void operator delete(void* p, std::size_t size, std::align_val_t al) noexcept {
-        ::operator delete(p, size, al);
-    }
+    static void operator delete(void* p, std::size_t, std::align_val_t al) noexcept { ::operator delete(p, al); }
 
 private:
     int64_t id_;

@@ -17,7 +17,10 @@ std::atomic<size_t> g_allocations{0};
 }
 
 #ifdef PEEKSHOT_TEST_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's hook for every allocation (its header does not ship with every
+// compiler, the function does).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
 
 namespace {
 void CountMalloc(const volatile void*, size_t) { g_allocations.fetch_add(1, std::memory_order_relaxed); }
