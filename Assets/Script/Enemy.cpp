@@ -387,6 +387,9 @@ void Enemy::CacheValidTargets() {
         if (known || !HoldsCharacter(character->object())) continue;
         cachedTargets.emplace_back(character);
     }
+    // The picks' lists hold at most every target: sized now, not at the first pick in the fight.
+    alive_.reserve(cachedTargets.size());
+    exposed_.reserve(cachedTargets.size());
 }
 
 Routine Enemy::CheckTargetAliveRoutine() {

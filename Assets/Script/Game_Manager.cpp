@@ -1,5 +1,6 @@
 #include "Game_Manager.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -84,10 +85,24 @@ Routine Game_Manager::StartSequence() {
 
 // ---- gold ---------------------------------------------------------------------------------
 
-int Game_Manager::Gold() const { return SaveManager::Load().gold; }
+namespace {
+// An info line formatted on the stack: the lines said in play (a reload, the clear) take no heap.
+template <class... Args>
+void LogLine(fmt::format_string<Args...> format, Args&&... args) {
+    char line[256];
+    const auto written = fmt::format_to_n(line, sizeof line, format, std::forward<Args>(args)...);
+    Log::Info(std::string_view(line, std::min(written.size, sizeof line)));
+}
+}  // namespace
+
+int Game_Manager::Gold() const {
+    SaveManager::Load(saveRecord);
+    return saveRecord.gold;
+}
 
 void Game_Manager::SetGold(int value) {
-    SaveData data = SaveManager::Load();
+    SaveData& data = saveRecord;
+    SaveManager::Load(data);
     data.gold = value < 0 ? 0 : value;
     SaveManager::Save(data);
     if (Gold_UI_Manager* goldUI = Gold_UI_Manager::Instance()) goldUI->UpdateGoldUI(data.gold);
@@ -114,10 +129,11 @@ void Game_Manager::GameClear() {
 
     // The clear is on disk before the slow motion starts, so closing the game during
     // the sequence keeps it.
-    SaveData data = SaveManager::Load();
+    SaveData& data = saveRecord;
+    SaveManager::Load(data);
     data.MarkLevelCleared(data.lastSelectedLevelId);
     SaveManager::Save(data);
-    Log::Info("[GameManager] Level " + std::to_string(data.lastSelectedLevelId) + " 클리어 저장");
+    LogLine("[GameManager] Level {} 클리어 저장", data.lastSelectedLevelId);
 
     // Slow motion, freeze, then the result view.
     StartRoutine(DelayedGameClearWithSlowMotion());
@@ -358,7 +374,7 @@ void Game_Manager::StartReloadUI() {
     // The indicator takes the place of the ammunition count.
     ToggleReloadUI(true);
     reloadCo = StartRoutine(UpdateReloadUI());
-    Log::Info("[GM] StartReloadUI (duration=" + fmt::format("{}", reloadDuration) + ")");
+    LogLine("[GM] StartReloadUI (duration={})", reloadDuration);
 }
 
 Routine Game_Manager::UpdateReloadUI() {

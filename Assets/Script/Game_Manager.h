@@ -9,6 +9,7 @@
 
 #include "FireInputBlocker.h"
 #include "IPlayerHUD.h"
+#include "SaveManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/World.h"
 #include "engine/math/Color.h"
@@ -129,4 +130,7 @@ private:
     GameState runEndedAs = GameState::Playing;
     // The pace the result sequence has set: slow motion, then frozen under its view.
     float resultTimeScale = 1;
+    // What the gold property and the clear load the save into, afresh every time; only the
+    // lists' storage is kept, so the gold at each kill takes no heap.
+    mutable SaveData saveRecord;
 };

@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Subsystem.h"
 #include "engine/core/World.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/Storage.h"
@@ -49,25 +55,37 @@ bool IsBlank(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
+// Reads the whole file at `path` into `text` (its storage reused from call to call).
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
-    // A directory opens as a stream that reads nothing; it must not pass for an empty save.
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
+    // A directory opens as a file that reads nothing; it must not pass for an empty save.
+    // Nor may a pipe left in its place hold the game up: it is refused before it is opened.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         error = path + " is not a readable file";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
         error = "cannot open " + path;
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read " + path;
-        return false;
+    text.clear();
+    size_t used = 0;
+    for (;;) {
+        if (text.size() - used < 512) text.resize(std::max<size_t>(used + 4096, text.size() * 2));
+        const ssize_t n = ::read(fd, text.data() + used, text.size() - used);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            text.clear();
+            error = "cannot read " + path;
+            return false;
+        }
+        if (n == 0) break;
+        used += static_cast<size_t>(n);
     }
-    text = buffer.str();
+    ::close(fd);
+    text.resize(used);
     return true;
 }
 
@@ -96,14 +114,124 @@ bool ReadRecord(const Json& json, SaveData& data, std::string& error) {
     return true;
 }
 
+// The record as save.json holds it: pretty-printed, four spaces, one member per line, in
+// field order, as the reflection writer prints it (the save tests hold the two to the same
+// bytes), but into `out`'s kept storage instead of through a JSON tree.
+void AppendNumber(std::string& out, int value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+void AppendMember(std::string& out, const char* name) {
+    out += "    \"";
+    out += name;
+    out += "\": ";
+}
+
+void AppendList(std::string& out, const std::vector<int>& list) {
+    if (list.empty()) {
+        out += "[]";
+        return;
+    }
+    out += "[\n";
+    for (size_t i = 0; i < list.size(); ++i) {
+        out += "        ";
+        AppendNumber(out, list[i]);
+        out += i + 1 < list.size() ? ",\n" : "\n";
+    }
+    out += "    ]";
+}
+
+void WriteRecordText(const SaveData& d, std::string& out) {
+    out.clear();
+    out += "{\n";
+    AppendMember(out, "selectedCharacterId");
+    AppendNumber(out, d.selectedCharacterId);
+    out += ",\n";
+    AppendMember(out, "selectedWeaponId");
+    AppendNumber(out, d.selectedWeaponId);
+    out += ",\n";
+    AppendMember(out, "gold");
+    AppendNumber(out, d.gold);
+    out += ",\n";
+    AppendMember(out, "unlockedWeaponIds");
+    AppendList(out, d.unlockedWeaponIds);
+    out += ",\n";
+    AppendMember(out, "unlockedCharacterIds");
+    AppendList(out, d.unlockedCharacterIds);
+    out += ",\n";
+    AppendMember(out, "clearedLevelIds");
+    AppendList(out, d.clearedLevelIds);
+    out += ",\n";
+    AppendMember(out, "lastSelectedLevelId");
+    AppendNumber(out, d.lastSelectedLevelId);
+    out += "\n}\n";
+}
+
+// Copies a record, leaving each list room for a few more entries than it holds, so a caller
+// that adds one to what it loaded (a level cleared) takes no heap, nor does keeping it.
+void CopyList(std::vector<int>& to, const std::vector<int>& from) {
+    constexpr size_t kRoom = 8;
+    if (to.capacity() < from.size()) to.reserve(from.size() + kRoom);
+    to.assign(from.begin(), from.end());
+}
+
+void CopyRecord(SaveData& to, const SaveData& from) {
+    if (&to == &from) return;
+    to.selectedCharacterId = from.selectedCharacterId;
+    to.selectedWeaponId = from.selectedWeaponId;
+    to.gold = from.gold;
+    CopyList(to.unlockedWeaponIds, from.unlockedWeaponIds);
+    CopyList(to.unlockedCharacterIds, from.unlockedCharacterIds);
+    CopyList(to.clearedLevelIds, from.clearedLevelIds);
+    to.lastSelectedLevelId = from.lastSelectedLevelId;
+}
+
 }  // namespace
+
+// What this world's saves keep between operations: the paths, the buffers the file is read
+// into and written from, and the last record read or written together with the file's exact
+// bytes at that moment. The file stays the one truth: every load reads it, and the kept
+// record stands in for parsing only while the file holds those very bytes; any other content,
+// whoever wrote it, is parsed afresh.
+class SaveManager::Kept : public Subsystem {
+public:
+    explicit Kept(World& w) : Subsystem(w) {}
+
+    // Brings the paths up to date with the world's data directory.
+    void UsePaths() {
+        const std::string& dir = world().System<Storage>().DataDir();
+        if (pathsMade && dir == dataDir) return;
+        dataDir = dir;
+        const fs::path file = fs::path(dir) / "Full" / "save.json";
+        path = file.string();
+        tempPath = path + ".tmp";
+        dirPath = file.parent_path().string();
+        pathsMade = true;
+        known = false;
+    }
+
+    bool pathsMade = false;
+    std::string dataDir, path, tempPath, dirPath;
+    std::string text;       // what the last load read
+    std::string out;        // what the last save wrote
+    std::string line;       // the log line of a save
+    bool known = false;     // `bytes` and `record` go together
+    std::string bytes;      // the file's content `record` was read from or written as
+    SaveData record;        // normalised, as a load returns it
+};
 
 // ---- SaveManager --------------------------------------------------------------------------
 
-std::string SaveManager::SavePath() {
+SaveManager::Kept& SaveManager::KeptForWorld() {
     // Follows the world's data directory: tests give each world its own.
-    return (fs::path(World::Current().System<Storage>().DataDir()) / "Full" / "save.json").string();
+    Kept& kept = World::Current().System<Kept>();
+    kept.UsePaths();
+    return kept;
 }
+
+std::string SaveManager::SavePath() { return KeptForWorld().path; }
 
 void SaveManager::LogSavePath() { Log::Info("[SaveManager] 저장 파일 경로: " + SavePath()); }
 
@@ -114,27 +242,41 @@ void SaveManager::KeepDamagedCopy(const std::string& path) {
 }
 
 SaveData SaveManager::Load() {
-    const std::string path = SavePath();
+    SaveData data;
+    Load(data);
+    return data;
+}
 
-    std::error_code ec;
-    const bool exists = fs::exists(path, ec);
-    if (!exists && !ec) {
-        // First start: nothing is written until the first save.
-        Log::Info("[SaveManager] 저장 파일 없음 → 기본 SaveData 반환");
-        SaveData fresh;
-        Normalize(fresh);
-        return fresh;
-    }
+void SaveManager::Load(SaveData& into) {
+    Kept& kept = KeptForWorld();
+    const std::string& path = kept.path;
 
     std::string error;
-    if (ec) error = ec.message();
-    std::string text;
+    std::string& text = kept.text;
+    text.clear();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            // First start: nothing is written until the first save.
+            Log::Info("[SaveManager] 저장 파일 없음 → 기본 SaveData 반환");
+            into = SaveData();
+            Normalize(into);
+            return;
+        }
+        error = std::system_category().message(errno);
+    }
+
     if (error.empty() && ReadWholeFile(path, text, error)) {
+        // The very bytes read or written last: the record they hold is known.
+        if (kept.known && text == kept.bytes) {
+            CopyRecord(into, kept.record);
+            return;
+        }
         if (IsBlank(text)) {
             // An empty file holds no record: start from a fresh one.
-            SaveData fresh;
-            Normalize(fresh);
-            return fresh;
+            into = SaveData();
+            Normalize(into);
+            return;
         }
         Json json;
         bool parsed = false;
@@ -147,9 +289,9 @@ SaveData SaveManager::Load() {
         if (!parsed) {
             // reported below
         } else if (json.is_null()) {
-            SaveData fresh;
-            Normalize(fresh);
-            return fresh;
+            into = SaveData();
+            Normalize(into);
+            return;
         } else {
             SaveData data;
             // Missing members read as blank (0, empty lists); Normalize gives back what
@@ -158,7 +300,11 @@ SaveData SaveManager::Load() {
             data.unlockedCharacterIds.clear();
             if (ReadRecord(json, data, error)) {
                 Normalize(data);
-                return data;
+                CopyRecord(kept.record, data);
+                kept.bytes = text;
+                kept.known = true;
+                into = std::move(data);
+                return;
             }
         }
     }
@@ -167,9 +313,8 @@ SaveData SaveManager::Load() {
     // again within moments, so a copy beside it keeps the player's progress recoverable.
     Log::Error("[SaveManager] 로드 실패: " + error);
     if (!text.empty()) KeepDamagedCopy(path);
-    SaveData fresh;
-    Normalize(fresh);
-    return fresh;
+    into = SaveData();
+    Normalize(into);
 }
 
 void SaveManager::Normalize(SaveData& data) {
@@ -186,19 +331,21 @@ void SaveManager::Normalize(SaveData& data) {
 }
 
 bool SaveManager::EnsureDirectory(std::string& error) {
-    const fs::path dir = fs::path(SavePath()).parent_path();
+    const std::string& dir = KeptForWorld().dirPath;
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
     std::error_code ec;
-    if (fs::is_directory(dir, ec)) return true;
     fs::create_directories(dir, ec);
     if (ec) {
-        error = "cannot create " + dir.string() + ": " + ec.message();
+        error = "cannot create " + dir + ": " + ec.message();
         return false;
     }
     return true;
 }
 
 void SaveManager::Save(const SaveData& data) {
-    const std::string path = SavePath();
+    Kept& kept = KeptForWorld();
+    const std::string& path = kept.path;
 
     // Without its directory nothing can be saved, but the game goes on: the player
     // keeps playing and the next save tries again.
@@ -209,17 +356,23 @@ void SaveManager::Save(const SaveData& data) {
     }
 
     // Serialise: pretty-printed, one member per line, in field order.
-    SaveContext ctx;
-    const std::string text = SaveFields(RecordType<SaveData>(), &data, ctx).dump(4) + "\n";
+    WriteRecordText(data, kept.out);
 
     // Write save.json.tmp, flush it to disk and rename it over save.json. The rename
     // replaces the old file in one step, so a crash leaves the old progress or the new
     // one, never none.
-    if (!WriteFileAtomic(path, text, path + ".tmp", &error)) {
+    if (!WriteFileAtomic(path, kept.out, kept.tempPath, &error)) {
         Log::Error("[SaveManager] 저장 실패: " + error);
         return;
     }
+    // The file now holds these bytes, and a load of them gives this record, normalised.
+    kept.bytes = kept.out;
+    CopyRecord(kept.record, data);
+    Normalize(kept.record);
+    kept.known = true;
 
     // Say where it went.
-    Log::Info("[SaveManager] 저장 완료: " + path);
+    kept.line = "[SaveManager] 저장 완료: ";
+    kept.line += path;
+    Log::Info(kept.line);
 }

@@ -2,7 +2,9 @@
 // SaveData: the player's whole progress, one record. SaveManager: reads and writes it as
 // save.json in the persistent data directory. Nobody keeps a record between operations:
 // every caller loads a fresh one, changes it and saves it back at once, so the file is the
-// one truth and every change is on disk when the operation that made it returns.
+// one truth and every change is on disk when the operation that made it returns. (Loading
+// reads the file every time; when it holds exactly the bytes last read or written, the
+// record those bytes gave is handed out instead of parsing them again.)
 #include <string>
 #include <vector>
 
@@ -40,6 +42,9 @@ public:
     /// the default record (a damaged one is logged as an error and copied to
     /// save.json.damaged, so the next save cannot lose it). Never writes save.json.
     static SaveData Load();
+    /// The same into `into`, whose lists keep their storage: a caller that loads at every
+    /// kill takes no heap once warm.
+    static void Load(SaveData& into);
     /// Writes `data` over save.json atomically: a crash at any moment leaves either the old
     /// file or the new one. Failures are logged, never returned; `data` is not changed.
     static void Save(const SaveData& data);
@@ -50,6 +55,9 @@ public:
     static std::string SavePath();
 
 private:
+    class Kept;
+    /// This world's paths, buffers and last known record, the paths up to date.
+    static Kept& KeptForWorld();
     /// Makes the directory of SavePath() with any missing parents; false (with `error`
     /// set) when it cannot.
     static bool EnsureDirectory(std::string& error);

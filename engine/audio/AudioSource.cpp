@@ -36,12 +36,18 @@ void AudioSource::Describe(Reflect<AudioSource>& r) {
 // ---- life ----------------------------------------------------------------------------------
 
 void AudioSource::OnAttached() {
-    if (!object().IsTemplate()) world().System<AudioSystem>().AddSource(*this);
+    if (object().IsTemplate()) return;
+    AudioSystem& sys = world().System<AudioSystem>();
+    sys.AddSource(*this);
+    sys.TakeVoiceList(voices_);
 }
 
 void AudioSource::OnDetaching() {
     StopAll();
-    if (auto* s = world().FindSystem<AudioSystem>()) s->RemoveSource(*this);
+    if (auto* s = world().FindSystem<AudioSystem>()) {
+        s->RemoveSource(*this);
+        s->KeepVoiceList(voices_);
+    }
 }
 
 void AudioSource::OnEnable() {

@@ -21,6 +21,20 @@ namespace engine {
 
 class AudioSystem;
 
+/// Engine use: one sound a source plays, with its own clock.
+struct AudioVoice {
+    std::shared_ptr<AudioClip> clip;
+    double time = 0;
+    double start = 0;  // unscaled time it started
+    double heard = 0;  // seconds it has sounded (pauses excluded, loops included)
+    float volumeScale = 1;
+    float gain = -1;
+    bool oneShot = false;
+    bool loop = false;
+    bool paused = false;
+    uint64_t id = 0;
+};
+
 class AudioSource : public Behaviour {
     ENGINE_COMPONENT(AudioSource, Behaviour)
 public:
@@ -71,22 +85,13 @@ protected:
     void OnDisable() override;
 
 private:
-    struct Voice {
-        std::shared_ptr<AudioClip> clip;
-        double time = 0;
-        double start = 0;  // unscaled time it started
-        double heard = 0;  // seconds it has sounded (pauses excluded, loops included)
-        float volumeScale = 1;
-        float gain = -1;
-        bool oneShot = false;
-        bool loop = false;
-        bool paused = false;
-        uint64_t id = 0;
-    };
+    using Voice = AudioVoice;
     void StartVoice(AudioSystem& system, Voice v);
     void StopAll();
 
-    std::vector<Voice> voices_;  // [the clip, if playing,] then one-shots, in start order
+    // [the clip, if playing,] then one-shots, in start order; the list's storage comes from and
+    // goes back to the audio system, so a source made for one sound takes no heap once warm.
+    std::vector<Voice> voices_;
     bool warnedGroup_ = false;
 };
 

@@ -89,6 +89,29 @@ void AudioSystem::RemoveSource(AudioSource& s) {
     else sources_.erase(it);
 }
 
+namespace {
+// Most sources play one clip and a few shots over it.
+constexpr size_t kVoiceListCapacity = 4;
+constexpr size_t kSpareVoiceLists = 256;
+}  // namespace
+
+void AudioSystem::TakeVoiceList(std::vector<AudioVoice>& list) {
+    if (!list.empty()) return;
+    if (!spareVoiceLists_.empty()) {
+        list = std::move(spareVoiceLists_.back());
+        spareVoiceLists_.pop_back();
+    }
+    if (list.capacity() < kVoiceListCapacity) list.reserve(kVoiceListCapacity);
+}
+
+void AudioSystem::KeepVoiceList(std::vector<AudioVoice>& list) {
+    list.clear();
+    if (list.capacity() == 0 || spareVoiceLists_.size() >= kSpareVoiceLists) return;
+    if (spareVoiceLists_.capacity() == 0) spareVoiceLists_.reserve(kSpareVoiceLists);
+    spareVoiceLists_.push_back(std::move(list));
+    list.clear();
+}
+
 void AudioSystem::AddListener(AudioListener& l) {
     if (std::find(listeners_.begin(), listeners_.end(), &l) == listeners_.end()) listeners_.push_back(&l);
 }

@@ -19,6 +19,7 @@ namespace engine {
 class AudioListener;
 class AudioMixer;
 class AudioSource;
+struct AudioVoice;
 class RecordingAudioBackend;
 class SdlAudioBackend;
 
@@ -59,6 +60,10 @@ public:
     void RemoveSource(AudioSource& s);
     void AddListener(AudioListener& l);
     void RemoveListener(AudioListener& l);
+    /// Engine use: a source's list of voices, from the lists of sources gone (`list` must be
+    /// empty), and back when the source goes (emptied, its storage kept for the next one).
+    void TakeVoiceList(std::vector<AudioVoice>& list);
+    void KeepVoiceList(std::vector<AudioVoice>& list);
     /// Engine use: says once that spatial sound has no listener.
     void WarnNoListener();
 
@@ -70,6 +75,7 @@ private:
     std::shared_ptr<AudioMixer> defaultMixer_;
     std::vector<AudioSource*> sources_;  // creation order; null where one left during FrameEnd
     std::vector<AudioListener*> listeners_;
+    std::vector<std::vector<AudioVoice>> spareVoiceLists_;
     bool ticking_ = false;
     bool warnedListener_ = false;
     mutable bool warnedListeners_ = false;

@@ -1,5 +1,6 @@
 #include "engine/audio/RecordingAudioBackend.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/audio/AudioClip.h"
@@ -10,7 +11,7 @@ namespace engine {
 uint64_t RecordingAudioBackend::Start(const AudioVoiceStart& v) {
     AudioPlayback p;
     p.clip = v.clip;
-    p.clipName = v.clip ? v.clip->name() : std::string();
+    if (p.clip) p.clipName = p.clip->name();
     p.source = Ref<AudioSource>(const_cast<AudioSource*>(v.source));
     p.sourcePath = v.source ? v.source->object().Path() : std::string();
     p.position = v.position;
@@ -18,49 +19,56 @@ uint64_t RecordingAudioBackend::Start(const AudioVoiceStart& v) {
     p.startTime = v.startTime;
     p.oneShot = v.oneShot;
     p.loop = v.loop;
-    const uint64_t id = nextId_++;
+    p.voice = nextId_++;
+    // The history takes its full room at the first voice (the pages are touched only as it
+    // fills), so a long run's sounds never move it.
+    if (playbacks_.capacity() == 0) playbacks_.reserve(2 * kKeptHistory);
     TrimHistory();
-    index_[id] = playbacks_.size();
     playbacks_.push_back(std::move(p));
-    return id;
+    ++playing_;
+    return playbacks_.back().voice;
 }
 
 void RecordingAudioBackend::TrimHistory() {
     if (playbacks_.size() < 2 * kKeptHistory) return;
     // Keep what still sounds (the music started first loops on) and the latest ended ones.
+    // Compacted in place, in order, so the storage stays.
     const size_t firstKept = playbacks_.size() - kKeptHistory;
-    std::vector<size_t> newIndex(playbacks_.size(), SIZE_MAX);
-    std::vector<AudioPlayback> kept;
-    kept.reserve(kKeptHistory + index_.size());
+    size_t out = 0;
     for (size_t i = 0; i < playbacks_.size(); ++i) {
         if (i < firstKept && !playbacks_[i].Playing()) continue;
-        newIndex[i] = kept.size();
-        kept.push_back(std::move(playbacks_[i]));
+        if (out != i) playbacks_[out] = std::move(playbacks_[i]);
+        ++out;
     }
-    playbacks_ = std::move(kept);
-    for (auto& [voice, at] : index_) at = newIndex[at];
+    playbacks_.erase(playbacks_.begin() + static_cast<std::ptrdiff_t>(out), playbacks_.end());
+}
+
+AudioPlayback* RecordingAudioBackend::Sounding(uint64_t voice) {
+    auto it = std::lower_bound(playbacks_.begin(), playbacks_.end(), voice,
+                               [](const AudioPlayback& p, uint64_t id) { return p.voice < id; });
+    return it != playbacks_.end() && it->voice == voice && it->Playing() ? &*it : nullptr;
 }
 
 void RecordingAudioBackend::SetGain(uint64_t voice, float gain) {
-    if (auto it = index_.find(voice); it != index_.end()) playbacks_[it->second].lastGain = gain;
+    if (AudioPlayback* p = Sounding(voice)) p->lastGain = gain;
 }
 
 void RecordingAudioBackend::SetPaused(uint64_t voice, bool paused) {
-    if (auto it = index_.find(voice); it != index_.end()) playbacks_[it->second].paused = paused;
+    if (AudioPlayback* p = Sounding(voice)) p->paused = paused;
 }
 
 void RecordingAudioBackend::Stop(uint64_t voice, double time) {
-    auto it = index_.find(voice);
-    if (it == index_.end()) return;
-    playbacks_[it->second].endTime = time;
-    index_.erase(it);
+    AudioPlayback* p = Sounding(voice);
+    if (!p) return;
+    p->endTime = time;
+    --playing_;
 }
 
-size_t RecordingAudioBackend::PlayingCount() const { return index_.size(); }
+size_t RecordingAudioBackend::PlayingCount() const { return playing_; }
 
 void RecordingAudioBackend::Clear() {
     playbacks_.clear();
-    index_.clear();
+    playing_ = 0;
 }
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 // every playback is written down with its clip, source, position and gain, so a test
 // can assert exactly what a player would have heard and when.
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -14,7 +14,7 @@ namespace engine {
 /// One recorded playback: what played, at what gain, from when to when.
 struct AudioPlayback {
     std::shared_ptr<AudioClip> clip;
-    std::string clipName;
+    std::string_view clipName;  // the clip's name (the playback holds the clip)
     Ref<AudioSource> source;   // tests false once the source is gone
     std::string sourcePath;    // the source object's path when it started
     Vector3 position;
@@ -25,6 +25,7 @@ struct AudioPlayback {
     bool oneShot = false;
     bool loop = false;
     bool paused = false;
+    uint64_t voice = 0;        // the id Start gave it
     /// True while it has not ended.
     bool Playing() const { return endTime < 0; }
 };
@@ -54,9 +55,13 @@ public:
 private:
     /// Lets go of the oldest ended playbacks once the history is twice kKeptHistory long.
     void TrimHistory();
+    /// The playback of `voice` while it sounds, else null.
+    AudioPlayback* Sounding(uint64_t voice);
 
+    // In start order, so in order of voice id too: a voice is found by halving, and starting
+    // one only appends (no index to grow), which keeps a shot's sound off the heap.
     std::vector<AudioPlayback> playbacks_;
-    std::unordered_map<uint64_t, size_t> index_;  // voice id -> playback
+    size_t playing_ = 0;
     uint64_t nextId_ = 1;
 };
 

@@ -53,14 +53,17 @@ std::string Log::CallStack(int skip) {
 }
 
 void Log::Write(LogLevel level, std::string_view message, const Object* context) {
-    LogEntry e{level, std::string(message), context ? context->ContextPath() : std::string()};
+    if (!g_echo && !g_capture) return;
+    // A line without an object goes out as it is: no copy is made unless a capture keeps it.
+    const std::string path = context ? context->ContextPath() : std::string();
     if (g_echo) {
-        if (e.context.empty())
-            std::fprintf(stderr, "[%s] %s\n", LevelName(level), e.message.c_str());
+        const int length = static_cast<int>(message.size());
+        if (path.empty())
+            std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), length, message.data());
         else
-            std::fprintf(stderr, "[%s] %s  (%s)\n", LevelName(level), e.message.c_str(), e.context.c_str());
+            std::fprintf(stderr, "[%s] %.*s  (%s)\n", LevelName(level), length, message.data(), path.c_str());
     }
-    if (g_capture) g_capture->entries_.push_back(std::move(e));
+    if (g_capture) g_capture->entries_.push_back(LogEntry{level, std::string(message), path});
 }
 
 LogCapture::LogCapture(bool echo) : previous_(g_capture), echo_(echo), previousEcho_(g_echo) {

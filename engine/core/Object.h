@@ -2,8 +2,16 @@
 // Object: the common base of scene objects and components, with a unique id and a
 // life token that weak references (Ref<T>) watch. The token outlives the object, so
 // a Ref to something destroyed simply reads as empty.
+//
+// Objects and tokens take their storage from a cache of freed blocks by size (ObjectBlocks
+// below): a world that makes and destroys objects all the time (a sound per shot) reuses the
+// blocks of the ones it destroyed instead of going to the heap. Reuse is of storage only: a
+// new object always gets a new id and a new token, so nothing that watched the old one can
+// see the new one.
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <type_traits>
 
@@ -11,11 +19,28 @@ namespace engine {
 
 class Object;
 
+/// Freed blocks of objects and life tokens, kept by size class for the next object of about
+/// the same size, per thread (the main thread makes every object). Blocks above the largest
+/// class, and those beyond a class's cap, go back to the heap. Under AddressSanitizer a kept
+/// block is poisoned until it is handed out again, so a use after its object was destroyed
+/// is still reported.
+struct ObjectBlocks {
+    /// A block of at least `size` bytes.
+    static void* Allocate(std::size_t size);
+    /// Gives back a block Allocate handed out for `size` bytes.
+    static void Free(void* block, std::size_t size) noexcept;
+    /// Blocks kept now, over every class (tests).
+    static std::size_t KeptCount();
+};
+
 /// Shared between an object and every Ref to it; `target` becomes null when the
 /// object is really gone (end-of-frame destruction), never before.
 struct LifeToken {
     Object* target = nullptr;
     uint32_t refs = 0;
+
+    static void* operator new(std::size_t size) { return ObjectBlocks::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { ObjectBlocks::Free(p, size); }
 };
 
 class Object {
@@ -35,6 +60,13 @@ public:
 
     /// Engine use: the token that Refs share.
     LifeToken* Token() const { return token_; }
+
+    /// Scene objects and components come from the kept blocks (ObjectBlocks); a class
+    /// aligned beyond what the heap gives goes to the heap itself.
+    static void* operator new(std::size_t size) { return ObjectBlocks::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { ObjectBlocks::Free(p, size); }
+    static void* operator new(std::size_t size, std::align_val_t al) { return ::operator new(size, al); }
+    static void operator delete(void* p, std::size_t, std::align_val_t al) noexcept { ::operator delete(p, al); }
 
 private:
     int64_t id_;

@@ -57,6 +57,10 @@ Behaviour* AsBehaviour(Component* c) {
 // ---- life of the world -------------------------------------------------------------------
 
 World::World() {
+    // The destruction steps' lists start with room for an enemy's whole tree going at once.
+    keptTops_.reserve(64);
+    keptDoomed_.reserve(256);
+    keptRefs_.reserve(64);
     routines_.reportException = [](const RoutineOwner* owner) {
         Log::Error("A routine ended with an exception", static_cast<const Behaviour*>(owner));
     };
@@ -93,6 +97,12 @@ size_t World::ObjectCount() const { return objects_.size() - templateObjectCount
 SceneObject& World::NewObject(std::string name, Transform* parent, bool isTemplate) {
     std::unique_ptr<SceneObject> owned(new SceneObject(*this, std::move(name), isTemplate));
     SceneObject& o = *owned;
+    // A destroyed object's list of components serves the next one; most objects hold a few.
+    if (!spareComponentLists_.empty()) {
+        o.components_ = std::move(spareComponentLists_.back());
+        spareComponentLists_.pop_back();
+    }
+    if (o.components_.capacity() < kComponentListCapacity) o.components_.reserve(kComponentListCapacity);
     o.slot_ = objects_.size();
     objects_.push_back(std::move(owned));
     if (isTemplate) ++templateObjectCount_;
@@ -430,6 +440,14 @@ void World::DestroyNow(std::vector<SceneObject*>& marked) {
         }
         objects_.pop_back();
         dying->transform_->children_.clear();
+        // Its components go last to first, as the object's own destructor would take them,
+        // and their emptied list is kept for the next object made.
+        auto& components = dying->components_;
+        while (!components.empty()) components.pop_back();
+        if (spareComponentLists_.size() < kSpareComponentLists) {
+            if (spareComponentLists_.capacity() == 0) spareComponentLists_.reserve(kSpareComponentLists);
+            spareComponentLists_.push_back(std::move(components));
+        }
         dying.reset();
     }
 }

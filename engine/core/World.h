@@ -241,6 +241,11 @@ private:
     std::vector<RefBase> keptRefs_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;    // every object, live or template, any order (slot_)
+    // Emptied component lists of destroyed objects, handed to new ones, so an object made and
+    // destroyed every shot (a positional sound) takes no list from the heap once warm.
+    static constexpr size_t kComponentListCapacity = 4;
+    static constexpr size_t kSpareComponentLists = 256;
+    std::vector<std::vector<std::unique_ptr<Component>>> spareComponentLists_;
     std::vector<SceneObject*> templateRoots_;
     size_t templateObjectCount_ = 0;
     std::vector<SceneObject*> roots_;

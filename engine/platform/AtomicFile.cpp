@@ -1,6 +1,7 @@
 #include "engine/platform/AtomicFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 
@@ -33,8 +34,6 @@ bool WriteAll(int fd, std::string_view bytes) {
 // Writes `bytes` to `tmp` (opened with `openFlags`), flushes it and renames it over `path`.
 bool ReplaceThrough(const std::string& path, std::string_view bytes, const std::string& tmp, int openFlags,
                     std::string* error) {
-    std::filesystem::path dir = std::filesystem::path(path).parent_path();
-    if (dir.empty()) dir = ".";
     const int fd = ::open(tmp.c_str(), openFlags | O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return Fail(error, "cannot create " + tmp);
     if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
@@ -57,7 +56,22 @@ bool ReplaceThrough(const std::string& path, std::string_view bytes, const std::
         return Fail(error, "cannot replace " + path);
     }
     // The rename itself lives in the directory; flush it too so it survives a power cut.
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // (Its name is cut from the path on the stack: a save at every kill takes no heap.)
+    const size_t slash = path.find_last_of('/');
+    char dirBuffer[PATH_MAX];
+    std::string dirLong;
+    const char* dir = ".";
+    if (slash == 0) {
+        dir = "/";
+    } else if (slash != std::string::npos && slash < sizeof dirBuffer) {
+        path.copy(dirBuffer, slash);
+        dirBuffer[slash] = '\0';
+        dir = dirBuffer;
+    } else if (slash != std::string::npos) {
+        dirLong = path.substr(0, slash);
+        dir = dirLong.c_str();
+    }
+    const int dfd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);

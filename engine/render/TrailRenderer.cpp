@@ -1,6 +1,7 @@
 #include "engine/render/TrailRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -21,16 +22,40 @@ void TrailRenderer::Describe(Reflect<TrailRenderer>& r) {
     r.Field("emitting", &TrailRenderer::emitting);
 }
 
-void TrailRenderer::OnEnable() { sampledFrame_ = -1; }
+namespace {
+// Points a trail of `time` seconds holds at 60 frames a second (one a frame at most), with
+// room for a slower frame or two.
+size_t PointsFor(float time) {
+    constexpr size_t kLeast = 16;
+    const float frames = std::isfinite(time) ? std::clamp(time, 0.0f, 60.0f) * 60.0f : 0.0f;
+    return std::max(kLeast, static_cast<size_t>(std::ceil(frames)) + 2);
+}
+}  // namespace
+
+void TrailRenderer::OnAttached() {
+    Renderer::OnAttached();
+    // Sized when made (a pooled bullet's trail at load), not at its first shot. A template's
+    // trail never draws.
+    if (!object().IsTemplate()) points_.Reserve(PointsFor(time));
+}
+
+void TrailRenderer::OnEnable() {
+    sampledFrame_ = -1;
+    // The time copied in after it was made may ask for more.
+    points_.Reserve(PointsFor(time));
+}
+
+void TrailRenderer::PointRing::Reserve(size_t n) {
+    if (ring_.size() >= n) return;
+    // Unrolled into the bigger ring, oldest first.
+    std::vector<Point> bigger(n);
+    for (size_t i = 0; i < count_; ++i) bigger[i] = (*this)[i];
+    ring_ = std::move(bigger);
+    head_ = 0;
+}
 
 void TrailRenderer::PointRing::push_back(const Point& p) {
-    if (count_ == ring_.size()) {
-        // Full: unroll into a ring twice the size, oldest first.
-        std::vector<Point> bigger(ring_.empty() ? 16 : ring_.size() * 2);
-        for (size_t i = 0; i < count_; ++i) bigger[i] = (*this)[i];
-        ring_ = std::move(bigger);
-        head_ = 0;
-    }
+    if (count_ == ring_.size()) Reserve(ring_.empty() ? 16 : ring_.size() * 2);
     ring_[(head_ + count_) % ring_.size()] = p;
     ++count_;
 }

@@ -40,6 +40,8 @@ public:
     bool emitting = true;
 
 protected:
+    /// Sizes the ring of points for `time` (see PointRing).
+    void OnAttached() override;
     /// Lets the next render step sample the position again, even within the same frame.
     void OnEnable() override;
 
@@ -48,8 +50,8 @@ private:
         Vector3 position;
         double born;
     };
-    /// Oldest-first points in a ring that keeps its storage, so a trail that has been
-    /// drawn once (a pooled bullet's) allocates nothing more.
+    /// Oldest-first points in a ring that keeps its storage, sized for the trail's time when
+    /// it is made, so a pooled bullet's trail allocates nothing in play.
     class PointRing {
     public:
         bool empty() const { return count_ == 0; }
@@ -63,6 +65,8 @@ private:
             --count_;
         }
         void push_back(const Point& p);
+        /// Room for `n` points, the ones held kept in order.
+        void Reserve(size_t n);
 
     private:
         std::vector<Point> ring_;

@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/math/InsertionSort.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GraphicRaycaster.h"
@@ -65,6 +66,8 @@ bool HasRaycaster(const Canvas& c) {
 }  // namespace
 
 EventSystem::EventSystem(World& world) : Subsystem(world) {
+    // Canvases come and go with the HUD's parts in play; the list has room for a scene's worth.
+    canvases_.reserve(32);
     world.System<InputSystem>().SetTargetLocator(
         [this](std::string_view path, Vector2& screenPoint) { return ScreenPointOf(path, screenPoint); });
 }
@@ -118,7 +121,8 @@ void EventSystem::SortRootCanvases(std::vector<Canvas*>& roots) const {
     roots.clear();
     for (Canvas* c : canvases_)
         if (c->isRootCanvas()) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+    // Twice a frame while a finger moves: a sort that borrows no buffer from the heap.
+    InsertionSort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         const bool ao = a->renderMode == CanvasRenderMode::ScreenSpaceOverlay;
         const bool bo = b->renderMode == CanvasRenderMode::ScreenSpaceOverlay;
         if (ao != bo) return !ao;  // world-space canvases first: overlays draw over them

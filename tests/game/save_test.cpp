@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "SaveManager.h"
+#include "support/AllocationCount.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -302,4 +303,80 @@ TEST(SaveManager, ACrashDuringASaveNeverDamagesTheFile) {
               << " killed mid-write=" << midWrite << "\n";
     EXPECT_EQ(damaged, 0);
     EXPECT_EQ(advanced, kKills);
+}
+
+// The file is written without a JSON tree, byte for byte as the reflection writer prints the
+// record, so files written before and after read alike.
+TEST(SaveManager, TheFileHoldsTheBytesTheReflectionWriterPrints) {
+    TestWorld tw;
+    SaveData lists;
+    lists.unlockedWeaponIds = {0, 3, 12};
+    lists.unlockedCharacterIds = {5, 0};
+    lists.clearedLevelIds = {0, 1, 2, 39};
+    SaveData extremes;
+    extremes.gold = 2147483647;
+    extremes.selectedCharacterId = -7;
+    extremes.selectedWeaponId = -2147483647 - 1;
+    extremes.unlockedWeaponIds.clear();
+    extremes.lastSelectedLevelId = -1;
+    for (const SaveData& d : {SaveData{}, lists, extremes}) {
+        SaveManager::Save(d);
+        SaveContext ctx;
+        EXPECT_EQ(ReadText(SaveManager::SavePath()), SaveFields(RecordType<SaveData>(), &d, ctx).dump(4) + "\n");
+    }
+}
+
+// A load reads the file every time: what anyone else wrote there is what the next load gives,
+// even when it is the same length and written at once, in place.
+TEST(SaveManager, ALoadSeesEveryChangeMadeBehindItsBack) {
+    TestWorld tw;
+    SaveData d;
+    d.gold = 5;
+    SaveManager::Save(d);
+    ASSERT_EQ(SaveManager::Load().gold, 5);
+
+    std::string text = ReadText(SaveManager::SavePath());
+    const size_t at = text.find("\"gold\": 5,");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 10, "\"gold\": 7,");
+    std::ofstream(SaveManager::SavePath(), std::ios::binary | std::ios::trunc) << text;  // same file, same size
+    EXPECT_EQ(SaveManager::Load().gold, 7);
+
+    WriteText(SaveManager::SavePath(), R"({"gold": 40, "clearedLevelIds": [3]})");
+    SaveData other;
+    SaveManager::Load(other);
+    EXPECT_EQ(other.gold, 40);
+    EXPECT_EQ(other.clearedLevelIds, Ints{3});
+    EXPECT_EQ(other.unlockedWeaponIds, Ints{0});
+
+    tw.log().Clear();
+    WriteText(SaveManager::SavePath(), "{\"gold\": ");
+    EXPECT_EQ(SaveManager::Load().gold, 0);
+    EXPECT_TRUE(tw.log().Contains(LogLevel::Error, "[SaveManager] 로드 실패: "));
+
+    // A record saved without what every player owns loads normalised, cached or not.
+    SaveData bare;
+    bare.unlockedWeaponIds.clear();
+    bare.gold = 11;
+    SaveManager::Save(bare);
+    EXPECT_EQ(SaveManager::Load().unlockedWeaponIds, Ints{0});
+    std::filesystem::remove(SaveManager::SavePath());
+    EXPECT_EQ(SaveManager::Load().gold, 0);
+}
+
+// Loading what was just saved (the gold at every kill) takes no heap once warm.
+TEST(SaveManager, AWarmLoadOfAnUnchangedFileTakesNoHeap) {
+    TestWorld tw;
+    SaveData d;
+    d.gold = 120;
+    d.clearedLevelIds = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    SaveManager::Save(d);
+    SaveData into;
+    SaveManager::Load(into);
+    SaveManager::Load(into);
+    const size_t before = engine::testing::AllocationCount();
+    for (int i = 0; i < 20; ++i) SaveManager::Load(into);
+    EXPECT_EQ(engine::testing::AllocationCount() - before, 0u);
+    EXPECT_EQ(into.gold, 120);
+    EXPECT_EQ(into.clearedLevelIds.size(), 10u);
 }
