@@ -169,23 +169,21 @@ void WriteRecordText(const SaveData& d, std::string& out) {
     out += "\n}\n";
 }
 
-// Copies a record, leaving each list room for a few more entries than it holds, so a caller
-// that adds one to what it loaded (a level cleared) takes no heap, nor does keeping it.
-void CopyList(std::vector<int>& to, const std::vector<int>& from) {
+// Copies a record whole (every field, whatever the record gains later), first leaving each
+// list room for a few more entries than it will hold, so a caller that adds one to what it
+// loaded (a level cleared) takes no heap, nor does keeping it. A list's copy keeps the
+// storage it has when that is large enough.
+void MakeRoom(std::vector<int>& to, const std::vector<int>& from) {
     constexpr size_t kRoom = 8;
     if (to.capacity() < from.size()) to.reserve(from.size() + kRoom);
-    to.assign(from.begin(), from.end());
 }
 
 void CopyRecord(SaveData& to, const SaveData& from) {
     if (&to == &from) return;
-    to.selectedCharacterId = from.selectedCharacterId;
-    to.selectedWeaponId = from.selectedWeaponId;
-    to.gold = from.gold;
-    CopyList(to.unlockedWeaponIds, from.unlockedWeaponIds);
-    CopyList(to.unlockedCharacterIds, from.unlockedCharacterIds);
-    CopyList(to.clearedLevelIds, from.clearedLevelIds);
-    to.lastSelectedLevelId = from.lastSelectedLevelId;
+    MakeRoom(to.unlockedWeaponIds, from.unlockedWeaponIds);
+    MakeRoom(to.unlockedCharacterIds, from.unlockedCharacterIds);
+    MakeRoom(to.clearedLevelIds, from.clearedLevelIds);
+    to = from;
 }
 
 }  // namespace
