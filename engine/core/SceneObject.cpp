@@ -78,6 +78,7 @@ Transform& SceneObject::ReplaceTransform(std::unique_ptr<Transform> t) {
     for (Transform* child : t->children_) child->parent_ = t.get();
     transform_ = t.get();
     components_[0] = std::move(t);
+    ++world_->treeEpoch_;
     // The list of moved poses may name the old transform.
     world_->ClearMovedPoses(false);
     transform_->OnAttached();

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <chrono>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/Log.h"
 #include "engine/core/TypeInfo.h"
@@ -225,6 +226,7 @@ void World::RefreshActive(SceneObject& o) {
         const bool now = parentActive && o.activeSelf_;
         if (now == o.activeInHierarchy_) return;
         o.activeInHierarchy_ = now;
+        NoteTreeChange(*o.transform_);
         if (!now) return DeactivateBehaviours(o);
         if (buildDepth_ > 0) return NoteBuilt(o);
         return Awaken(o);
@@ -245,6 +247,7 @@ void World::RefreshActive(SceneObject& o) {
     std::vector<SceneObject*>& changed = scratch.changed;
     CollectActivityChange(o, parentActive, changed);
     if (changed.empty()) return;
+    NoteTreeChange(*o.transform_);
     if (o.activeInHierarchy_ && buildDepth_ > 0) {
         NoteBuilt(o);
         return;
@@ -270,6 +273,19 @@ void World::DeactivateBehaviours(SceneObject& o) {
         }
         routines_.StopAll(*b);
     }
+}
+
+namespace {
+bool HoldsDerivedTransform(const Transform& t) {
+    if (typeid(t) != typeid(Transform)) return true;
+    for (const Transform* c : t.children())
+        if (HoldsDerivedTransform(*c)) return true;
+    return false;
+}
+}  // namespace
+
+void World::NoteTreeChange(const Transform& top) {
+    if (HoldsDerivedTransform(top)) ++treeEpoch_;
 }
 
 void World::AddRoot(SceneObject& o) {
@@ -398,6 +414,7 @@ void World::DestroyNow(std::vector<SceneObject*>& marked) {
     }
 
     for (SceneObject* o : tops) {
+        NoteTreeChange(*o->transform_);
         if (Transform* p = o->transform_->parent_) {
             auto& sib = p->children_;
             sib.erase(std::find(sib.begin(), sib.end(), o->transform_));

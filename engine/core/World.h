@@ -139,6 +139,13 @@ public:
         movedPoses_.clear();
         movedPosesComplete_ = complete;
     }
+    /// Bumped by every change that can alter which transforms of a kind other than the plain
+    /// Transform (the UI's RectTransforms) lie in a subtree, in what order, or which of them are
+    /// active: one swapped in or destroyed, or a subtree holding one moved to another parent or
+    /// place among its siblings, or switched on or off. A walk that collects such transforms
+    /// under an object may keep its list while this stays the same. Object creation, plain
+    /// transforms and component changes leave it alone.
+    uint64_t treeEpoch() const { return treeEpoch_; }
 
     // ---- subsystems ----
     /// The subsystem of type S, made on first use as S(World&). One made during a step joins
@@ -225,6 +232,9 @@ private:
     int destroying_ = 0;  // ProcessDestruction calls under way (they can nest through a scene load)
     double lastClock_ = -1;
     uint64_t poseEpoch_ = 0;
+    uint64_t treeEpoch_ = 0;
+    /// Bumps treeEpoch_ when the subtree at `top` holds a transform of a derived kind.
+    void NoteTreeChange(const Transform& top);
     std::vector<Transform*> movedPoses_;
     bool movedPosesComplete_ = false;
     /// RefreshActive's lists, kept between calls, one pair per nesting depth (an OnEnable can
