@@ -16,6 +16,12 @@ SceneObject::~SceneObject() {
     while (!components_.empty()) components_.pop_back();
 }
 
+void SceneObject::SetTag(std::string t) {
+    if (tag_ == t) return;
+    tag_ = std::move(t);
+    ++world_->tagEpoch_;  // the world's kept tag queries are stale now
+}
+
 void SceneObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
         Log::Warning("Layer " + std::to_string(layer) + " is outside 0..31; clamped", this);

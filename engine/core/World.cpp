@@ -276,16 +276,24 @@ void World::DeactivateBehaviours(SceneObject& o) {
 }
 
 namespace {
-bool HoldsDerivedTransform(const Transform& t) {
-    if (typeid(t) != typeid(Transform)) return true;
-    for (const Transform* c : t.children())
-        if (HoldsDerivedTransform(*c)) return true;
-    return false;
+constexpr std::string_view kUntagged = "Untagged";
+
+// What a subtree holds, for the epochs a change to it bumps; stops once both are known.
+void ScanSubtree(const Transform& t, bool& derived, bool& tagged) {
+    derived = derived || typeid(t) != typeid(Transform);
+    tagged = tagged || t.object().tag() != kUntagged;
+    for (const Transform* c : t.children()) {
+        if (derived && tagged) return;
+        ScanSubtree(*c, derived, tagged);
+    }
 }
 }  // namespace
 
 void World::NoteTreeChange(const Transform& top) {
-    if (HoldsDerivedTransform(top)) ++treeEpoch_;
+    bool derived = false, tagged = false;
+    ScanSubtree(top, derived, tagged);
+    treeEpoch_ += derived;
+    tagEpoch_ += tagged;
 }
 
 void World::AddRoot(SceneObject& o) {
@@ -605,7 +613,24 @@ void CollectWithTag(SceneObject& o, std::string_view tag, std::vector<SceneObjec
 
 void World::FindObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
     out.clear();
-    for (SceneObject* r : roots_) CollectWithTag(*r, tag, out);
+    // New objects are untagged: that answer changes with every object made, so it is not kept.
+    if (tag == kUntagged) {
+        for (SceneObject* r : roots_) CollectWithTag(*r, tag, out);
+        return;
+    }
+    TagQuery* kept = nullptr;
+    for (TagQuery& q : tagQueries_)
+        if (q.tag == tag) kept = &q;
+    if (!kept) {
+        tagQueries_.push_back({std::string(tag), tagEpoch_ - 1, {}});
+        kept = &tagQueries_.back();
+    }
+    if (kept->epoch != tagEpoch_) {
+        kept->found.clear();
+        for (SceneObject* r : roots_) CollectWithTag(*r, tag, kept->found);
+        kept->epoch = tagEpoch_;
+    }
+    out.assign(kept->found.begin(), kept->found.end());
 }
 
 SceneObject* World::Find(std::string_view path) const {

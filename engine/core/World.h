@@ -99,6 +99,9 @@ public:
     /// Every active object with the tag.
     std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
     /// The same into `out` (cleared first), whose storage a caller may keep from call to call.
+    /// The answer for a tag other than "Untagged" is kept and walked for again only after a
+    /// tag changed or a subtree holding a tagged object was reparented, reordered, switched on
+    /// or off or destroyed.
     void FindObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
     /// Active object by root name or path "Root/Child"; null when absent.
     SceneObject* Find(std::string_view nameOrPath) const;
@@ -233,8 +236,19 @@ private:
     double lastClock_ = -1;
     uint64_t poseEpoch_ = 0;
     uint64_t treeEpoch_ = 0;
-    /// Bumps treeEpoch_ when the subtree at `top` holds a transform of a derived kind.
+    /// Bumped by a tag change, and by every change of the kinds treeEpoch_ counts to a subtree
+    /// holding an object with a tag other than "Untagged".
+    uint64_t tagEpoch_ = 0;
+    /// Bumps treeEpoch_ when the subtree at `top` holds a transform of a derived kind, and
+    /// tagEpoch_ when it holds a tagged object.
     void NoteTreeChange(const Transform& top);
+    /// Kept answers of FindObjectsWithTag, each valid while tagEpoch_ is `epoch`.
+    struct TagQuery {
+        std::string tag;
+        uint64_t epoch;
+        std::vector<SceneObject*> found;
+    };
+    mutable std::vector<TagQuery> tagQueries_;
     std::vector<Transform*> movedPoses_;
     bool movedPosesComplete_ = false;
     /// RefreshActive's lists, kept between calls, one pair per nesting depth (an OnEnable can
