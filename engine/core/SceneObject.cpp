@@ -43,6 +43,7 @@ const std::string& SceneObject::SceneName() const {
 }
 
 bool SceneObject::IsBeingDestroyed() const {
+    if (world_->markedObjects_ == 0) return false;
     for (const Transform* t = transform_; t; t = t->parent())
         if (t->object().pendingDestroy_) return true;
     return false;

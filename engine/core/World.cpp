@@ -312,6 +312,7 @@ void World::RemoveRoot(SceneObject& o) {
 void World::MarkDestroy(SceneObject& o) {
     if (o.pendingDestroy_) return;
     o.pendingDestroy_ = true;
+    ++markedObjects_;
     pendingDestroy_.push_back(&o);
 }
 
@@ -382,7 +383,10 @@ void World::DestroyNow(std::vector<SceneObject*>& marked) {
     LentList lentDoomed(keptDoomed_);
     std::vector<SceneObject*>& doomed = lentDoomed.list();
     std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
-        o.pendingDestroy_ = true;
+        if (!o.pendingDestroy_) {
+            o.pendingDestroy_ = true;
+            ++markedObjects_;
+        }
         doomed.push_back(&o);
         for (Transform* c : o.transform_->children_) collect(c->object());
     };
@@ -445,6 +449,7 @@ void World::DestroyNow(std::vector<SceneObject*>& marked) {
             (*c)->OnDetaching();
         }
         if (o->isTemplate_) --templateObjectCount_;
+        --markedObjects_;
         // Swap-remove from the store; the unique_ptr's reset runs the destructor.
         const size_t slot = o->slot_;
         std::unique_ptr<SceneObject> dying = std::move(objects_[slot]);

@@ -279,6 +279,9 @@ private:
     std::vector<Behaviour*> pendingStart_;
     bool pendingStartUnsorted_ = false;
     std::vector<SceneObject*> pendingDestroy_;
+    // Objects flagged for destruction and not gone yet: while none is, no object is being
+    // destroyed and IsBeingDestroyed need not walk up the parents.
+    size_t markedObjects_ = 0;
     std::vector<Component*> pendingDestroyComponents_;
     std::vector<SceneObject*> building_;                   // made inside a BuildScope
     int buildDepth_ = 0;
