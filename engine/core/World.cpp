@@ -5,7 +5,6 @@
 #include <cassert>
 #include <chrono>
 #include <cmath>
-#include <typeinfo>
 
 #include "engine/core/Log.h"
 #include "engine/core/TypeInfo.h"
@@ -280,7 +279,7 @@ constexpr std::string_view kUntagged = "Untagged";
 
 // What a subtree holds, for the epochs a change to it bumps; stops once both are known.
 void ScanSubtree(const Transform& t, bool& derived, bool& tagged) {
-    derived = derived || typeid(t) != typeid(Transform);
+    derived = derived || &t.Type() != &Transform::StaticType();
     tagged = tagged || t.object().tag() != kUntagged;
     for (const Transform* c : t.children()) {
         if (derived && tagged) return;

@@ -1,6 +1,5 @@
 #include "engine/ui/CanvasGroup.h"
 
-#include <typeinfo>
 #include <vector>
 
 #include "engine/core/SceneObject.h"
@@ -40,7 +39,7 @@ CanvasGroup::State CanvasGroup::Of(const SceneObject& object) {
         for (const auto& c : t->object().components()) {
             // The class is final: comparing the exact type is the whole test, and much
             // cheaper than a cast, as every selectable asks each frame.
-            if (typeid(*c) != typeid(CanvasGroup)) continue;
+            if (&c->Type() != &CanvasGroup::StaticType()) continue;
             auto* g = static_cast<CanvasGroup*>(c.get());
             if (!g->enabled()) continue;
             if (g->ignoreParentGroups) {
