@@ -381,14 +381,17 @@ void World::DestroyNow(std::vector<SceneObject*>& marked) {
     }
     LentList lentDoomed(keptDoomed_);
     std::vector<SceneObject*>& doomed = lentDoomed.list();
-    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
+    // A plain recursive lambda rather than a std::function: its captures would not fit the
+    // function's own storage, and each destruction would allocate.
+    const auto collectFrom = [&](const auto& self, SceneObject& o) -> void {
         if (!o.pendingDestroy_) {
             o.pendingDestroy_ = true;
             ++markedObjects_;
         }
         doomed.push_back(&o);
-        for (Transform* c : o.transform_->children_) collect(c->object());
+        for (Transform* c : o.transform_->children_) self(self, c->object());
     };
+    const auto collect = [&](SceneObject& o) { collectFrom(collectFrom, o); };
     for (SceneObject* o : tops) collect(*o);
 
     // Hooks may add components or children to what is going; walk by index, and take in
