@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "Audio_Manager.h"
 #include "Bullet_Enemy.h"
@@ -521,16 +522,33 @@ void Enemy::SetupHealthBar() {
     UpdateHealthBarColor();
 }
 
+namespace {
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 void Enemy::UpdateHealthBarPosition() {
     if (!healthBarInstance || !enemyBody) return;
     const Vector3 position = enemyBody->position() + healthBarOffset;
     if (!IsFinite(position)) return;
     Transform& bar = healthBarInstance->transform();
-    bar.SetPosition(position);
+    // A free bar that still stands where it was put is not put there again: the same values
+    // would be written (compared bit for bit, so a signed zero still counts as a move).
+    const bool free = bar.parent() == nullptr;
+    if (!free || !SameBits(position, barPlaced_) || !SameBits(bar.localPosition(), barPlaced_)) {
+        bar.SetPosition(position);
+        barPlaced_ = free ? bar.localPosition() : Vector3{NAN, NAN, NAN};
+    }
     // Upright on screen whatever way the enemy faces.
     if (Camera* camera = Camera::main()) {
         const Vector3 up = camera->transform().up();
-        if (IsFinite(up)) bar.SetRotation(Quaternion::LookRotation(Vector3::forward(), up));
+        if (IsFinite(up) && (!free || !SameBits(up, barCameraUp_) || !SameBits(bar.localRotation(), barTurned_))) {
+            bar.SetRotation(Quaternion::LookRotation(Vector3::forward(), up));
+            barCameraUp_ = up;
+            barTurned_ = free ? bar.localRotation() : Quaternion{NAN, NAN, NAN, NAN};
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 // Enemy: one gunman of the other side. It waits behind its cover, walks out along one of
 // its waypoint paths, stands up, fires sets of spread bullets at the player (or a squad
 // member), sits down, pauses, walks the same path back and turns back to its starting
@@ -214,4 +215,9 @@ private:
     // Scratch lists of the target pick, kept so a pick allocates nothing once warm.
     std::vector<engine::Transform*> alive_;
     std::vector<engine::Transform*> exposed_;
+    // What the health bar was last given: it is placed and turned again only when the body
+    // or the camera moved, or something else moved the bar. NaN: nothing given yet.
+    engine::Vector3 barPlaced_{NAN, NAN, NAN};
+    engine::Vector3 barCameraUp_{NAN, NAN, NAN};
+    engine::Quaternion barTurned_{NAN, NAN, NAN, NAN};
 };

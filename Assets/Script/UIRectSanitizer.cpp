@@ -1,5 +1,8 @@
 #include "UIRectSanitizer.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/Mathf.h"
@@ -20,11 +23,39 @@ Vector3 Finite(Vector3 v, bool& changed) { return {Finite(v.x, changed), Finite(
 }  // namespace
 
 void UIRectSanitizer::OnLateUpdate() {
-    object().GetComponentsInChildren(rects_, includeInactive);
+    const uint64_t epoch = world().treeEpoch();
+    if (!rectsKnown_ || rectsEpoch_ != epoch || rectsInactive_ != includeInactive) {
+        object().GetComponentsInChildren(rects_, includeInactive);
+        rectsEpoch_ = epoch;
+        rectsInactive_ = includeInactive;
+        rectsKnown_ = true;
+    }
     for (RectTransform* rect : rects_) Sanitize(*rect);
 }
 
+namespace {
+// True when none of the floats is NaN or infinite: one pass over the exponent bits.
+template <size_t N>
+bool AllFinite(const float (&v)[N]) {
+    uint32_t broken = 0;
+    for (float f : v) {
+        const uint32_t bits = std::bit_cast<uint32_t>(f);
+        broken |= static_cast<uint32_t>((bits & 0x7f800000u) == 0x7f800000u);
+    }
+    return broken == 0;
+}
+}  // namespace
+
 bool UIRectSanitizer::Sanitize(RectTransform& rect) const {
+    // A healthy rectangle (nearly all of them, every frame) is read once and left alone.
+    const Vector2 ap = rect.anchoredPosition(), size = rect.sizeDelta(), aMin = rect.anchorMin(),
+                  aMax = rect.anchorMax(), pivot = rect.pivot();
+    const Vector3 lp = rect.localPosition(), sc = rect.localScale();
+    const float values[] = {ap.x,   ap.y,   lp.z,    size.x,  size.y,  aMin.x,  aMin.y,
+                            aMax.x, aMax.y, pivot.x, pivot.y, sc.x,   sc.y,   sc.z};
+    if (AllFinite(values) && (!fixScaleToOne || (sc - Vector3::one()).SqrMagnitude() < kScaleTolerance))
+        return false;
+
     bool any = false;
 
     // Every non-finite part of the placement becomes 0; a value is written back only when

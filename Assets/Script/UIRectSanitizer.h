@@ -25,6 +25,10 @@ public:
     bool fixScaleToOne = false;
 
 private:
-    // The rectangles of this frame's walk, kept so the walk allocates nothing once warm.
+    // The rectangles under this object, collected again only when the world says the UI
+    // tree may have changed (World::treeEpoch) or includeInactive did.
     std::vector<engine::RectTransform*> rects_;
+    uint64_t rectsEpoch_ = 0;
+    bool rectsInactive_ = false;
+    bool rectsKnown_ = false;
 };

@@ -16,6 +16,12 @@ SceneObject::~SceneObject() {
     while (!components_.empty()) components_.pop_back();
 }
 
+void SceneObject::SetTag(std::string t) {
+    if (tag_ == t) return;
+    tag_ = std::move(t);
+    ++world_->tagEpoch_;  // the world's kept tag queries are stale now
+}
+
 void SceneObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
         Log::Warning("Layer " + std::to_string(layer) + " is outside 0..31; clamped", this);
@@ -37,6 +43,7 @@ const std::string& SceneObject::SceneName() const {
 }
 
 bool SceneObject::IsBeingDestroyed() const {
+    if (world_->markedObjects_ == 0) return false;
     for (const Transform* t = transform_; t; t = t->parent())
         if (t->object().pendingDestroy_) return true;
     return false;
@@ -81,6 +88,7 @@ Transform& SceneObject::ReplaceTransform(std::unique_ptr<Transform> t) {
     }
     transform_ = t.get();
     components_[0] = std::move(t);
+    ++world_->treeEpoch_;
     // The list of moved poses may name the old transform.
     world_->ClearMovedPoses(false);
     transform_->OnAttached();

@@ -25,7 +25,7 @@ public:
     void SetName(std::string n) { name_ = std::move(n); }
     /// "Untagged" unless set.
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string t) { tag_ = std::move(t); }
+    void SetTag(std::string t);
     /// True when its tag is exactly `t`.
     bool CompareTag(std::string_view t) const { return tag_ == t; }
     /// Physics layer, 0..31 (values outside are clamped, with a warning).

@@ -184,6 +184,7 @@ void Transform::SetSiblingIndex(int index) {
         roots.erase(it);
         index = std::clamp(index, 0, static_cast<int>(roots.size()));
         roots.insert(roots.begin() + index, &object());
+        object().world().NoteTreeChange(*this);
         return;
     }
     auto& list = parent_->children_;
@@ -191,6 +192,7 @@ void Transform::SetSiblingIndex(int index) {
     list.erase(it);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
+    object().world().NoteTreeChange(*this);
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -223,6 +225,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     const Vector3 ws = lossyScale();
     const std::string oldScene = self.SceneName();
     World& w = self.world();
+    w.NoteTreeChange(*this);
 
     const int watchers = poseWatchers_;
     if (parent_) {

@@ -235,6 +235,7 @@ void World::RefreshActive(SceneObject& o) {
         const bool now = parentActive && o.activeSelf_;
         if (now == o.activeInHierarchy_) return;
         o.activeInHierarchy_ = now;
+        NoteTreeChange(*o.transform_);
         if (!now) return DeactivateBehaviours(o);
         if (buildDepth_ > 0) return NoteBuilt(o);
         return Awaken(o);
@@ -255,6 +256,7 @@ void World::RefreshActive(SceneObject& o) {
     std::vector<SceneObject*>& changed = scratch.changed;
     CollectActivityChange(o, parentActive, changed);
     if (changed.empty()) return;
+    NoteTreeChange(*o.transform_);
     if (o.activeInHierarchy_ && buildDepth_ > 0) {
         NoteBuilt(o);
         return;
@@ -282,6 +284,27 @@ void World::DeactivateBehaviours(SceneObject& o) {
     }
 }
 
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+
+// What a subtree holds, for the epochs a change to it bumps; stops once both are known.
+void ScanSubtree(const Transform& t, bool& derived, bool& tagged) {
+    derived = derived || &t.Type() != &Transform::StaticType();
+    tagged = tagged || t.object().tag() != kUntagged;
+    for (const Transform* c : t.children()) {
+        if (derived && tagged) return;
+        ScanSubtree(*c, derived, tagged);
+    }
+}
+}  // namespace
+
+void World::NoteTreeChange(const Transform& top) {
+    bool derived = false, tagged = false;
+    ScanSubtree(top, derived, tagged);
+    treeEpoch_ += derived;
+    tagEpoch_ += tagged;
+}
+
 void World::AddRoot(SceneObject& o) {
     if (o.isTemplate_) templateRoots_.push_back(&o);
     else roots_.push_back(&o);
@@ -298,6 +321,7 @@ void World::RemoveRoot(SceneObject& o) {
 void World::MarkDestroy(SceneObject& o) {
     if (o.pendingDestroy_) return;
     o.pendingDestroy_ = true;
+    ++markedObjects_;
     pendingDestroy_.push_back(&o);
 }
 
@@ -367,11 +391,17 @@ void World::DestroyNow(std::vector<SceneObject*>& marked) {
     }
     LentList lentDoomed(keptDoomed_);
     std::vector<SceneObject*>& doomed = lentDoomed.list();
-    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
-        o.pendingDestroy_ = true;
+    // A plain recursive lambda rather than a std::function: its captures would not fit the
+    // function's own storage, and each destruction would allocate.
+    const auto collectFrom = [&](const auto& self, SceneObject& o) -> void {
+        if (!o.pendingDestroy_) {
+            o.pendingDestroy_ = true;
+            ++markedObjects_;
+        }
         doomed.push_back(&o);
-        for (Transform* c : o.transform_->children_) collect(c->object());
+        for (Transform* c : o.transform_->children_) self(self, c->object());
     };
+    const auto collect = [&](SceneObject& o) { collectFrom(collectFrom, o); };
     for (SceneObject* o : tops) collect(*o);
 
     // Hooks may add components or children to what is going; walk by index, and take in
@@ -408,6 +438,7 @@ void World::DestroyNow(std::vector<SceneObject*>& marked) {
     }
 
     for (SceneObject* o : tops) {
+        NoteTreeChange(*o->transform_);
         if (Transform* p = o->transform_->parent_) {
             auto& sib = p->children_;
             sib.erase(std::find(sib.begin(), sib.end(), o->transform_));
@@ -431,6 +462,7 @@ void World::DestroyNow(std::vector<SceneObject*>& marked) {
             (*c)->OnDetaching();
         }
         if (o->isTemplate_) --templateObjectCount_;
+        --markedObjects_;
         // Swap-remove from the store; the unique_ptr's reset runs the destructor.
         const size_t slot = o->slot_;
         std::unique_ptr<SceneObject> dying = std::move(objects_[slot]);
@@ -607,7 +639,24 @@ void CollectWithTag(SceneObject& o, std::string_view tag, std::vector<SceneObjec
 
 void World::FindObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
     out.clear();
-    for (SceneObject* r : roots_) CollectWithTag(*r, tag, out);
+    // New objects are untagged: that answer changes with every object made, so it is not kept.
+    if (tag == kUntagged) {
+        for (SceneObject* r : roots_) CollectWithTag(*r, tag, out);
+        return;
+    }
+    TagQuery* kept = nullptr;
+    for (TagQuery& q : tagQueries_)
+        if (q.tag == tag) kept = &q;
+    if (!kept) {
+        tagQueries_.push_back({std::string(tag), tagEpoch_ - 1, {}});
+        kept = &tagQueries_.back();
+    }
+    if (kept->epoch != tagEpoch_) {
+        kept->found.clear();
+        for (SceneObject* r : roots_) CollectWithTag(*r, tag, kept->found);
+        kept->epoch = tagEpoch_;
+    }
+    out.assign(kept->found.begin(), kept->found.end());
 }
 
 SceneObject* World::Find(std::string_view path) const {

@@ -99,6 +99,9 @@ public:
     /// Every active object with the tag.
     std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
     /// The same into `out` (cleared first), whose storage a caller may keep from call to call.
+    /// The answer for a tag other than "Untagged" is kept and walked for again only after a
+    /// tag changed or a subtree holding a tagged object was reparented, reordered, switched on
+    /// or off or destroyed.
     void FindObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
     /// Active object by root name or path "Root/Child"; null when absent.
     SceneObject* Find(std::string_view nameOrPath) const;
@@ -139,6 +142,13 @@ public:
         movedPoses_.clear();
         movedPosesComplete_ = complete;
     }
+    /// Bumped by every change that can alter which transforms of a kind other than the plain
+    /// Transform (the UI's RectTransforms) lie in a subtree, in what order, or which of them are
+    /// active: one swapped in or destroyed, or a subtree holding one moved to another parent or
+    /// place among its siblings, or switched on or off. A walk that collects such transforms
+    /// under an object may keep its list while this stays the same. Object creation, plain
+    /// transforms and component changes leave it alone.
+    uint64_t treeEpoch() const { return treeEpoch_; }
 
     // ---- subsystems ----
     /// The subsystem of type S, made on first use as S(World&). One made during a step joins
@@ -225,6 +235,20 @@ private:
     int destroying_ = 0;  // ProcessDestruction calls under way (they can nest through a scene load)
     double lastClock_ = -1;
     uint64_t poseEpoch_ = 0;
+    uint64_t treeEpoch_ = 0;
+    /// Bumped by a tag change, and by every change of the kinds treeEpoch_ counts to a subtree
+    /// holding an object with a tag other than "Untagged".
+    uint64_t tagEpoch_ = 0;
+    /// Bumps treeEpoch_ when the subtree at `top` holds a transform of a derived kind, and
+    /// tagEpoch_ when it holds a tagged object.
+    void NoteTreeChange(const Transform& top);
+    /// Kept answers of FindObjectsWithTag, each valid while tagEpoch_ is `epoch`.
+    struct TagQuery {
+        std::string tag;
+        uint64_t epoch;
+        std::vector<SceneObject*> found;
+    };
+    mutable std::vector<TagQuery> tagQueries_;
     std::vector<Transform*> movedPoses_;
     bool movedPosesComplete_ = false;
     /// RefreshActive's lists, kept between calls, one pair per nesting depth (an OnEnable can
@@ -260,6 +284,9 @@ private:
     std::vector<Behaviour*> pendingStart_;
     bool pendingStartUnsorted_ = false;
     std::vector<SceneObject*> pendingDestroy_;
+    // Objects flagged for destruction and not gone yet: while none is, no object is being
+    // destroyed and IsBeingDestroyed need not walk up the parents.
+    size_t markedObjects_ = 0;
     std::vector<Component*> pendingDestroyComponents_;
     std::vector<SceneObject*> building_;                   // made inside a BuildScope
     int buildDepth_ = 0;

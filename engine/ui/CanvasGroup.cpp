@@ -37,8 +37,11 @@ CanvasGroup::State CanvasGroup::Of(const SceneObject& object) {
         State own;
         bool stops = false;
         for (const auto& c : t->object().components()) {
-            auto* g = dynamic_cast<CanvasGroup*>(c.get());
-            if (!g || !g->enabled()) continue;
+            // The class is final: comparing the exact type is the whole test, and much
+            // cheaper than a cast, as every selectable asks each frame.
+            if (&c->Type() != &CanvasGroup::StaticType()) continue;
+            auto* g = static_cast<CanvasGroup*>(c.get());
+            if (!g->enabled()) continue;
             if (g->ignoreParentGroups) {
                 own = State{};
                 stops = true;

@@ -11,7 +11,7 @@ namespace engine {
 
 class SceneObject;
 
-class CanvasGroup : public Behaviour {
+class CanvasGroup final : public Behaviour {
     ENGINE_COMPONENT(CanvasGroup, Behaviour)
 public:
     /// Describes its content fields: alpha, interactable, blocksRaycasts, ignoreParentGroups.

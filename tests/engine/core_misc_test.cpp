@@ -62,8 +62,21 @@ public:
     }
 };
 
+/// Says, as it is destroyed, whether its object and another one count as being destroyed.
+class CoreDyingProbe : public Behaviour {
+    ENGINE_COMPONENT(CoreDyingProbe, Behaviour)
+public:
+    Ref<SceneObject> other;
+    std::vector<std::string>* out = nullptr;
+    void OnDestroy() override {
+        out->push_back(object().name() + (object().IsBeingDestroyed() ? ":dying" : ":not") +
+                       (other && other->IsBeingDestroyed() ? ",other dying" : ",other not"));
+    }
+};
+
 }  // namespace
 
+ENGINE_REGISTER(CoreDyingProbe);
 ENGINE_REGISTER(CoreStepper);
 ENGINE_REGISTER(CoreRefProbe);
 ENGINE_REGISTER(CoreLoader);
@@ -97,6 +110,31 @@ TEST(CoreRef, TrueUntilTheEndOfFrameDestruction) {
     EXPECT_EQ(compRef.get(), nullptr);
     EXPECT_TRUE(compRef == nullptr);
     EXPECT_EQ(tw->ObjectCount(), 1u);
+}
+
+// The world counts what is flagged so that a world with nothing going answers at once; the
+// answer must hold in every round, in the destruction's own hooks too.
+TEST(CoreRef, BeingDestroyedHoldsRoundAfterRoundAndInsideTheHooks) {
+    TestWorld tw;
+    std::vector<std::string> seen;
+    SceneObject& keeper = tw->CreateObject("Keeper");
+    for (int round = 0; round < 2; ++round) {
+        SceneObject& parent = tw->CreateObject("Parent");
+        SceneObject& child = tw->CreateObject("Child", &parent.transform());
+        auto& probe = child.AddComponent<CoreDyingProbe>();
+        probe.out = &seen;
+        probe.other = &keeper;
+        EXPECT_FALSE(child.IsBeingDestroyed());
+        if (round == 1) Destroy(child);  // flagged on its own and again with its parent
+        Destroy(parent);
+        EXPECT_TRUE(child.IsBeingDestroyed());
+        EXPECT_FALSE(keeper.IsBeingDestroyed());
+        tw.Step();
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Child:dying,other not", "Child:dying,other not"}));
+    EXPECT_FALSE(keeper.IsBeingDestroyed());
+    Destroy(keeper);
+    EXPECT_TRUE(keeper.IsBeingDestroyed());
 }
 
 TEST(CoreRef, DestroyedComponentGoesAloneAndCopiesShareTheTarget) {

@@ -2,6 +2,8 @@
 // component lookups up and down, paths, and re-parenting.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core_support.h"
 
 using namespace engine;
@@ -95,6 +97,50 @@ TEST(CoreQuery, TagQueriesSkipInactiveObjects) {
     EXPECT_TRUE(w.FindObjectsWithTag("Untagged").size() == 1 && w.FindWithTag("Untagged") == f.r1);
     f.b->SetActive(false);
     EXPECT_EQ(Names(w.FindObjectsWithTag("Enemy")), (std::vector<std::string>{"R3"}));
+}
+
+// The world keeps a tag query's answer; each change below comes after the answer was kept,
+// and the next query must see it, in hierarchy order.
+TEST(CoreQuery, TagQueriesFollowEveryChangeAfterTheyWereAnswered) {
+    using Names_ = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::function<void(Fixture&)> change;
+        Names_ enemies;
+    };
+    const Case cases[] = {
+        {"tag given", [](Fixture& f) { f.r1->SetTag("Enemy"); }, {"R1", "B", "B1", "R3"}},
+        {"tag taken away", [](Fixture& f) { f.b->SetTag("Untagged"); }, {"B1", "R3"}},
+        {"parent switched on", [](Fixture& f) { f.a->SetActive(true); }, {"A1", "B", "B1", "R3"}},
+        {"moved to the roots' end", [](Fixture& f) { f.b1->transform().SetParent(nullptr); }, {"B", "R3", "B1"}},
+        {"moved under an inactive parent", [](Fixture& f) { f.r3->transform().SetParent(&f.r2->transform()); },
+         {"B", "B1"}},
+        {"root moved to the front", [](Fixture& f) { f.r3->transform().SetAsFirstSibling(); }, {"R3", "B", "B1"}},
+        {"untagged parent of tagged ones moved behind", [](Fixture& f) { f.r1->transform().SetAsLastSibling(); },
+         {"R3", "B", "B1"}},
+        {"destroyed", [](Fixture& f) {
+             Destroy(*f.b);
+             f.tw->ProcessDestruction();
+         },
+         {"R3"}},
+        {"made, then tagged", [](Fixture& f) { f.tw->CreateObject("N", &f.b->transform()).SetTag("Enemy"); },
+         {"B", "B1", "N", "R3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        World& w = f.tw.world();
+        ASSERT_EQ(Names(w.FindObjectsWithTag("Enemy")), (Names_{"B", "B1", "R3"}));
+        c.change(f);
+        EXPECT_EQ(Names(w.FindObjectsWithTag("Enemy")), c.enemies);
+    }
+
+    // "Untagged" is what every new object is: it is walked for each time.
+    Fixture f;
+    World& w = f.tw.world();
+    ASSERT_EQ(Names(w.FindObjectsWithTag("Untagged")), (Names_{"R1"}));
+    f.tw->CreateObject("Fresh");
+    EXPECT_EQ(Names(w.FindObjectsWithTag("Untagged")), (Names_{"R1", "Fresh"}));
 }
 
 TEST(CoreQuery, ComponentsInChildrenAndParents) {

@@ -119,6 +119,100 @@ TEST(UIRectSanitizer, ReachesInactiveRectanglesOnlyWhenAskedTo) {
     }
 }
 
+// The sanitizer keeps its list of rectangles from frame to frame; each change below happens
+// after it has walked the tree once, and the rectangle broken afterwards must be repaired exactly
+// when it now lies under the sanitizer (and is active, unless inactive ones are included).
+TEST(UIRectSanitizer, FollowsChangesToTheTreeUnderItBetweenFrames) {
+    struct Case {
+        const char* what;
+        bool includeInactive;
+        std::function<RectTransform*(TestWorld&, Tree&)> change;  // returns the rectangle to break
+        bool repaired;
+    };
+    const Case cases[] = {
+        {"rect made under it", true,
+         [](TestWorld& tw, Tree& t) { return &Tree::Add(tw, "New", t.list); }, true},
+        {"plain object made under it, then turned into a rect", true,
+         [](TestWorld& tw, Tree& t) {
+             SceneObject& o = tw->CreateObject("Late", t.list);
+             return &RectTransform::Ensure(o);
+         },
+         true},
+        {"rect moved out", true,
+         [](TestWorld& tw, Tree& t) {
+             t.item->SetParent(&tw->CreateObject("Elsewhere").transform());
+             return t.item;
+         },
+         false},
+        {"rect moved in", true,
+         [](TestWorld& tw, Tree& t) {
+             RectTransform& outside = RectTransform::Ensure(tw->CreateObject("Outside"));
+             outside.SetParent(t.list);
+             return &outside;
+         },
+         true},
+        {"plain holder with a rect below it moved in", true,
+         [](TestWorld& tw, Tree& t) {
+             SceneObject& holder = tw->CreateObject("Holder");
+             RectTransform& inner = Tree::Add(tw, "Inner", &holder.transform());
+             holder.transform().SetParent(t.list);
+             return &inner;
+         },
+         true},
+        {"inactive rect switched on", false,
+         [](TestWorld&, Tree& t) {
+             t.hidden->object().SetActive(true);
+             return t.hidden;
+         },
+         true},
+        {"parent of a rect switched off", false,
+         [](TestWorld&, Tree& t) {
+             t.list->object().SetActive(false);
+             return t.item;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestWorld tw;
+        Tree tree(tw);
+        tree.canvas->object().AddComponent<UIRectSanitizer>().includeInactive = c.includeInactive;
+        tw.Step(2);
+        RectTransform* target = c.change(tw, tree);
+        tw.Step();
+        target->SetAnchoredPosition({kNaN, 1});
+        tw.Step();
+        EXPECT_EQ(IsFinite(target->anchoredPosition()), c.repaired);
+    }
+}
+
+TEST(UIRectSanitizer, ReportsInTheTreesNewOrderAndDropsDestroyedRectangles) {
+    TestWorld tw;
+    Tree tree(tw);
+    tree.canvas->object().AddComponent<UIRectSanitizer>();
+    RectTransform& second = Tree::Add(tw, "Second", tree.list);
+    tw.Step(2);
+
+    // Repairs are reported in hierarchy order, which a sibling move changes.
+    RectTransform& first = Tree::Add(tw, "First", tree.list);
+    tw.Step();
+    first.SetAsFirstSibling();
+    tw.Step();
+    first.SetPivot({kNaN, 0});
+    second.SetPivot({kNaN, 0});
+    tw.Step();
+    EXPECT_EQ(tw.log().Messages(LogLevel::Warning),
+              (std::vector<std::string>{"[UIRectSanitizer] Fixed an invalid RectTransform: First",
+                                        "[UIRectSanitizer] Fixed an invalid RectTransform: Second"}));
+
+    // A destroyed rectangle is not visited again (the sanitizer would read freed memory).
+    Destroy(tree.item->object());
+    tw.Step();
+    tree.list->SetSizeDelta({kNaN, 1});
+    tw.Step();
+    EXPECT_EQ(tree.list->sizeDelta(), Vector2(0, 1));
+}
+
 TEST(RectNaNCheckOnce, ReportsBrokenActiveRectanglesOnceAtStartAndRepairsNothing) {
     TestWorld tw;
     Tree tree(tw);
