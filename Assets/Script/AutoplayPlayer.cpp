@@ -179,6 +179,7 @@ void AutoplayPlayer::FindLevel() {
         comingOut_.push_back(false);
     }
     candidates_.reserve(enemies_.size());
+    lookedRoundAt_ = -1;
     lastAmmo_ = player->currentAmmo;
     lastHealth_ = player->currentHealth;
 }
@@ -374,6 +375,13 @@ Enemy* AutoplayPlayer::ChooseTarget(const Player& player, bool& clear) {
             return current;
         }
     }
+    // Between looks round it keeps the one it has, hidden or not there.
+    const int64_t frame = world().time().frameCount;
+    if (lookedRoundAt_ >= 0 && frame - lookedRoundAt_ < settings_.lookRoundFrames && frame >= lookedRoundAt_) {
+        targetSpot_ = testedSpot;
+        return tested ? target_.get() : nullptr;
+    }
+    lookedRoundAt_ = frame;
     // The turn each needs is measured from where he aims now, standing at the shooting position.
     const Vector3 from = sight_.from, along = sight_.along;
     const bool aimed = stance_.known && sight_.aimed;

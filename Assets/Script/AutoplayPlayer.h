@@ -81,6 +81,10 @@ public:
         /// Remember settled aims from frame to frame (off: every aim is worked out afresh; the
         /// play is the same either way, only slower).
         bool rememberAims = true;
+        /// Its current target it watches every frame; for another one it looks round only
+        /// every this many frames (a person's eyes do not sweep the whole yard sixty times a
+        /// second either). 1 looks round every frame.
+        int lookRoundFrames = 2;
     };
 
     /// Made by world.System<AutoplayPlayer>(), never by hand.
@@ -244,6 +248,7 @@ private:
     int lastAmmo_ = 0;
     int lastHealth_ = 0;
     double lastTargetTime_ = 0;   // game time it last had an enemy to shoot at
+    int64_t lookedRoundAt_ = -1;  // frame it last looked round for a target (-1: not this level)
     double coverUntil_ = 0;       // game time before which it stays at cover
     double endSeenAt_ = 0;        // real time the level's end was seen
     double reportedAt_ = -1;      // real time the report was made (playOn)
