@@ -62,7 +62,9 @@ Vector3 AnimationClip::SampleVectorHeld(const ClipTrack& track, float t, float& 
                       std::signbit(a.y) == std::signbit(b.y) && std::signbit(a.z) == std::signbit(b.z) &&
                       std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z);
     if (held) {
-        from = ts[lo];
+        // The stretch starts at its first key, unless that is the track's first key, where
+        // the key itself is given bare (a -0 there would read back as 0 inside).
+        from = ts[lo] > ts.front() ? std::nextafter(ts[lo], -kInf) : ts[lo];
         to = ts[hi];
     } else {
         from = to = 0;
