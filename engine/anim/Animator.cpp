@@ -339,10 +339,13 @@ void Animator::ApplyPose() {
     if (!clip) return;
     const uint64_t gen = generation_;
     const float t = clip->LocalTime(stateTime_);
-    for (size_t i = 0; i < clip->tracks.size() && i < tracks_.size(); ++i) {
+    // A write that runs other code ends the walk below before the clip or the list is read
+    // again, so their sizes hold for the whole walk.
+    const size_t count = std::min(clip->tracks.size(), tracks_.size());
+    for (size_t i = 0; i < count; ++i) {
         const ClipTrack& track = clip->tracks[i];
-        Transform* target = Target(i);
-        if (!target) continue;
+        Transform* target = tracks_[i].target.get();
+        if (!target && !(target = Target(i))) continue;
         // A pose the target already holds is not written again: writing it would change
         // nothing but tell physics of a move (most keys hold a part still for a whole state).
         switch (track.property) {
