@@ -309,15 +309,18 @@ TEST(AnimationClipTest, HeldStretchGivesTheSampleEverywhereInsideIt) {
         int key = -1;
         const Vector3 v = AnimationClip::SampleVectorHeld(track, t, from, to, key);
         ASSERT_EQ(bits(v), bits(AnimationClip::SampleVector(track, t))) << "t=" << t;
-        if (key >= 0) EXPECT_EQ(bits(v), bits(track.vectors[static_cast<size_t>(key)])) << "t=" << t;
+        if (key >= 0) {
+            EXPECT_EQ(bits(v), bits(track.vectors[static_cast<size_t>(key)])) << "t=" << t;
+        }
         if (!(from < to)) continue;
         ++heldSeen;
         EXPECT_TRUE(t > from && t < to) << "t=" << t << " lies outside its own stretch";
         // Probe the stretch at both inner edges and between: every time gives the same bits.
         const float lo = std::max(from, -10.0f), hi = std::min(to, 10.0f);
         for (float probe : {std::nextafter(from, to), std::nextafter(to, from), (lo + hi) / 2, (t + hi) / 2, (lo + t) / 2})
-            if (probe > from && probe < to)
+            if (probe > from && probe < to) {
                 EXPECT_EQ(bits(AnimationClip::SampleVector(track, probe)), bits(v)) << "t=" << t << " probe=" << probe;
+            }
     }
     EXPECT_GT(heldSeen, 50) << "the holds and both ends are recognised as held";
 
