@@ -22,6 +22,7 @@ struct ClipTrack {
     ClipProperty property = ClipProperty::Position;
     std::vector<float> times;       // ascending, inside [0, length]
     std::vector<Vector3> vectors;   // Position/Scale keys; Rotation keeps degrees in x
+    std::vector<Quaternion> turns;  // Rotation: each key's turn, when filled (one per key)
     std::vector<bool> flags;        // Active keys
     // Field tracks: a reflected field of a component on the target object.
     std::string component;          // registered type name ("SpriteRenderer")
@@ -52,6 +53,10 @@ public:
 
     /// Interpolated position, rotation (degrees) or scale of a vector track at `t` (clamped to its keys).
     static Vector3 SampleVector(const ClipTrack& track, float t);
+    /// The same value as SampleVector, plus the open stretch of time (`from`, `to`) over which
+    /// the track gives that very value (empty while it blends between two different keys), and
+    /// the key the value is, or -1. Lets a caller skip sampling a pose held still.
+    static Vector3 SampleVectorHeld(const ClipTrack& track, float t, float& from, float& to, int& key);
     /// Time within one pass of the clip for state time `stateTime` (wraps when looping, holds at the end otherwise).
     float LocalTime(double stateTime) const;
     /// Calls `fire(event)` for every event passed when state time goes from `from` (excluded) to

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "engine/anim/AnimationSystem.h"
@@ -103,17 +104,26 @@ int Animator::Param(std::string_view name, AnimatorParameterType type, const cha
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-    if (int i = Param(name, AnimatorParameterType::Bool, "SetBool"); i >= 0) values_[i].b = value;
+    if (int i = Param(name, AnimatorParameterType::Bool, "SetBool"); i >= 0) {
+        values_[i].b = value;
+        ++paramWrites_;
+    }
 }
 bool Animator::GetBool(std::string_view name) {
     const int i = Param(name, AnimatorParameterType::Bool, "GetBool");
     return i >= 0 && values_[i].b;
 }
 void Animator::SetTrigger(std::string_view name) {
-    if (int i = Param(name, AnimatorParameterType::Trigger, "SetTrigger"); i >= 0) values_[i].b = true;
+    if (int i = Param(name, AnimatorParameterType::Trigger, "SetTrigger"); i >= 0) {
+        values_[i].b = true;
+        ++paramWrites_;
+    }
 }
 void Animator::ResetTrigger(std::string_view name) {
-    if (int i = Param(name, AnimatorParameterType::Trigger, "ResetTrigger"); i >= 0) values_[i].b = false;
+    if (int i = Param(name, AnimatorParameterType::Trigger, "ResetTrigger"); i >= 0) {
+        values_[i].b = false;
+        ++paramWrites_;
+    }
 }
 bool Animator::GetTrigger(std::string_view name) {
     const int i = Param(name, AnimatorParameterType::Trigger, "GetTrigger");
@@ -124,14 +134,20 @@ void Animator::SetFloat(std::string_view name, float value) {
         Log::Warning("Animator.SetFloat: refused a non-finite value for \"" + std::string(name) + "\"", this);
         return;
     }
-    if (int i = Param(name, AnimatorParameterType::Float, "SetFloat"); i >= 0) values_[i].f = value;
+    if (int i = Param(name, AnimatorParameterType::Float, "SetFloat"); i >= 0) {
+        values_[i].f = value;
+        ++paramWrites_;
+    }
 }
 float Animator::GetFloat(std::string_view name) {
     const int i = Param(name, AnimatorParameterType::Float, "GetFloat");
     return i >= 0 ? values_[i].f : 0.0f;
 }
 void Animator::SetInteger(std::string_view name, int value) {
-    if (int i = Param(name, AnimatorParameterType::Int, "SetInteger"); i >= 0) values_[i].i = value;
+    if (int i = Param(name, AnimatorParameterType::Int, "SetInteger"); i >= 0) {
+        values_[i].i = value;
+        ++paramWrites_;
+    }
 }
 int Animator::GetInteger(std::string_view name) {
     const int i = Param(name, AnimatorParameterType::Int, "GetInteger");
@@ -204,16 +220,26 @@ void Animator::Advance(float dt) {
     if (gen != generation_ || needsReset_ || !IsActiveAndEnabled()) return;
 
     // Nothing below runs other code until Enter, after which the walk is over.
+    if (quietGeneration_ == generation_ && quietParamWrites_ == paramWrites_ &&
+        NormalizedTime() + kSlack < quietUntil_)
+        return;
+    double waitingFor = std::numeric_limits<double>::infinity();
     for (const AnimatorTransition& t : bound_->transitions) {
         if (t.from != AnimatorTransition::kAnyState && t.from != state_) continue;
         if (t.from == AnimatorTransition::kAnyState && t.to == state_ && !t.canTransitionToSelf) continue;
-        if (t.HasExitTime() && NormalizedTime() + kSlack < t.exitTime) continue;
+        if (t.HasExitTime() && NormalizedTime() + kSlack < t.exitTime) {
+            waitingFor = std::min(waitingFor, static_cast<double>(t.exitTime));
+            continue;
+        }
         if (!ConditionsHold(t)) continue;
         for (const AnimatorCondition& c : t.conditions)
             if (c.mode == AnimatorConditionMode::Trigger) values_[static_cast<size_t>(c.parameter)].b = false;
         Enter(t.to);
         return;
     }
+    quietGeneration_ = generation_;
+    quietParamWrites_ = paramWrites_;
+    quietUntil_ = waitingFor;
 }
 
 void Animator::Enter(int state) {
@@ -297,6 +323,13 @@ Transform* Animator::Target(size_t track) {
     return found;
 }
 
+const Vector3& Animator::SampleTrack(size_t i, const ClipTrack& track, float t) {
+    TrackState& ts = tracks_[i];
+    if (!(t > ts.heldFrom && t < ts.heldTo))
+        ts.held = AnimationClip::SampleVectorHeld(track, t, ts.heldFrom, ts.heldTo, ts.heldKey);
+    return ts.held;
+}
+
 void Animator::ApplyPose() {
     if (!bound_ || state_ < 0) return;
     // The clip is read through the controller the animator holds. A track whose write runs
@@ -306,32 +339,38 @@ void Animator::ApplyPose() {
     if (!clip) return;
     const uint64_t gen = generation_;
     const float t = clip->LocalTime(stateTime_);
-    for (size_t i = 0; i < clip->tracks.size() && i < tracks_.size(); ++i) {
+    // A write that runs other code ends the walk below before the clip or the list is read
+    // again, so their sizes hold for the whole walk.
+    const size_t count = std::min(clip->tracks.size(), tracks_.size());
+    for (size_t i = 0; i < count; ++i) {
         const ClipTrack& track = clip->tracks[i];
-        Transform* target = Target(i);
-        if (!target) continue;
+        Transform* target = tracks_[i].target.get();
+        if (!target && !(target = Target(i))) continue;
         // A pose the target already holds is not written again: writing it would change
         // nothing but tell physics of a move (most keys hold a part still for a whole state).
         switch (track.property) {
         case ClipProperty::Position: {
-            const Vector3 p = AnimationClip::SampleVector(track, t);
+            const Vector3 p = SampleTrack(i, track, t);
             // A plain transform only: a subclass may turn a set position into more.
             if (tracks_[i].plain && SameBits(target->localPosition(), p)) break;
             target->SetLocalPosition(p);
             break;
         }
         case ClipProperty::Rotation: {
-            const float angle = AnimationClip::SampleVector(track, t).x;
+            const float angle = SampleTrack(i, track, t).x;
             TrackState& last = tracks_[i];
             if (last.turnValid && SameBits(last.turnAngle, angle) && SameBits(target->localRotation(), last.turn)) break;
-            target->SetLocalRotation(Quaternion::FromZAngle(angle));
+            // A key held as it is has its turn worked out already.
+            const bool keyed = last.heldKey >= 0 && static_cast<size_t>(last.heldKey) < track.turns.size() &&
+                               SameBits(track.vectors[static_cast<size_t>(last.heldKey)].x, angle);
+            target->SetLocalRotation(keyed ? track.turns[static_cast<size_t>(last.heldKey)] : Quaternion::FromZAngle(angle));
             last.turnAngle = angle;
             last.turn = target->localRotation();
             last.turnValid = true;
             break;
         }
         case ClipProperty::Scale: {
-            const Vector3 s = AnimationClip::SampleVector(track, t);
+            const Vector3 s = SampleTrack(i, track, t);
             if (SameBits(target->localScale(), s)) break;
             target->SetLocalScale(s);
             break;

@@ -100,6 +100,8 @@ private:
     void FireEvents(double from, double to);
     bool ConditionsHold(const AnimatorTransition& t) const;
     void ApplyPose();
+    /// Samples vector track `i` at `t`, reusing the held value while it cannot have changed.
+    const Vector3& SampleTrack(size_t i, const ClipTrack& track, float t);
     Transform* Target(size_t track);
     /// True the first time `kind` + `name` is warned about on this animator.
     bool FirstWarning(std::string_view kind, std::string_view name);
@@ -111,6 +113,12 @@ private:
     int requested_ = -1;                       // Play(): state to enter at the next step 7
     double stateTime_ = 0;
     uint64_t generation_ = 0;                  // bumps on every (re)start and state change
+    // The transitions walk found nothing to take: while no parameter is set and no exit time
+    // can be due, the next walk would find nothing either.
+    uint64_t paramWrites_ = 0;                 // bumps on every parameter write
+    uint64_t quietGeneration_ = ~uint64_t{0};  // generation_ of that walk (none yet)
+    uint64_t quietParamWrites_ = 0;
+    double quietUntil_ = 0;                    // the earliest exit time it was still waiting for
     // What the animator keeps per track of the current clip, in one list so a state change
     // refills kept storage.
     struct TrackState {
@@ -123,6 +131,12 @@ private:
         float turnAngle = 0;
         Quaternion turn;
         bool turnValid = false;
+        // Vector track: the value last sampled and the open stretch of clip time over which
+        // the track gives that same value (empty until sampled), and the key it is (or -1).
+        float heldFrom = 0;
+        float heldTo = 0;
+        Vector3 held;
+        int heldKey = -1;
     };
     std::vector<TrackState> tracks_;
     std::set<std::string, std::less<>> warned_;

@@ -155,6 +155,9 @@ void ParseTrack(const Json& j, const AnimationClip& clip, ClipTrack& track, Load
         }
         if (ctx.errors.size() == before) track.times.push_back(t);
     }
+    // A turn key's rotation is worked out once here, not at every state that holds it.
+    if (track.property == ClipProperty::Rotation)
+        for (const Vector3& v : track.vectors) track.turns.push_back(Quaternion::FromZAngle(v.x));
 }
 
 std::shared_ptr<AnimationClip> ParseClip(const Json& j, const std::string& name, LoadContext& ctx) {

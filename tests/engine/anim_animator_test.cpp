@@ -1,6 +1,8 @@
 // The animator stepped at 1/60 s: states, transitions, clip events, poses and swaps.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -262,6 +264,71 @@ TEST(AnimatorTest, FloatAndIntConditionsAllMustHold) {
     r.animator->SetInteger("Weapon", 1);
     tw.Step(1);
     EXPECT_EQ(r.animator->CurrentStateName(), "Run");
+}
+
+TEST(AnimatorTest, ExitTimeWithAConditionWaitsForTheParameterAfterIdleFrames) {
+    // Past its exit time the transition still needs its bool; many frames with nothing set
+    // go by before the bool comes, and the very next step must take it.
+    const char* kWait = R"({
+      "parameters": [{"name": "Go", "type": "Bool"}, {"name": "Far", "type": "Float"}],
+      "states": [{"name": "Aim", "clip": {"length": 0.1}}, {"name": "Shot"}, {"name": "Late"}],
+      "transitions": [
+        {"from": "Aim", "to": "Shot", "exitTime": 1, "conditions": [{"parameter": "Go", "mode": "True"}]},
+        {"from": "Aim", "to": "Late", "exitTime": 3, "conditions": [{"parameter": "Far", "mode": "Greater", "threshold": 1}]}
+      ]
+    })";
+    TestWorld tw;
+    Rig r = MakeRig(tw.world(), Parse(kWait));
+    r.animator->SetFloat("Far", 2);
+    tw.Step(12);  // 0.18 s: the first exit time has passed, the bool is still off
+    EXPECT_EQ(r.animator->CurrentStateName(), "Aim");
+    tw.Step(7);   // 0.3 s = exit time 3 reached with the float already set long before
+    EXPECT_EQ(r.animator->CurrentStateName(), "Late");
+
+    Rig q = MakeRig(tw.world(), Parse(kWait));
+    tw.Step(30);
+    EXPECT_EQ(q.animator->CurrentStateName(), "Aim");
+    q.animator->SetBool("Go", true);
+    tw.Step(1);
+    EXPECT_EQ(q.animator->CurrentStateName(), "Shot");
+}
+
+TEST(AnimationClipTest, HeldStretchGivesTheSampleEverywhereInsideIt) {
+    // Holds (one with -0 keys), a jump at a doubled key time, a blend, and the ends.
+    ClipTrack track;
+    track.times = {0.1f, 0.3f, 0.3f, 0.5f, 0.8f, 0.9f};
+    track.vectors = {{-0.0f, 1, 2}, {-0.0f, 1, 2}, {5, 5, 5}, {5, 5, 5}, {7, 6, 5}, {7, 6, 5}};
+    const auto bits = [](Vector3 v) { return std::vector<uint32_t>{std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y),
+                                                                   std::bit_cast<uint32_t>(v.z)}; };
+    std::vector<float> times = {-0.5f, 0.0f, 1.0f, 2.0f};
+    for (float k : track.times) times.insert(times.end(), {k, std::nextafter(k, -1.0f), std::nextafter(k, 2.0f)});
+    for (int i = 0; i <= 100; ++i) times.push_back(static_cast<float>(i) / 100.0f);
+    int heldSeen = 0;
+    for (float t : times) {
+        float from = 0, to = 0;
+        int key = -1;
+        const Vector3 v = AnimationClip::SampleVectorHeld(track, t, from, to, key);
+        ASSERT_EQ(bits(v), bits(AnimationClip::SampleVector(track, t))) << "t=" << t;
+        if (key >= 0) {
+            EXPECT_EQ(bits(v), bits(track.vectors[static_cast<size_t>(key)])) << "t=" << t;
+        }
+        if (!(from < to)) continue;
+        ++heldSeen;
+        EXPECT_TRUE(t > from && t < to) << "t=" << t << " lies outside its own stretch";
+        // Probe the stretch at both inner edges and between: every time gives the same bits.
+        const float lo = std::max(from, -10.0f), hi = std::min(to, 10.0f);
+        for (float probe : {std::nextafter(from, to), std::nextafter(to, from), (lo + hi) / 2, (t + hi) / 2, (lo + t) / 2})
+            if (probe > from && probe < to) {
+                EXPECT_EQ(bits(AnimationClip::SampleVector(track, probe)), bits(v)) << "t=" << t << " probe=" << probe;
+            }
+    }
+    EXPECT_GT(heldSeen, 50) << "the holds and both ends are recognised as held";
+
+    float from = 1, to = 2;
+    int key = 3;
+    AnimationClip::SampleVectorHeld(track, 0.65f, from, to, key);  // inside the blend
+    EXPECT_FALSE(from < to);
+    EXPECT_EQ(key, -1);
 }
 
 TEST(AnimatorTest, AnyStateTransitionDoesNotReenterItself) {
