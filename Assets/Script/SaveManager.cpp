@@ -117,19 +117,13 @@ bool ReadRecord(const Json& json, SaveData& data, std::string& error) {
 // The record as save.json holds it: pretty-printed, four spaces, one member per line, in
 // field order, as the reflection writer prints it (the save tests hold the two to the same
 // bytes), but into `out`'s kept storage instead of through a JSON tree.
-void AppendNumber(std::string& out, int value) {
+void AppendValue(std::string& out, int value) {
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     out.append(digits, end);
 }
 
-void AppendMember(std::string& out, const char* name) {
-    out += "    \"";
-    out += name;
-    out += "\": ";
-}
-
-void AppendList(std::string& out, const std::vector<int>& list) {
+void AppendValue(std::string& out, const std::vector<int>& list) {
     if (list.empty()) {
         out += "[]";
         return;
@@ -137,36 +131,33 @@ void AppendList(std::string& out, const std::vector<int>& list) {
     out += "[\n";
     for (size_t i = 0; i < list.size(); ++i) {
         out += "        ";
-        AppendNumber(out, list[i]);
+        AppendValue(out, list[i]);
         out += i + 1 < list.size() ? ",\n" : "\n";
     }
     out += "    ]";
 }
 
+// One member's line(s); the last one ends without a comma.
+template <class T>
+void AppendMember(std::string& out, const char* name, const T& value, bool last = false) {
+    out += "    \"";
+    out += name;
+    out += "\": ";
+    AppendValue(out, value);
+    out += last ? "\n" : ",\n";
+}
+
 void WriteRecordText(const SaveData& d, std::string& out) {
     out.clear();
     out += "{\n";
-    AppendMember(out, "selectedCharacterId");
-    AppendNumber(out, d.selectedCharacterId);
-    out += ",\n";
-    AppendMember(out, "selectedWeaponId");
-    AppendNumber(out, d.selectedWeaponId);
-    out += ",\n";
-    AppendMember(out, "gold");
-    AppendNumber(out, d.gold);
-    out += ",\n";
-    AppendMember(out, "unlockedWeaponIds");
-    AppendList(out, d.unlockedWeaponIds);
-    out += ",\n";
-    AppendMember(out, "unlockedCharacterIds");
-    AppendList(out, d.unlockedCharacterIds);
-    out += ",\n";
-    AppendMember(out, "clearedLevelIds");
-    AppendList(out, d.clearedLevelIds);
-    out += ",\n";
-    AppendMember(out, "lastSelectedLevelId");
-    AppendNumber(out, d.lastSelectedLevelId);
-    out += "\n}\n";
+    AppendMember(out, "selectedCharacterId", d.selectedCharacterId);
+    AppendMember(out, "selectedWeaponId", d.selectedWeaponId);
+    AppendMember(out, "gold", d.gold);
+    AppendMember(out, "unlockedWeaponIds", d.unlockedWeaponIds);
+    AppendMember(out, "unlockedCharacterIds", d.unlockedCharacterIds);
+    AppendMember(out, "clearedLevelIds", d.clearedLevelIds);
+    AppendMember(out, "lastSelectedLevelId", d.lastSelectedLevelId, true);
+    out += "}\n";
 }
 
 // Copies a record whole (every field, whatever the record gains later), first leaving each
