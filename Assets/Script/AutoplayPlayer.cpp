@@ -361,7 +361,6 @@ Enemy* AutoplayPlayer::ChooseTarget(const Player& player, bool& clear) {
     // the enemies out (or, with none out, of those coming out), one in the open before one
     // hidden, the one with the least health left (it falls soonest), then the smaller turn.
     clear = false;
-    Vector2 spot{};
     // Nothing moves within the frame: the current one's lines, once cast, are not cast again below.
     const Enemy* tested = nullptr;
     Vector2 testedSpot{};
