@@ -142,6 +142,7 @@ void Player_Sub::FindNewTarget() {
     // Only an enemy standing in the open is worth aiming at; searched afresh each time.
     standing_.clear();
     world().FindObjectsWithTag("Enemy", tagged_);
+    standing_.reserve(tagged_.size());  // sized by the enemies there are, before any stands
     for (SceneObject* enemy : tagged_)
         if (IsStanding(enemy->transform())) standing_.push_back(&enemy->transform());
 

@@ -14,7 +14,11 @@ void AnimationSystem::Animate() {
     const size_t n = animators_.size();
     for (size_t i = 0; i < n; ++i) {
         Animator* a = animators_[i];
-        if (!a || !a->IsActiveAndEnabled()) continue;
+        if (!a) continue;
+        if (!a->IsActiveAndEnabled()) {
+            a->ReserveTracks();
+            continue;
+        }
         a->Advance(a->updateMode == AnimatorUpdateMode::Unscaled ? time.unscaledDeltaTime : time.deltaTime);
     }
     animating_ = false;

@@ -32,6 +32,15 @@ bool SameBits(const T& a, const T& b) {
     static_assert(std::is_trivially_copyable_v<T>);
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
+
+// The most tracks any state's clip of `c` has.
+size_t MostTracks(const AnimatorController* c) {
+    size_t most = 0;
+    if (c)
+        for (const AnimatorState& st : c->states)
+            if (st.clip) most = std::max(most, st.clip->tracks.size());
+    return most;
+}
 }  // namespace
 
 void Animator::Describe(Reflect<Animator>& r) {
@@ -76,7 +85,15 @@ void Animator::EnsureBound() {
     requested_ = -1;
     stateTime_ = 0;
     tracks_.clear();
+    // Room for the largest state's tracks now, so entering a state later takes no heap.
+    tracks_.reserve(MostTracks(bound_.get()));
     ++generation_;
+}
+
+void Animator::ReserveTracks() {
+    if (tracksReserved_) return;
+    tracksReserved_ = true;
+    tracks_.reserve(MostTracks(controller.get()));
 }
 
 // ---- parameters ----------------------------------------------------------------------------

@@ -71,6 +71,10 @@ public:
 
     /// Engine use (AnimationSystem): advance by `dt` seconds of this animator's clock.
     void Advance(float dt);
+    /// Engine use (AnimationSystem): takes room for the tracks of its controller's largest
+    /// state, once, while the animator waits switched off (a pooled effect, say), so its first
+    /// play mid-fight takes no heap.
+    void ReserveTracks();
 
     // ---- serialised fields ----
     std::shared_ptr<AnimatorController> controller;
@@ -139,6 +143,7 @@ private:
         int heldKey = -1;
     };
     std::vector<TrackState> tracks_;
+    bool tracksReserved_ = false;  // ReserveTracks ran
     std::set<std::string, std::less<>> warned_;
     std::string warnKey_;  // FirstWarning's key, kept for its storage
 };

@@ -47,7 +47,18 @@ public:
         const std::size_t c = ClassOf(size);
         if (c >= kClasses) return ::operator new(size);
         std::vector<void*>& list = free_[c];
-        if (list.empty()) return ::operator new(BlockSize(c));
+        if (list.empty()) {
+            void* fresh = ::operator new(BlockSize(c));
+            // The class's list is sized with its first block, while the heap is being asked
+            // anyway, so the block's first return (often mid-fight) takes none.
+            if (list.capacity() == 0) {
+                try {
+                    list.reserve(kKeptPerClass);
+                } catch (...) {
+                }
+            }
+            return fresh;
+        }
         void* p = list.back();
         list.pop_back();
         ENGINE_UNPOISON(p, size);
@@ -59,7 +70,8 @@ public:
         if (c >= kClasses) return ::operator delete(p);
         std::vector<void*>& list = free_[c];
         if (list.size() >= kKeptPerClass) return ::operator delete(p);
-        // The list is sized once, on its first block, so keeping a block never allocates.
+        // The list is sized once, with its class's first block, so keeping a block never
+        // allocates; only a list that could not be sized then is sized here.
         if (list.capacity() == 0) {
             try {
                 list.reserve(kKeptPerClass);

@@ -39,7 +39,8 @@ void Transform::PoseChanged() {
     if (poseWatchers_ > 0) {
         World& w = object().world();
         ++w.poseEpoch_;
-        w.movedPoses_.push_back(this);
+        if (w.movedPoses_.size() < w.movedPoseLimit_) w.movedPoses_.push_back(this);
+        else w.movedPosesComplete_ = false;  // too long to be of use: a full comparison follows
     }
 }
 

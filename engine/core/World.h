@@ -16,6 +16,8 @@
 //
 // A world also owns what a run changes beyond its objects: its random sequence, and its
 // services (assets, sound, storage, ...) as subsystems. Two worlds share none of it.
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -142,6 +144,13 @@ public:
         movedPoses_.clear();
         movedPosesComplete_ = complete;
     }
+    /// Engine use (physics): a list longer than `limit` (the colliders there are) is no use to
+    /// physics, so a move past it marks the list incomplete instead of growing it; room for
+    /// `limit` entries is taken now, so noting a move never takes the heap.
+    void SetMovedPoseLimit(size_t limit) {
+        movedPoseLimit_ = limit;
+        if (movedPoses_.capacity() < limit) movedPoses_.reserve(std::max(limit, 2 * movedPoses_.capacity()));
+    }
     /// Bumped by every change that can alter which transforms of a kind other than the plain
     /// Transform (the UI's RectTransforms) lie in a subtree, in what order, or which of them are
     /// active: one swapped in or destroyed, or a subtree holding one moved to another parent or
@@ -251,6 +260,7 @@ private:
     mutable std::vector<TagQuery> tagQueries_;
     std::vector<Transform*> movedPoses_;
     bool movedPosesComplete_ = false;
+    size_t movedPoseLimit_ = SIZE_MAX;
     /// RefreshActive's lists, kept between calls, one pair per nesting depth (an OnEnable can
     /// switch another subtree), so switching a subtree on and off allocates nothing once warm.
     struct ActivityScratch {

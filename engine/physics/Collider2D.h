@@ -89,6 +89,7 @@ private:
 
     PhysicsSystem* system_ = nullptr;  // set while registered
     size_t index_ = 0;                 // place in the system's list
+    uint64_t collected_ = 0;           // the system's collectStamp_ when last put on its moved list
     b2Body* body_ = nullptr;
     b2Fixture* fixture_ = nullptr;
     Rigidbody2D* rigidbody_ = nullptr; // cached attachedRigidbody while live

@@ -150,6 +150,11 @@ void PhysicsSystem::Register(Collider2D& c) {
     c.system_ = this;
     c.index_ = colliders_.size();
     colliders_.push_back(&c);
+    // The lists of what moved never hold more than one entry a collider: room for that now,
+    // while a collider is made anyway, keeps a frame's moves off the heap.
+    world().SetMovedPoseLimit(colliders_.size());
+    if (movedScratch_.capacity() < colliders_.size())
+        movedScratch_.reserve(std::max(colliders_.size(), 2 * movedScratch_.capacity()));
     b2BodyDef def;
     def.type = b2_staticBody;  // nothing is simulated; Box2D only answers queries
     def.enabled = false;       // joins the broad phase when the collider goes live
@@ -175,6 +180,7 @@ void PhysicsSystem::Unregister(Collider2D& c) {
     colliders_[i] = colliders_.back();
     colliders_[i]->index_ = i;
     colliders_.pop_back();
+    world().SetMovedPoseLimit(colliders_.size());
     c.system_ = nullptr;
     moved_ = true;
 }
@@ -298,7 +304,10 @@ void PhysicsSystem::CollectSubtree(const Transform& t, std::vector<Collider2D*>&
     const TypeInfo& colliderType = Collider2D::StaticType();
     for (const auto& comp : t.object().components())
         if (comp->Type().IsA(colliderType))
-            if (auto* c = static_cast<Collider2D*>(comp.get()); c->inWorld_) out.push_back(c);
+            if (auto* c = static_cast<Collider2D*>(comp.get()); c->inWorld_ && c->collected_ != collectStamp_) {
+                c->collected_ = collectStamp_;  // once each, however many of its parents moved
+                out.push_back(c);
+            }
     for (const Transform* child : t.children())
         if (child->poseWatcherCount() > 0) CollectSubtree(*child, out);
 }
@@ -319,9 +328,9 @@ void PhysicsSystem::SyncMovedInOrder() {
     // order as if every collider had been compared.
     std::vector<Collider2D*>& list = movedScratch_;
     list.clear();
+    ++collectStamp_;
     for (const Transform* t : w.movedPoses()) CollectSubtree(*t, list);
     std::sort(list.begin(), list.end(), [](const Collider2D* a, const Collider2D* b) { return a->index_ < b->index_; });
-    list.erase(std::unique(list.begin(), list.end()), list.end());
     for (Collider2D* c : list) SyncOne(*c);
     syncedEpoch_ = w.poseEpoch();
     syncedFrame_ = w.time().frameCount;

@@ -96,8 +96,9 @@ private:
     void SyncOne(Collider2D& c);
     /// SyncOne for every live collider at or below `t`.
     void SyncSubtree(const Transform& t);
-    /// Adds every live collider at or below `t` to `out`.
-    static void CollectSubtree(const Transform& t, std::vector<Collider2D*>& out);
+    /// Adds every live collider at or below `t` to `out` that this collection (collectStamp_)
+    /// has not added yet.
+    void CollectSubtree(const Transform& t, std::vector<Collider2D*>& out);
     /// True when the world's list of moved poses names everything that may differ from the
     /// cache: no shape changed, nothing was lost, and it is shorter than a full comparison.
     bool MovedListUsable() const;
@@ -124,6 +125,7 @@ private:
     std::vector<Event> eventsScratch_;
     std::vector<Collider2D*> nearScratch_;
     std::vector<Collider2D*> movedScratch_;   // SyncMovedInOrder's list, kept for its storage
+    uint64_t collectStamp_ = 0;               // one per SyncMovedInOrder; see Collider2D::collected_
     uint64_t syncedEpoch_ = ~uint64_t(0);
     int64_t syncedFrame_ = -1;
     bool dirty_ = true;                    // a shape changed, or a collider joined

@@ -132,6 +132,10 @@ RoutineSlot* RoutineScheduler::Acquire() {
     }
     slots_.push_back(std::make_unique<RoutineSlot>());
     slots_.back()->scheduler = this;
+    // Every slot is in one of the two lists, so room for all of them taken now (while a slot is
+    // made anyway) keeps a routine's start and end off the heap from here on.
+    free_.reserve(slots_.capacity());
+    active_.reserve(slots_.capacity());
     return slots_.back().get();
 }
 

@@ -15,6 +15,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Asset.h"
+#include "support/AllocationCount.h"
 #include "support/TestWorld.h"
 
 namespace engine {
@@ -612,6 +613,40 @@ TEST(AnimatorControllerTest, ShippedControllerLoadsThroughTheAssetCache) {
     EXPECT_EQ(c->states[static_cast<size_t>(c->defaultState)].name, "Hidden");
     EXPECT_GE(c->FindParameter("Fire"), 0);
     EXPECT_EQ(AssetCache::Load<AnimatorController>("Data/Muzzle_Flash.controller.json"), c) << "loaded once, shared";
+}
+
+TEST(AnimatorTest, APooledEffectsFirstPlayTakesNoHeap) {
+    // Effects wait switched off in a pool and each plays for the first time mid-fight: by
+    // then the animator has had its room for the clip's tracks while it waited.
+    TestWorld tw;
+    const auto burst = Parse(R"({
+      "states": [{"name": "Burst", "clip": {"length": 0.5, "tracks": [
+        {"path": "Ring", "property": "position", "keys": [[0, [0, 0]], [0.5, [4, 0]]]},
+        {"path": "Ring", "property": "scale", "keys": [[0, [1, 1]], [0.5, [3, 3]]]},
+        {"path": "Spark", "property": "position", "keys": [[0, [0, 0]], [0.5, [0, 2]]]}]}}]
+    })");
+    ASSERT_TRUE(burst);
+    std::vector<SceneObject*> pool;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& effect = tw->CreateObject("Effect");
+        tw->CreateObject("Ring", &effect.transform());
+        tw->CreateObject("Spark", &effect.transform());
+        effect.AddComponent<Animator>().SetController(burst);
+        effect.SetActive(false);
+        pool.push_back(&effect);
+    }
+    tw.Step(2);
+    pool[0]->SetActive(true);  // warm: the world's own lists have seen an effect come and play
+    tw.Step(5);
+    pool[0]->SetActive(false);
+    tw.Step(1);
+
+    const size_t before = testing::AllocationCount();
+    pool[1]->SetActive(true);
+    tw.Step(15);  // a quarter of a second into the clip
+    EXPECT_EQ(testing::AllocationCount() - before, 0u);
+    const Transform& spark = *pool[1]->transform().children()[1];
+    EXPECT_NEAR(spark.localPosition().y, 1.0f, 0.1f) << "the effect really played";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core_support.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
+#include "support/AllocationCount.h"
 
 using namespace engine;
 using engine::testing::TestWorld;
@@ -472,6 +473,37 @@ TEST(CoreRoutine, OwnerDestroyedWhileItsRoutineRunsEndsItAtTheNextWait) {
     EXPECT_FALSE(h.IsRunning());
     EXPECT_EQ(w.routines().ActiveCount(), 0u);
     EXPECT_EQ(FindFirstObjectByType<CoreRoutineHost>(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+Routine WaitsFrames(int n) {
+    for (int i = 0; i < n; ++i) co_await NextFrame();
+}
+
+TEST(CoreRoutine, AWaveOfRoutinesEndingTakesNoHeapOnceTheirSlotsExist) {
+    // As in a fight: routines start one a frame while earlier ones end, so only one slot is
+    // ever free at a time; then the whole wave ends. Each end must find room in the free
+    // list that was taken when its slot was made.
+    TestWorld tw;
+    CoreRoutineHost& host = MakeHost(tw.world());
+    host.StartRoutine(WaitsFrames(1));  // warm: a routine's frame and slot have been given back once
+    tw.Step(3);
+    for (int i = 0; i < 8; ++i) {
+        host.StartRoutine(WaitsFrames(8));
+        tw.Step(1);
+    }
+    for (int i = 0; i < 8; ++i) {  // each end is followed by a start that takes its slot
+        tw.Step(1);
+        host.StartRoutine(WaitsFrames(8));
+    }
+    ASSERT_EQ(tw->routines().ActiveCount(), 8u);
+    const size_t before = engine::testing::AllocationCount();
+    tw.Step(10);
+    EXPECT_EQ(engine::testing::AllocationCount() - before, 0u);
+    EXPECT_EQ(tw->routines().ActiveCount(), 0u);
 }
 
 }  // namespace

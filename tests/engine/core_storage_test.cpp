@@ -3,6 +3,7 @@
 // reference or an id reach the new object.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 
 #include "engine/audio/AudioClip.h"
@@ -25,6 +26,16 @@
 #endif
 
 namespace engine {
+
+// A component of a size nothing else in the program has, so its blocks start a size class.
+class CoreStorageBulky : public Component {
+    ENGINE_COMPONENT(CoreStorageBulky, Component)
+public:
+    std::array<char, 1900> payload{};
+};
+
+ENGINE_REGISTER(CoreStorageBulky);
+
 namespace {
 
 using testing::TestWorld;
@@ -109,6 +120,26 @@ TEST(CoreStorage, ReusedStorageNeverReachesTheNewObjectThroughOldRefsOrIds) {
         tw->Destroy(o);
         tw.Step(1);
     }
+}
+
+TEST(CoreStorage, TheFirstBlockOfItsSizeGivenBackTakesNoHeap) {
+    // An object of a kind first destroyed mid-fight: the list that keeps its block was sized
+    // when the block was made.
+    TestWorld tw;
+    SceneObject& plain = tw->CreateObject("Plain");  // warm: the world has destroyed an object
+    plain.AddComponent<AudioSource>();
+    tw->Destroy(plain);
+    tw.Step(1);
+    SceneObject& bulky = tw->CreateObject("Bulky");
+    const void* block = &bulky.AddComponent<CoreStorageBulky>();
+    tw.Step(1);
+
+    const size_t before = testing::AllocationCount();
+    tw->Destroy(bulky);
+    tw.Step(1);
+    EXPECT_EQ(testing::AllocationCount() - before, 0u);
+    // The block was kept: the next one of its size takes it.
+    EXPECT_EQ(static_cast<const void*>(&tw->CreateObject("Again").AddComponent<CoreStorageBulky>()), block);
 }
 
 #ifdef CORE_STORAGE_ASAN

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -15,6 +16,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/LayerMask.h"
+#include "support/AllocationCount.h"
 #include "support/TestWorld.h"
 
 namespace engine {
@@ -173,6 +175,41 @@ TEST_F(RaycastTest, ColliderChangedThisFrameIsHitWhereItIsNow) {
     EXPECT_NEAR(distance(), 4.0f, 1e-4f) << "moved after coming back";
     rig.transform().SetPosition({50, 50, 0});
     EXPECT_NEAR(distance(), 4.0f, 1e-4f) << "old parent no longer matters";
+}
+
+TEST_F(RaycastTest, AFrameOfMoreMovesThanEverTakesNoHeapAndMissesNone) {
+    // A cart of crates: a move of the cart reaches every crate again, and a crate moved many
+    // times in one frame makes more moves than there are colliders. Either way the fixed
+    // step's sync must find every crate where it now is, without growing a list mid-fight.
+    SceneObject& cart = tw->CreateObject("Cart");
+    cart.transform().SetPosition({0, 30, 0});
+    std::vector<Transform*> crates;
+    for (int i = 0; i < 6; ++i) {
+        SceneObject& crate = tw->CreateObject("Crate" + std::to_string(i), &cart.transform());
+        crate.transform().SetLocalPosition({2.0f * static_cast<float>(i), 0, 0});
+        crate.AddComponent<BoxCollider2D>();
+        crates.push_back(&crate.transform());
+    }
+    tw.Step(2);
+    cart.transform().SetPosition({1, 30, 0});  // warm: one move through a whole frame
+    tw.Step(1);
+
+    const size_t before = testing::AllocationCount();
+    cart.transform().SetPosition({2, 30, 0});
+    for (int i = 0; i < 6; ++i) crates[i]->SetLocalPosition({2.0f * static_cast<float>(i) + 0.5f, 0, 0});
+    tw.Step(1);
+    for (int k = 0; k <= 60; ++k) crates[0]->SetLocalPosition({-0.05f * static_cast<float>(k), 0, 0});
+    tw.Step(1);
+    EXPECT_EQ(testing::AllocationCount() - before, 0u);
+
+    // Each crate is hit from above where it now stands, and crate 0 is no longer where it was.
+    for (int i = 0; i < 6; ++i) {
+        const float x = i == 0 ? 2.0f - 3.0f : 2.0f + 2.0f * static_cast<float>(i) + 0.5f;
+        const RaycastHit2D h = Physics2D::Raycast({x, 40}, {0, -1}, 20);
+        EXPECT_EQ(NameOf(h), "Crate" + std::to_string(i)) << "at x = " << x;
+        EXPECT_NEAR(h.distance, 9.5f, 1e-4f);
+    }
+    EXPECT_EQ(NameOf(Physics2D::Raycast({2.5f, 40}, {0, -1}, 20)), "-");
 }
 
 TEST_F(RaycastTest, FieldWrittenByAnAnimationIsHitWhereItIsNow) {
