@@ -5,6 +5,11 @@
 # so their warnings stay out of our build log.
 function(peekshot_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  # GCC 12's optimiser takes the standard library's own string copies (a literal joined to a
+  # string, a short literal assigned) for overlapping ones; later versions do not. Off there.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(PEEKSHOT_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

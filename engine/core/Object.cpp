@@ -55,6 +55,7 @@ public:
                 try {
                     list.reserve(kKeptPerClass);
                 } catch (...) {
+                    // No room now: the first return tries again (Free).
                 }
             }
             return fresh;
