@@ -276,6 +276,8 @@ public:
     static constexpr long kTurnTail = 300;
     /// Frames the way through the menu into a level may take (a minute) before it is a fault.
     static constexpr int64_t kPickFrames = 3600;
+    // Seconds after a level button's tap with no fade begun before it is tapped again.
+    static constexpr double kRetapSeconds = 3;
 
     AutoplaySoakPlayer() {
         if (const char* known = std::getenv("PEEKSHOT_SOAK_KNOWN_UNCLEARED")) {
@@ -397,7 +399,8 @@ public:
                         std::to_string(total[1]) + " failed, " + std::to_string(total[2]) + " given up; " +
                         std::to_string(menuPicks_) + " levels chosen on the level select (" +
                         std::to_string(menuTrips_) + " of them after a run), " + std::to_string(lockedPicks_) +
-                        " locked ones by the save; by level (cleared/failed/given up):";
+                        " locked ones by the save, " + std::to_string(retaps_) +
+                        " level buttons tapped again; by level (cleared/failed/given up):";
         for (const auto& [level, n] : byLevel)
             s += " " + std::to_string(level) + ":" + std::to_string(n[0]) + "/" + std::to_string(n[1]) + "/" +
                  std::to_string(n[2]);
@@ -412,6 +415,7 @@ private:
         int level = 0;
         int64_t startedAt = 0;   // frame
         bool tapped = false;     // the level's button was tapped: waiting for the game scene
+        double tappedAt = 0;     // unscaled time of that tap
         int swipeStep = -1;      // frame of a swipe across the level pages, -1 when none
         float swipeFromX = 0, swipeToX = 0, swipeY = 0;
     };
@@ -464,7 +468,17 @@ private:
             return;
         }
         const double now = world.time().unscaledTime;
-        if (pick_.tapped || now < nextTapAt_) return;
+        if (pick_.tapped) {
+            // A tap that started no fade was not taken (it came as another hand let go): the
+            // button is tapped again after a moment, as a person would.
+            const ScreenFader* fader = ScreenFader::Instance();
+            if (now - pick_.tappedAt < kRetapSeconds || (fader && fader->isFading) ||
+                SceneManager::ActiveSceneName() != "Main_Scene")
+                return;
+            pick_.tapped = false;
+            ++retaps_;
+        }
+        if (now < nextTapAt_) return;
         nextTapAt_ = now + 0.5;
         const std::string scene = SceneManager::ActiveSceneName();
         if (scene == "Game_Scene") {
@@ -520,7 +534,10 @@ private:
         Vector3 c[4];
         dynamic_cast<RectTransform&>(view->transform()).GetWorldCorners(c);
         if (at.x >= c[0].x && at.x <= c[2].x) {
-            if (TapButton(world, button->button->object().Path())) pick_.tapped = true;
+            if (TapButton(world, button->button->object().Path())) {
+                pick_.tapped = true;
+                pick_.tappedAt = world.time().unscaledTime;
+            }
             return;
         }
         // The page is off to one side: a finger drawn across the pages brings the next one in.
@@ -576,7 +593,7 @@ private:
     int levelCount_ = 40;         // until the game scene's loader says otherwise
     std::map<std::pair<int, AutoplayPlayer::Result>, int> results_;
     int turns_ = 0, turnsCleared_ = 0, turnsFailed_ = 0, turnsGivenUp_ = 0;
-    int menuPicks_ = 0, menuTrips_ = 0, lockedPicks_ = 0;
+    int menuPicks_ = 0, menuTrips_ = 0, lockedPicks_ = 0, retaps_ = 0;
     int cutShort_ = 0;
     std::vector<std::string> stuck_;  // level runs given up, and how each stood
     std::optional<std::set<int>> knownUncleared_;  // given: a run given up on another level is a fault
