@@ -469,8 +469,9 @@ private:
         }
         const double now = world.time().unscaledTime;
         if (pick_.tapped) {
-            // A tap that started no fade was not taken (it came as another hand let go): the
-            // button is tapped again after a moment, as a person would.
+            // A tap that started no fade was not taken: the page under it began to glide as
+            // the last turn's finger let go of a swipe, and a button that slides away between
+            // down and up is no click. It is tapped again after a moment, as a person would.
             const ScreenFader* fader = ScreenFader::Instance();
             if (now - pick_.tappedAt < kRetapSeconds || (fader && fader->isFading) ||
                 SceneManager::ActiveSceneName() != "Main_Scene")
