@@ -93,16 +93,9 @@ Vector3 AimPoint(const Enemy& e, Vector2 spot = {}) {
     return body.transform().TransformPoint({offset.x + size.x * spot.x, offset.y + size.y * spot.y, 0});
 }
 
-// The same bits: a cached answer is only taken for exactly the question it answered.
-bool SameBits(Vector3 a, Vector3 b) {
-    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
-           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
-           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
-}
 bool HasNegativeZero(Vector3 v) {
     return (v.x == 0 && std::signbit(v.x)) || (v.y == 0 && std::signbit(v.y)) || (v.z == 0 && std::signbit(v.z));
 }
-bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
 bool IsOut(const Enemy& e) { return !e.isDead && e.bodyCollider && e.bodyCollider->enabled() && e.IsActiveAndEnabled(); }
 }  // namespace
@@ -630,7 +623,7 @@ float AutoplayPlayer::SettleAim(const Stance& stance, const Sight& sight, Vector
         if (i > 0) StandingMuzzle(stance, sight.at, angle, from, along);
         const float next = std::clamp(angle + SignedAngle(along, target - from), sight.lo, sight.hi);
         // A correction that changes nothing leaves every later one the same.
-        if (!Player::IsFinite(next) || std::bit_cast<uint32_t>(next) == std::bit_cast<uint32_t>(angle)) return angle;
+        if (!Player::IsFinite(next) || SameBits(next, angle)) return angle;
         angle = next;
     }
     StandingMuzzle(stance, sight.at, angle, from, along);

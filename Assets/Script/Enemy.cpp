@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 
 #include "Audio_Manager.h"
 #include "Bullet_Enemy.h"
@@ -521,13 +520,6 @@ void Enemy::SetupHealthBar() {
     if (!health_bar::Bind(*bar, maxHealth, currentHealth, healthSlider, fillImage)) return;
     UpdateHealthBarColor();
 }
-
-namespace {
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-}  // namespace
 
 void Enemy::UpdateHealthBarPosition() {
     if (!healthBarInstance || !enemyBody) return;

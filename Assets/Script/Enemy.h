@@ -1,5 +1,4 @@
 #pragma once
-#include <cmath>
 // Enemy: one gunman of the other side. It waits behind its cover, walks out along one of
 // its waypoint paths, stands up, fires sets of spread bullets at the player (or a squad
 // member), sits down, pauses, walks the same path back and turns back to its starting
@@ -7,6 +6,7 @@
 // down and removes the enemy 1.5 s later.
 // When the attack coordinator is in the scene the enemy's coordinated loop decides when each
 // cycle starts (only a few enemies attack at once); otherwise it schedules its own cycles.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -239,6 +239,11 @@ SaveData SaveManager::Load() {
 void SaveManager::Load(SaveData& into) {
     Kept& kept = KeptForWorld();
     const std::string& path = kept.path;
+    // What a missing, empty, null or damaged file gives.
+    const auto fresh = [&into] {
+        into = SaveData();
+        Normalize(into);
+    };
 
     std::string error;
     std::string& text = kept.text;
@@ -248,8 +253,7 @@ void SaveManager::Load(SaveData& into) {
         if (errno == ENOENT || errno == ENOTDIR) {
             // First start: nothing is written until the first save.
             Log::Info("[SaveManager] 저장 파일 없음 → 기본 SaveData 반환");
-            into = SaveData();
-            Normalize(into);
+            fresh();
             return;
         }
         error = std::system_category().message(errno);
@@ -263,8 +267,7 @@ void SaveManager::Load(SaveData& into) {
         }
         if (IsBlank(text)) {
             // An empty file holds no record: start from a fresh one.
-            into = SaveData();
-            Normalize(into);
+            fresh();
             return;
         }
         Json json;
@@ -278,8 +281,7 @@ void SaveManager::Load(SaveData& into) {
         if (!parsed) {
             // reported below
         } else if (json.is_null()) {
-            into = SaveData();
-            Normalize(into);
+            fresh();
             return;
         } else {
             SaveData data;
@@ -302,8 +304,7 @@ void SaveManager::Load(SaveData& into) {
     // again within moments, so a copy beside it keeps the player's progress recoverable.
     Log::Error("[SaveManager] 로드 실패: " + error);
     if (!text.empty()) KeepDamagedCopy(path);
-    into = SaveData();
-    Normalize(into);
+    fresh();
 }
 
 void SaveManager::Normalize(SaveData& data) {

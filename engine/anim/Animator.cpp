@@ -1,9 +1,7 @@
 #include "engine/anim/Animator.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
-#include <type_traits>
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/Log.h"
@@ -25,13 +23,6 @@ const char* TypeWord(AnimatorParameterType t) {
     return "?";
 }
 constexpr double kSlack = 1e-6;
-
-// Bit for bit the same (so -0 and 0 differ, as they would downstream).
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 // The most tracks any state's clip of `c` has.
 size_t MostTracks(const AnimatorController* c) {

@@ -50,14 +50,9 @@ public:
         if (list.empty()) {
             void* fresh = ::operator new(BlockSize(c));
             // The class's list is sized with its first block, while the heap is being asked
-            // anyway, so the block's first return (often mid-fight) takes none.
-            if (list.capacity() == 0) {
-                try {
-                    list.reserve(kKeptPerClass);
-                } catch (...) {
-                    // No room now: the first return tries again (Free).
-                }
-            }
+            // anyway, so the block's first return (often mid-fight) takes none. With no room
+            // now, the first return tries again.
+            Sized(list);
             return fresh;
         }
         void* p = list.back();
@@ -71,15 +66,9 @@ public:
         if (c >= kClasses) return ::operator delete(p);
         std::vector<void*>& list = free_[c];
         if (list.size() >= kKeptPerClass) return ::operator delete(p);
-        // The list is sized once, with its class's first block, so keeping a block never
+        // The list was sized with its class's first block, so keeping a block never
         // allocates; only a list that could not be sized then is sized here.
-        if (list.capacity() == 0) {
-            try {
-                list.reserve(kKeptPerClass);
-            } catch (...) {
-                return ::operator delete(p);
-            }
-        }
+        if (!Sized(list)) return ::operator delete(p);
         ENGINE_POISON(p, BlockSize(c));
         list.push_back(p);
     }
@@ -95,6 +84,16 @@ public:
     static thread_local bool gone_;
 
 private:
+    // Gives a class's list its whole room once; false when the heap has none.
+    static bool Sized(std::vector<void*>& list) noexcept {
+        if (list.capacity() != 0) return true;
+        try {
+            list.reserve(kKeptPerClass);
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
     static std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGranule; }
     static std::size_t BlockSize(std::size_t c) { return (c + 1) * kGranule; }
     std::vector<void*> free_[kClasses];

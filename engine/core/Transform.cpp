@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstdint>
 
 #include "engine/core/Log.h"
@@ -70,7 +69,6 @@ bool OnlyShifts(Vector3 offset, Quaternion turn, Vector3 scale) {
            Bits(scale.x) == kOneBits && Bits(scale.y) == kOneBits && Bits(scale.z) == kOneBits &&
            Bits(offset.x) != kMinusZeroBits && Bits(offset.y) != kMinusZeroBits && Bits(offset.z) != kMinusZeroBits;
 }
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
@@ -81,7 +79,7 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
     for (const Transform* t = this; t; t = t->parent_) {
         if (OnlyShifts(t->localPosition_, t->localRotation_, t->localScale_)) {
             const Vector3 shifted = t->localPosition_ + p;
-            if (Finite(shifted)) {
+            if (IsFinite(shifted)) {
                 p = shifted;
                 continue;
             }

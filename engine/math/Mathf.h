@@ -6,7 +6,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace engine {
 
@@ -14,6 +16,14 @@ namespace engine {
 /// builds where the compiler is allowed to assume no NaNs (std::isfinite may fold to true there).
 constexpr bool IsFinite(float f) {
   return (std::bit_cast<std::uint32_t>(f) & 0x7F800000u) != 0x7F800000u;
+}
+
+/// True when a and b hold the very same bits (so 0 and -0 differ, and a NaN matches its own
+/// copy): a kept answer stands in only for exactly the question it answered.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 struct Mathf {

@@ -56,10 +56,10 @@ bool ReplaceThrough(const std::string& path, std::string_view bytes, const std::
         return Fail(error, "cannot replace " + path);
     }
     // The rename itself lives in the directory; flush it too so it survives a power cut.
-    // (Its name is cut from the path on the stack: a save at every kill takes no heap.)
+    // (Its name is cut from the path on the stack: a save at every kill takes no heap. The
+    // rename has just taken the whole path, so the name is shorter than PATH_MAX.)
     const size_t slash = path.find_last_of('/');
     char dirBuffer[PATH_MAX];
-    std::string dirLong;
     const char* dir = ".";
     if (slash == 0) {
         dir = "/";
@@ -67,9 +67,6 @@ bool ReplaceThrough(const std::string& path, std::string_view bytes, const std::
         path.copy(dirBuffer, slash);
         dirBuffer[slash] = '\0';
         dir = dirBuffer;
-    } else if (slash != std::string::npos) {
-        dirLong = path.substr(0, slash);
-        dir = dirLong.c_str();
     }
     const int dfd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
