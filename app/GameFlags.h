@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "SaveManager.h"
+#include "Persistence/SaveManager.h"
 #include "engine/app/App.h"
 
 struct GameFlags {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "AutoplayPlayer.h"
+#include "Autoplay/AutoplayPlayer.h"
 #include "app/GameFlags.h"
 #include "app/Peekshot.h"
 #include "engine/app/App.h"

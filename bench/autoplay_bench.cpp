@@ -23,10 +23,10 @@
 #include <random>
 #include <string>
 
-#include "AutoplayPlayer.h"
-#include "Game_Manager.h"
-#include "LevelLoader.h"
-#include "SaveManager.h"
+#include "Autoplay/AutoplayPlayer.h"
+#include "Flow/Game_Manager.h"
+#include "Flow/LevelLoader.h"
+#include "Persistence/SaveManager.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

@@ -7,10 +7,10 @@
 
 #include <vector>
 
-#include "AutoDisable.h"
-#include "Bullet_Player.h"
-#include "ObjectPool.h"
-#include "Poolable.h"
+#include "Pool/AutoDisable.h"
+#include "Projectiles/Bullet_Player.h"
+#include "Pool/ObjectPool.h"
+#include "Pool/Poolable.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Bullet_Enemy.h"
-#include "Enemy.h"
-#include "Enemy_Attack_Manager.h"
-#include "ObjectPool.h"
-#include "Poolable.h"
+#include "Projectiles/Bullet_Enemy.h"
+#include "Enemies/Enemy.h"
+#include "Enemies/Enemy_Attack_Manager.h"
+#include "Pool/ObjectPool.h"
+#include "Pool/Poolable.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"

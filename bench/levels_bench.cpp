@@ -11,8 +11,8 @@
 #include <random>
 #include <string>
 
-#include "LevelLoader.h"
-#include "SaveManager.h"
+#include "Flow/LevelLoader.h"
+#include "Persistence/SaveManager.h"
 #include "engine/core/World.h"
 #include "engine/platform/Storage.h"
 #include "engine/render/RenderSystem.h"

@@ -2,10 +2,10 @@
 // burst does many times a second. Reports allocations per pair (0 once warm is the aim).
 #include <benchmark/benchmark.h>
 
-#include "AutoDisable.h"
-#include "ObjectPool.h"
-#include "Poolable.h"
-#include "Audio_Manager.h"
+#include "Pool/AutoDisable.h"
+#include "Pool/ObjectPool.h"
+#include "Pool/Poolable.h"
+#include "Audio/Audio_Manager.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Log.h"

@@ -10,9 +10,9 @@
 #include <random>
 #include <string>
 
-#include "AutoplayPlayer.h"
-#include "Game_Manager.h"
-#include "SaveManager.h"
+#include "Autoplay/AutoplayPlayer.h"
+#include "Flow/Game_Manager.h"
+#include "Persistence/SaveManager.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Storage.h"

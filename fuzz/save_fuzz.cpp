@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "FuzzSupport.h"
-#include "SaveManager.h"
+#include "Persistence/SaveManager.h"
 #include "engine/core/Log.h"
 
 namespace {

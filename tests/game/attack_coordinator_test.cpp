@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Enemy.h"
-#include "Enemy_Attack_Manager.h"
-#include "Level_Attack_Manager.h"
-#include "WorldUIFollow.h"
+#include "Enemies/Enemy.h"
+#include "Enemies/Enemy_Attack_Manager.h"
+#include "Enemies/Level_Attack_Manager.h"
+#include "Presentation/WorldUIFollow.h"
 #include "enemy_fixture.h"
 #include "support/TestWorld.h"
 

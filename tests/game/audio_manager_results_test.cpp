@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "Audio_Manager.h"
-#include "Game_Manager.h"
+#include "Audio/Audio_Manager.h"
+#include "Flow/Game_Manager.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Time.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "Audio_Manager.h"
+#include "Audio/Audio_Manager.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Time.h"

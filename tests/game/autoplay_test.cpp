@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "AutoplayPlayer.h"
-#include "Enemy.h"
-#include "Game_Manager.h"
-#include "Level_Gold_Reward.h"
-#include "Player.h"
-#include "SaveManager.h"
-#include "Slider_Touch.h"
+#include "Autoplay/AutoplayPlayer.h"
+#include "Enemies/Enemy.h"
+#include "Flow/Game_Manager.h"
+#include "Flow/Level_Gold_Reward.h"
+#include "Player/Player.h"
+#include "Persistence/SaveManager.h"
+#include "Player/Slider_Touch.h"
 #include "engine/input/InputScript.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/input/InputSystem.h"

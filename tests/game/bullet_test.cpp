@@ -3,7 +3,7 @@
 // life time; and the trail of a reused bullet.
 #include <gtest/gtest.h>
 
-#include "Enemy.h"
+#include "Enemies/Enemy.h"
 #include "engine/core/Time.h"
 #include "gunman_fixture.h"
 

@@ -3,8 +3,8 @@
 #include <set>
 #include <vector>
 
-#include "Player_Item_Data.h"
-#include "Weapon_Item_Data.h"
+#include "Items/Player_Item_Data.h"
+#include "Items/Weapon_Item_Data.h"
 #include "engine/scene/Asset.h"
 #include "support/TestWorld.h"
 

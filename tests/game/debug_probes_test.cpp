@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "CanvasGroupWatch.h"
-#include "Collider_Visualizer.h"
-#include "Draw_Line.h"
-#include "FPSCounter.h"
-#include "ScreenshotHotkey.h"
-#include "UIRaycastProbe.h"
+#include "Dev/CanvasGroupWatch.h"
+#include "Dev/Collider_Visualizer.h"
+#include "Dev/Draw_Line.h"
+#include "Dev/FPSCounter.h"
+#include "Dev/ScreenshotHotkey.h"
+#include "Dev/UIRaycastProbe.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Camera.h"

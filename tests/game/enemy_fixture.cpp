@@ -1,6 +1,6 @@
 #include "enemy_fixture.h"
 
-#include "Poolable.h"
+#include "Pool/Poolable.h"
 #include "engine/scene/Instantiate.h"
 
 using namespace engine;

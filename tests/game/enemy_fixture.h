@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Enemy.h"
-#include "ObjectPool.h"
+#include "Enemies/Enemy.h"
+#include "Pool/ObjectPool.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "support/TestWorld.h"

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "Enemy.h"
-#include "Enemy_Attack_Manager.h"
-#include "Game_Manager.h"
-#include "Player.h"
-#include "Player_Sub.h"
-#include "Reward_Gold_Animation.h"
-#include "SaveManager.h"
-#include "Target_Manager.h"
+#include "Enemies/Enemy.h"
+#include "Enemies/Enemy_Attack_Manager.h"
+#include "Flow/Game_Manager.h"
+#include "Player/Player.h"
+#include "Player/Player_Sub.h"
+#include "Flow/Reward_Gold_Animation.h"
+#include "Persistence/SaveManager.h"
+#include "Flow/Target_Manager.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"

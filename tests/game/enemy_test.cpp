@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "Enemy.h"
-#include "Enemy_Attack_Manager.h"
-#include "Game_Manager.h"
-#include "ObjectPool.h"
-#include "Player.h"
-#include "SaveManager.h"
-#include "Target_Manager.h"
+#include "Enemies/Enemy.h"
+#include "Enemies/Enemy_Attack_Manager.h"
+#include "Flow/Game_Manager.h"
+#include "Pool/ObjectPool.h"
+#include "Player/Player.h"
+#include "Persistence/SaveManager.h"
+#include "Flow/Target_Manager.h"
 #include "enemy_fixture.h"
 #include "engine/scene/ContentLibrary.h"
 #include "engine/scene/Instantiate.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Game_Manager.h"
-#include "LevelLoader.h"
-#include "Gold_UI_Manager.h"
-#include "SaveManager.h"
+#include "Flow/Game_Manager.h"
+#include "Flow/LevelLoader.h"
+#include "Menu/Gold_UI_Manager.h"
+#include "Persistence/SaveManager.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "support/TestWorld.h"

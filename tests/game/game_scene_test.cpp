@@ -4,13 +4,13 @@
 
 #include <SDL_ttf.h>
 
-#include "Enemy.h"
-#include "Game_Manager.h"
-#include "LevelIntroUI.h"
-#include "Gold_UI_Manager.h"
-#include "PlayerHUD.h"
-#include "SaveManager.h"
-#include "Target_Manager.h"
+#include "Enemies/Enemy.h"
+#include "Flow/Game_Manager.h"
+#include "Flow/LevelIntroUI.h"
+#include "Menu/Gold_UI_Manager.h"
+#include "Presentation/PlayerHUD.h"
+#include "Persistence/SaveManager.h"
+#include "Flow/Target_Manager.h"
 #include "engine/core/Time.h"
 #include "engine/render/Font.h"
 #include "engine/render/RenderSystem.h"

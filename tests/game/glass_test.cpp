@@ -4,8 +4,8 @@
 // sound manager it breaks silently.
 #include <gtest/gtest.h>
 
-#include "Audio_Manager.h"
-#include "Glass_Break.h"
+#include "Audio/Audio_Manager.h"
+#include "Projectiles/Glass_Break.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/scene/ContentLibrary.h"

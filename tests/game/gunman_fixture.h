@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "AutoDisable.h"
-#include "Bullet_Enemy.h"
-#include "Bullet_Player.h"
-#include "Game_Manager.h"
-#include "IPlayerHUD.h"
-#include "ObjectPool.h"
-#include "Player.h"
-#include "Poolable.h"
+#include "Pool/AutoDisable.h"
+#include "Projectiles/Bullet_Enemy.h"
+#include "Projectiles/Bullet_Player.h"
+#include "Flow/Game_Manager.h"
+#include "Flow/IPlayerHUD.h"
+#include "Pool/ObjectPool.h"
+#include "Player/Player.h"
+#include "Pool/Poolable.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"

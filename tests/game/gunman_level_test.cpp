@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "Bullet_Enemy.h"
-#include "Game_Manager.h"
-#include "ObjectPool.h"
-#include "Player.h"
-#include "PlayerHUD.h"
-#include "TutorialGate.h"
+#include "Projectiles/Bullet_Enemy.h"
+#include "Flow/Game_Manager.h"
+#include "Pool/ObjectPool.h"
+#include "Player/Player.h"
+#include "Presentation/PlayerHUD.h"
+#include "Flow/TutorialGate.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Game_Manager.h"
-#include "PlayerHUD.h"
+#include "Flow/Game_Manager.h"
+#include "Presentation/PlayerHUD.h"
 #include "engine/core/Time.h"
 #include "support/TestWorld.h"
 

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "VersionLabel.h"
+#include "Menu/VersionLabel.h"
 
 namespace fs = std::filesystem;
 

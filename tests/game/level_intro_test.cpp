@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <string>
 
-#include "FireInputBlocker.h"
-#include "Game_Manager.h"
-#include "LevelIntroUI.h"
-#include "SaveManager.h"
-#include "TutorialGate.h"
+#include "Flow/FireInputBlocker.h"
+#include "Flow/Game_Manager.h"
+#include "Flow/LevelIntroUI.h"
+#include "Persistence/SaveManager.h"
+#include "Flow/TutorialGate.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"

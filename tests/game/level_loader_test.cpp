@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Item_Loader.h"
-#include "LevelLoader.h"
-#include "SaveManager.h"
+#include "Player/Item_Loader.h"
+#include "Flow/LevelLoader.h"
+#include "Persistence/SaveManager.h"
 #include "support/TestWorld.h"
 
 using namespace engine;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Item_Loader.h"
-#include "SaveManager.h"
+#include "Player/Item_Loader.h"
+#include "Persistence/SaveManager.h"
 #include "engine/core/Log.h"
 #include "gunman_fixture.h"
 

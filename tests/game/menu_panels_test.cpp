@@ -4,10 +4,10 @@
 
 #include <set>
 
-#include "LevelButtonUI.h"
-#include "LevelSelectManager.h"
-#include "SaveManager.h"
-#include "UIManager.h"
+#include "Menu/LevelButtonUI.h"
+#include "Menu/LevelSelectManager.h"
+#include "Persistence/SaveManager.h"
+#include "Menu/UIManager.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"

@@ -7,13 +7,13 @@
 #include <functional>
 #include <string>
 
-#include "Game_Manager.h"
-#include "LevelIntroUI.h"
-#include "Player.h"
-#include "SaveManager.h"
-#include "Sound_UI_Manager.h"
-#include "TutorialGate.h"
-#include "UIManager.h"
+#include "Flow/Game_Manager.h"
+#include "Flow/LevelIntroUI.h"
+#include "Player/Player.h"
+#include "Persistence/SaveManager.h"
+#include "Menu/Sound_UI_Manager.h"
+#include "Flow/TutorialGate.h"
+#include "Menu/UIManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "FireInputBlocker.h"
-#include "Slider_Touch.h"
+#include "Flow/FireInputBlocker.h"
+#include "Player/Slider_Touch.h"
 #include "gunman_fixture.h"
 
 namespace {

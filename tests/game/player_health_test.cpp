@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "PlayerHUD.h"
+#include "Presentation/PlayerHUD.h"
 #include "engine/core/Time.h"
 #include "gunman_fixture.h"
 

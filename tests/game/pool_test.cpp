@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "AutoDisable.h"
-#include "ObjectPool.h"
-#include "Poolable.h"
+#include "Pool/AutoDisable.h"
+#include "Pool/ObjectPool.h"
+#include "Pool/Poolable.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Instantiate.h"
 #include "support/TestWorld.h"

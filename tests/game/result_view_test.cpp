@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "Game_Manager.h"
-#include "Level_Gold_Reward.h"
-#include "MissionCompleteViewController.h"
-#include "Reward_Gold_Animation.h"
-#include "SaveManager.h"
-#include "ScreenFader.h"
+#include "Flow/Game_Manager.h"
+#include "Flow/Level_Gold_Reward.h"
+#include "Flow/MissionCompleteViewController.h"
+#include "Flow/Reward_Gold_Animation.h"
+#include "Persistence/SaveManager.h"
+#include "Presentation/ScreenFader.h"
 #include "engine/core/Time.h"
 #include "engine/scene/ContentLibrary.h"
 #include "engine/scene/Instantiate.h"

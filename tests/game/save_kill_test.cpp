@@ -21,12 +21,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "Game_Manager.h"
-#include "Player_Item_Data.h"
-#include "Player_Store.h"
-#include "SaveManager.h"
-#include "Weapon_Item_Data.h"
-#include "Weapon_Store.h"
+#include "Flow/Game_Manager.h"
+#include "Items/Player_Item_Data.h"
+#include "Shop/Player_Store.h"
+#include "Persistence/SaveManager.h"
+#include "Items/Weapon_Item_Data.h"
+#include "Shop/Weapon_Store.h"
 #include "engine/platform/Storage.h"
 #include "engine/reflect/Json.h"
 #include "engine/scene/Asset.h"

@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "SaveManager.h"
+#include "Persistence/SaveManager.h"
 #include "support/AllocationCount.h"
 #include "support/TestWorld.h"
 

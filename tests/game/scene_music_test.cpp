@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Audio_Manager.h"
+#include "Audio/Audio_Manager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/render/RenderSystem.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ScreenFader.h"
+#include "Presentation/ScreenFader.h"
 #include "engine/core/Time.h"
 #include "engine/scene/ContentLibrary.h"
 #include "engine/scene/Instantiate.h"

@@ -4,10 +4,10 @@
 
 #include <optional>
 
-#include "CameraAspect16x9Lock.h"
-#include "Camera_SafetyGuard.h"
-#include "MaxWidthFitter.h"
-#include "SafeAreaFitter.h"
+#include "Screen/CameraAspect16x9Lock.h"
+#include "Screen/Camera_SafetyGuard.h"
+#include "Screen/MaxWidthFitter.h"
+#include "Screen/SafeAreaFitter.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"

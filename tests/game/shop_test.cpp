@@ -4,14 +4,14 @@
 
 #include <memory>
 
-#include "Character_Shop_UI_Manager.h"
-#include "Player_Select_UI.h"
-#include "Player_Store.h"
-#include "SaveManager.h"
-#include "Weapon_Select_UI.h"
-#include "Weapon_Shop_UI_Manager.h"
-#include "Weapon_Store.h"
-#include "Weapon_UI_Display.h"
+#include "Shop/Character_Shop_UI_Manager.h"
+#include "Shop/Player_Select_UI.h"
+#include "Shop/Player_Store.h"
+#include "Persistence/SaveManager.h"
+#include "Shop/Weapon_Select_UI.h"
+#include "Shop/Weapon_Shop_UI_Manager.h"
+#include "Shop/Weapon_Store.h"
+#include "Shop/Weapon_UI_Display.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

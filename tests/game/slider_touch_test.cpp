@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "FireInputBlocker.h"
-#include "Game_Manager.h"
-#include "Player.h"
-#include "Player_Sub.h"
-#include "Slider_Touch.h"
+#include "Flow/FireInputBlocker.h"
+#include "Flow/Game_Manager.h"
+#include "Player/Player.h"
+#include "Player/Player_Sub.h"
+#include "Player/Slider_Touch.h"
 #include "engine/ui_fixture.h"
 
 namespace {

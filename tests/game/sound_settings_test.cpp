@@ -6,10 +6,10 @@
 #include <cmath>
 #include <filesystem>
 
-#include "Audio_Manager.h"
-#include "Audio_Slider.h"
-#include "Close_SoundUI.h"
-#include "Sound_UI_Manager.h"
+#include "Audio/Audio_Manager.h"
+#include "Audio/Audio_Slider.h"
+#include "Menu/Close_SoundUI.h"
+#include "Menu/Sound_UI_Manager.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/platform/Prefs.h"

@@ -9,10 +9,10 @@
 #include <cmath>
 #include <set>
 
-#include "Enemy.h"
-#include "Glass_Break.h"
-#include "Player_Sub.h"
-#include "Slider_Touch.h"
+#include "Enemies/Enemy.h"
+#include "Projectiles/Glass_Break.h"
+#include "Player/Player_Sub.h"
+#include "Player/Slider_Touch.h"
 #include "enemy_fixture.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/RecordingAudioBackend.h"

@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "Gold_UI_Manager.h"
-#include "Player_Store.h"
-#include "SaveManager.h"
-#include "Weapon_Store.h"
+#include "Menu/Gold_UI_Manager.h"
+#include "Shop/Player_Store.h"
+#include "Persistence/SaveManager.h"
+#include "Shop/Weapon_Store.h"
 #include "support/TestWorld.h"
 
 using namespace engine;

@@ -3,7 +3,7 @@
 // judged only when its start was seen.
 #include <gtest/gtest.h>
 
-#include "Swipe_Manager.h"
+#include "Shop/Swipe_Manager.h"
 #include "engine/input/Input.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
-#include "Game_Manager.h"
-#include "Target_Manager.h"
+#include "Flow/Game_Manager.h"
+#include "Flow/Target_Manager.h"
 #include "support/TestWorld.h"
 
 using namespace engine;

@@ -4,7 +4,7 @@
 // gunman's script, its target) keep the rest of the shipped scene and its level count.
 #include <string>
 
-#include "LevelLoader.h"
+#include "Flow/LevelLoader.h"
 #include "engine/scene/ContentLibrary.h"
 #include "engine/scene/SceneManager.h"
 #include "support/TestWorld.h"

@@ -6,10 +6,10 @@
 #include <functional>
 #include <limits>
 
-#include "NaNInfScanner.h"
-#include "RectNaNCheckOnce.h"
-#include "RectTransformNaNScanner.h"
-#include "UIRectSanitizer.h"
+#include "Dev/NaNInfScanner.h"
+#include "Dev/RectNaNCheckOnce.h"
+#include "Dev/RectTransformNaNScanner.h"
+#include "Screen/UIRectSanitizer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"

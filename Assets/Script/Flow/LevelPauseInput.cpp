@@ -1,0 +1,48 @@
+#include "Flow/LevelPauseInput.h"
+
+#include "Flow/Game_Manager.h"
+#include "Presentation/ScreenFader.h"
+#include "engine/input/Input.h"
+
+using namespace engine;
+
+ENGINE_REGISTER(LevelPauseInput);
+
+void LevelPauseInput::Describe(Reflect<LevelPauseInput>& r) {
+    r.Field("tutorialGate", &LevelPauseInput::tutorialGate);
+    r.Field("levelIntroUI", &LevelPauseInput::levelIntroUI);
+}
+
+void LevelPauseInput::OnCreate() {
+    if (!tutorialGate) tutorialGate = world().FindFirstObjectByType<TutorialGate>();
+    if (!levelIntroUI) levelIntroUI = world().FindFirstObjectByType<LevelIntroUI>();
+}
+
+bool LevelPauseInput::LevelOpening() const {
+    return (tutorialGate && tutorialGate->IsTutorialShown()) || (levelIntroUI && levelIntroUI->IsShowing());
+}
+
+bool LevelPauseInput::Fading() {
+    const ScreenFader* fader = ScreenFader::Instance();
+    return fader && fader->isFading;
+}
+
+void LevelPauseInput::OnUpdate() {
+    Game_Manager* gm = Game_Manager::Instance();
+    if (!gm) return;
+    const bool opening = LevelOpening();
+
+    // Focus: a loss and a return never arrive in the same frame.
+    if (Input::FocusLost()) pauseWhenRunning = true;
+    if (Input::FocusGained()) pauseWhenRunning = false;
+    if (pauseWhenRunning && !opening && gm->CurrentState() == GameState::Playing) {
+        gm->PauseGame();
+        pauseWhenRunning = false;
+    }
+
+    // The back key: the pause button's twin while the level runs or is paused; over the
+    // result views and while the level opens it has nothing to do.
+    if (!Input::GetKeyDown(Key::Escape) || opening || Fading()) return;
+    if (gm->CurrentState() == GameState::Playing) gm->PauseGame();
+    else if (gm->CurrentState() == GameState::Paused) gm->ResumeGame();
+}

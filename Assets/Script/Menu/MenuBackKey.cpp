@@ -1,0 +1,41 @@
+#include "Menu/MenuBackKey.h"
+
+#include "Menu/Close_SoundUI.h"
+#include "Presentation/ScreenFader.h"
+#include "engine/input/Input.h"
+
+using namespace engine;
+
+ENGINE_REGISTER(MenuBackKey);
+
+void MenuBackKey::Describe(Reflect<MenuBackKey>& r) {
+    r.Field("uiManager", &MenuBackKey::uiManager);
+    r.Field("soundUIManager", &MenuBackKey::soundUIManager);
+}
+
+void MenuBackKey::OnCreate() {
+    if (!uiManager) uiManager = world().FindFirstObjectByType<UIManager>();
+    if (!soundUIManager) soundUIManager = world().FindFirstObjectByType<Sound_UI_Manager>();
+}
+
+bool MenuBackKey::CloseSoundPanel() {
+    if (!soundUIManager || !soundUIManager->soundUIInstance) return false;
+    SceneObject& panel = *soundUIManager->soundUIInstance;
+    if (!panel.activeInHierarchy()) return false;
+    // As its close button does, click included; a panel without one is simply hidden.
+    if (auto* close = panel.GetComponentInChildren<Close_SoundUI>()) close->Close();
+    else panel.SetActive(false);
+    return true;
+}
+
+void MenuBackKey::OnUpdate() {
+    if (!Input::GetKeyDown(Key::Escape)) return;
+    // While a scene change fades the screen the menu is leaving: touches are stopped, and so is this.
+    if (const ScreenFader* fader = ScreenFader::Instance(); fader && fader->isFading) return;
+
+    // The sound panel lies over the home screen: it goes first.
+    if (CloseSoundPanel()) return;
+    if (!uiManager) return;
+    if (uiManager->mainHomeUI && uiManager->mainHomeUI->activeSelf()) return;  // home: nowhere to go back to
+    uiManager->OnClickBack();
+}

@@ -1,5 +1,0 @@
-#include "Player_Item_Data.h"
-
-#include "engine/scene/DataAsset.h"
-
-ENGINE_DATA_ASSET(Player_Item_Data, ".characters.json");

@@ -1,0 +1,47 @@
+#include "Screen/SquatScreenMatch.h"
+
+#include <cmath>
+
+#include "engine/ui/EventSystem.h"
+
+using namespace engine;
+
+ENGINE_REGISTER(SquatScreenMatch);
+
+void SquatScreenMatch::Describe(Reflect<SquatScreenMatch>& r) {
+    r.Field("canvas", &SquatScreenMatch::canvas);
+    r.Field("squatMatch", &SquatScreenMatch::squatMatch);
+}
+
+void SquatScreenMatch::OnCreate() {
+    if (!canvas) canvas = GetComponent<Canvas>();
+    // The authored match, before this ever changes it.
+    if (canvas) {
+        tallMatch_ = canvas->matchWidthOrHeight;
+        taken_ = true;
+    }
+}
+
+void SquatScreenMatch::OnEnable() { Apply(); }
+
+void SquatScreenMatch::OnUpdate() { Apply(); }
+
+void SquatScreenMatch::Apply() {
+    if (!canvas) return;
+    if (!taken_) {
+        tallMatch_ = canvas->matchWidthOrHeight;
+        taken_ = true;
+    }
+    const Vector2 screen = world().System<EventSystem>().ScreenSize();
+    const Vector2 reference = canvas->referenceResolution;
+    // No shape to judge yet: leave the canvas as it is.
+    if (!(screen.x > 0 && screen.y > 0 && reference.x > 0 && reference.y > 0)) return;
+
+    // Squatter than the reference: wider for its height (compared without a division).
+    const bool squat = screen.x * reference.y > screen.y * reference.x;
+    const float match = squat && std::isfinite(squatMatch) ? squatMatch : tallMatch_;
+    if (canvas->matchWidthOrHeight == match) return;
+    canvas->matchWidthOrHeight = match;
+    // Laid out at once, so nothing is drawn a frame at the old size.
+    canvas->UpdateCanvas();
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Weapon_Select_UI: records which owned weapon the player uses; the game scene arms the
+// gunman from that choice.
+#include <memory>
+
+#include "Items/Weapon_Item_Data.h"
+#include "Shop/Weapon_UI_Display.h"
+#include "engine/core/World.h"
+#include "engine/reflect/Reflect.h"
+
+class Weapon_Select_UI : public engine::Behaviour {
+    ENGINE_COMPONENT(Weapon_Select_UI, engine::Behaviour)
+public:
+    /// The weapon catalogue (kept for the scene; the selection needs only the save).
+    std::shared_ptr<Weapon_Item_Data> weaponList;
+    /// Refreshed after a selection (optional).
+    engine::Ref<Weapon_UI_Display> weaponUIDisplay;
+
+    /// Makes the owned weapon `id` the selected one; an id not owned is refused.
+    void OnSelectWeapon(int id);
+
+    static void Describe(engine::Reflect<Weapon_Select_UI>& r);
+};

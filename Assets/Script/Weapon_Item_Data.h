@@ -1,7 +1,0 @@
-#pragma once
-// Weapon_Item_Data: the weapon catalogue, a read-only data asset. Its order is the order
-// of the weapon shop's rows; saves name weapons by id, never by position.
-#include "Item_Catalogue.h"
-#include "Weapon_Item.h"
-
-class Weapon_Item_Data : public Item_Catalogue<Weapon_Item_Data, Weapon_Item> {};
