@@ -334,9 +334,11 @@ def scene():
         {"type": "MenuBackKey", "uiManager": MENU, "soundUIManager": MENU},
     ], oid="menu")
     manager["components"] = manager["components"][1:]  # a plain object: no UI rectangle
+    # On a 3:4 tablet the canvas matches the height instead, so the phone's layout stays whole.
     canvas = {"name": "MenuCanvas",
               "components": [{"type": "RectTransform"}, {"type": "Canvas", "matchWidthOrHeight": 0.5},
-                             {"type": "GraphicRaycaster"}, {"type": "UIRectSanitizer"}],
+                             {"type": "GraphicRaycaster"}, {"type": "UIRectSanitizer"},
+                             {"type": "SquatScreenMatch"}],
               "children": [obj("SafeArea", rect(**STRETCH), [{"type": "SafeAreaFitter"}], [
                   home(),
                   level_select(),

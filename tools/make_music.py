@@ -9,9 +9,9 @@ reverb and the compressor would leave a tail at the end and an empty start, so e
 played twice in a row through them and the second pass is kept: what sounds at its start is
 exactly what follows its end, and the loop joins without a click.
 
-Needs sox with Ogg Vorbis (Debian: sox, libsox-fmt-base). -R keeps the noise repeatable, so the
-same script makes the same sound (the Ogg stream's serial number still differs from run to run, so
-the files' bytes do). The OGG files are committed; run this only to change them."""
+Needs sox with Ogg Vorbis (Debian: sox, libsox-fmt-base). -R seeds the noise, the dither and the Ogg
+stream's serial number the same way every run, so the same script makes the same bytes (with the
+same sox and Vorbis encoder). The OGG files are committed; run this only to change them."""
 import os
 import shutil
 import subprocess
