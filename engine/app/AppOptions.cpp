@@ -40,7 +40,7 @@ std::string AppUsage(std::string_view programName, std::string_view firstScene) 
            "  --gizmos                draw hit boxes, routes, paths and other gizmos over the picture\n"
            "  --add TEMPLATE          add a copy of Assets/TEMPLATE before the first frame, kept\n"
            "                          across scene loads (development probes; repeatable)\n"
-           "  --check-content         load every scene, template and data asset; report errors\n"
+           "  --check-content         load every scene, template and data asset; report every error\n"
            "  --dump PATH             print the object at PATH as JSON after the frames\n"
            "  --help                  this text\n"
            "  --version               the version\n";

@@ -26,7 +26,9 @@ std::vector<std::string> FilesUnder(const std::string& root, const std::string& 
          it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         if (it->path().filename().string().front() == '.') continue;
-        out.push_back(fs::relative(it->path(), root, ec).generic_string());
+        // Spelled from the folder's own name, not resolved: a file that is a link to one
+        // elsewhere is still the file at this path.
+        out.push_back((fs::path(folder) / it->path().lexically_relative(dir)).generic_string());
     }
     std::sort(out.begin(), out.end());
     return out;

@@ -2,6 +2,7 @@
 // crashes the reader, and a broken file builds nothing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "engine/scene/ContentLibrary.h"
 #include "engine/scene/SceneManager.h"
 #include "support/TestWorld.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -62,6 +65,28 @@ TEST(ContentErrors, TheGoodFixtureSetChecksClean) {
     const engine::ContentCheckResult r = engine::CheckContent(tw.world());
     EXPECT_EQ(r.errors, std::vector<std::string>{});
     EXPECT_EQ(r.files, 6);
+}
+
+TEST(ContentErrors, AFolderOfLinksChecksAsTheFilesItHolds) {
+    // A content folder made of links to files kept elsewhere is read at the links' own
+    // paths: errors and loads name Scenes/..., not wherever the link leads.
+    namespace fs = std::filesystem;
+    const fs::path good = FixtureRoot("good");
+    const fs::path links = fs::temp_directory_path() / ("peekshot-links-" + std::to_string(::getpid()));
+    fs::remove_all(links);
+    for (auto it = fs::recursive_directory_iterator(good); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path rel = fs::relative(it->path(), good);
+        if (it->is_directory()) fs::create_directories(links / rel);
+        else fs::create_symlink(fs::canonical(it->path()), links / rel);
+    }
+    {
+        engine::testing::TestWorld tw;
+        ScopedAssetRoot root(links.string());
+        const engine::ContentCheckResult r = engine::CheckContent(tw.world());
+        EXPECT_EQ(r.errors, std::vector<std::string>{});
+        EXPECT_EQ(r.files, 6);
+    }
+    fs::remove_all(links);
 }
 
 TEST(ContentErrors, ABrokenTemplateIsReportedOnceAndGivesNoRoot) {
