@@ -59,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     FUZZ_CHECK(Depth(doc) <= engine::kMaxJsonDepth, "nested past the cap");
+    // A NUL is part of no value: text holding one was cut short by it, however it parsed.
+    FUZZ_CHECK(text.find('\0') == std::string_view::npos, "text with a NUL byte was accepted");
     DuplicateKeyFinder keys;
     Json::sax_parse(text.begin(), text.end(), &keys);
     FUZZ_CHECK(!keys.duplicate, "a key given twice in one object was accepted");

@@ -129,7 +129,16 @@ void TidyFloats(Json& j) {
 bool ParseJson(std::string_view text, Json& out, std::string& error) {
     if (!Prescan(text, error)) return false;
     try {
-        out = Json::parse(text.begin(), text.end());
+        Json parsed = Json::parse(text.begin(), text.end());
+        // The parser takes a NUL byte for the end of the text, so "123\0junk" would read
+        // as 123. A NUL is never part of a value (inside a string the parser refuses it),
+        // so when the parse succeeds the first NUL comes after the value: trailing bytes.
+        const size_t nul = text.find('\0');
+        if (nul != std::string_view::npos) {
+            error = At(text, nul, "malformed JSON: a NUL byte after the value; expected end of input");
+            return false;
+        }
+        out = std::move(parsed);
         return true;
     } catch (const Json::parse_error& e) {
         // The library's message reads "[json.exception.parse_error.101] parse error at line

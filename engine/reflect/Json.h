@@ -17,8 +17,9 @@ inline constexpr int kMaxJsonDepth = 64;
 /// Largest content file read, in bytes.
 inline constexpr size_t kMaxJsonFileSize = size_t{64} << 20;
 
-/// Parses `text` into `out`. On failure returns false and sets `error` to
-/// "line L, column C: what is wrong" (no file name); `out` is then left alone.
+/// Parses `text`, one value with nothing after it but whitespace, into `out`. On failure
+/// returns false and sets `error` to "line L, column C: what is wrong" (no file name);
+/// `out` is then left alone.
 bool ParseJson(std::string_view text, Json& out, std::string& error);
 
 /// Reads a whole file. On failure returns false with `error` ("file not found", ...).

@@ -135,6 +135,14 @@ TEST(ContentErrors, HostileTextGivesAPositionedErrorAndNeverCrashes) {
         {"duplicate key on line 2", "{\"a\": 1,\n \"a\": 2}", "line 2, column 2: duplicate key \"a\""},
         {"duplicate key spelt with an escape", "{\"a\": 1, \"\\u0061\": 2}", "line 1, column 10: duplicate key \"a\""},
         {"bad utf-8", "[\"\xff\"]", "line 1, column 3: malformed JSON: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\xff'"},
+        // The parser itself stops at a NUL byte as if the text ended there.
+        {"nul after a number", std::string("123\0", 4), "line 1, column 4: malformed JSON: a NUL byte after the value; expected end of input"},
+        {"nul after an object", std::string("{}\0", 3), "line 1, column 3: malformed JSON: a NUL byte after the value; expected end of input"},
+        {"text behind a nul", std::string("\"a\"\0x", 5), "line 1, column 4: malformed JSON: a NUL byte after the value; expected end of input"},
+        {"nul after whitespace", std::string("[1]\n \0\0", 7), "line 2, column 2: malformed JSON: a NUL byte after the value; expected end of input"},
+        {"nul inside a list", std::string("[1,\0 2]", 7), "line 1, column 4: malformed JSON: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+        {"nul inside a string", std::string("[\"a\0b\"]", 7), "line 1, column 4: malformed JSON: syntax error while parsing value - invalid string: control character U+0000 (NUL) must be escaped to \\u0000; last read: '\"a<U+0000>'"},
+        {"nothing but a nul", std::string("\0", 1), "line 1, column 1: malformed JSON: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
     };
     for (const auto& c : cases) {
         engine::Json out = 7;

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Flow/Game_Manager.h"
 #include "Persistence/SaveManager.h"
 #include "support/AllocationCount.h"
 #include "support/TestWorld.h"
@@ -114,7 +115,6 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"NotJson", "{\"gold\": 12,", true, 0, {0}, {0}, {}, 0},
         LoadCase{"Garbage", "\x01\x02 binary", true, 0, {0}, {0}, {}, 0},
         LoadCase{"NotAnObject", "[1, 2, 3]", true, 0, {0}, {0}, {}, 0},
-        LoadCase{"WrongMemberType", "{\"gold\": \"lots\"}", true, 0, {0}, {0}, {}, 0},
         LoadCase{"WeaponListWithoutZero", "{\"unlockedWeaponIds\": [3]}", false, 0, {3, 0}, {0}, {}, 0},
         LoadCase{"CharacterListMissing", "{\"gold\": 7, \"unlockedWeaponIds\": [0, 2]}", false, 7, {0, 2}, {0}, {}, 0},
         LoadCase{"NullLists", "{\"unlockedWeaponIds\": null, \"clearedLevelIds\": null}", false, 0, {0}, {0}, {}, 0},
@@ -126,6 +126,168 @@ INSTANTIATE_TEST_SUITE_P(
                  {0}, {2, 0}, 0},
         LoadCase{"AnyWhitespace", "\n{\r\n\t\"gold\"\t:\n 40 }\n\n", false, 40, {0}, {0}, {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A player's file, whole: every row spoils one or two members of it.
+constexpr const char* kPlayersFile = R"({
+    "selectedCharacterId": 2,
+    "selectedWeaponId": 3,
+    "gold": 120,
+    "unlockedWeaponIds": [0, 3],
+    "unlockedCharacterIds": [0, 2],
+    "clearedLevelIds": [0, 1, 2],
+    "lastSelectedLevelId": 3
+})";
+
+SaveData PlayersRecord() {
+    SaveData d;
+    d.selectedCharacterId = 2;
+    d.selectedWeaponId = 3;
+    d.gold = 120;
+    d.unlockedWeaponIds = {0, 3};
+    d.unlockedCharacterIds = {0, 2};
+    d.clearedLevelIds = {0, 1, 2};
+    d.lastSelectedLevelId = 3;
+    return d;
+}
+
+// kPlayersFile with the given members' values replaced by other text.
+std::string Spoilt(std::initializer_list<std::pair<const char*, const char*>> members) {
+    std::string text = kPlayersFile;
+    for (const auto& [name, value] : members) {
+        const std::string key = std::string("\"") + name + "\": ";
+        const size_t at = text.find(key) + key.size();
+        size_t end = text.find('\n', at);
+        if (text[end - 1] == ',') --end;
+        text.replace(at, end - at, value);
+    }
+    return text;
+}
+
+struct WrongKindCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> warnings;  // "{file}" stands for the save's path
+    void (*expect)(SaveData&);          // what becomes of the player's record
+};
+
+void PrintTo(const WrongKindCase& c, std::ostream* os) { *os << c.name; }
+
+}  // namespace
+
+class SaveWrongKinds : public ::testing::TestWithParam<WrongKindCase> {};
+
+TEST_P(SaveWrongKinds, TheMemberTakesItsDefaultAndTheRestIsKept) {
+    const WrongKindCase& c = GetParam();
+    TestWorld tw;
+    const std::string path = SaveManager::SavePath();
+    WriteText(path, c.text);
+    const SaveData d = SaveManager::Load();
+
+    SaveData want = PlayersRecord();
+    c.expect(want);
+    EXPECT_EQ(d.selectedCharacterId, want.selectedCharacterId);
+    EXPECT_EQ(d.selectedWeaponId, want.selectedWeaponId);
+    EXPECT_EQ(d.gold, want.gold);
+    EXPECT_EQ(d.unlockedWeaponIds, want.unlockedWeaponIds);
+    EXPECT_EQ(d.unlockedCharacterIds, want.unlockedCharacterIds);
+    EXPECT_EQ(d.clearedLevelIds, want.clearedLevelIds);
+    EXPECT_EQ(d.lastSelectedLevelId, want.lastSelectedLevelId);
+
+    std::vector<std::string> warnings;
+    for (std::string w : c.warnings) warnings.push_back(w.replace(w.find("{file}"), 6, path));
+    EXPECT_EQ(tw.log().Messages(LogLevel::Warning), warnings);
+    EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
+    // The file is left as it was, and a copy keeps what the next save writes over.
+    EXPECT_EQ(ReadText(path), c.text);
+    EXPECT_EQ(ReadText(path + ".damaged"), c.text);
+
+    // The same file again is the same record, said once.
+    tw.log().Clear();
+    EXPECT_EQ(SaveManager::Load().clearedLevelIds, want.clearedLevelIds);
+    EXPECT_EQ(tw.log().Count(LogLevel::Warning), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, SaveWrongKinds,
+    ::testing::Values(
+        WrongKindCase{"GoldAsText",
+                      Spoilt({{"gold", "\"10\""}}),
+                      {"[SaveManager] 잘못된 값 → 기본값 사용: {file}: gold: expected an integer, got the string \"10\""},
+                      [](SaveData& d) { d.gold = 0; }},
+        WrongKindCase{"GoldWithAFraction",
+                      Spoilt({{"gold", "12.5"}}),
+                      {"[SaveManager] 잘못된 값 → 기본값 사용: {file}: gold: expected an integer, got a number"},
+                      [](SaveData& d) { d.gold = 0; }},
+        WrongKindCase{"GoldPastTheRange",
+                      Spoilt({{"gold", "3000000000"}}),
+                      {"[SaveManager] 잘못된 값 → 기본값 사용: {file}: gold: integer out of range"},
+                      [](SaveData& d) { d.gold = 0; }},
+        WrongKindCase{"WeaponAsABoolean",
+                      Spoilt({{"selectedWeaponId", "true"}}),
+                      {"[SaveManager] 잘못된 값 → 기본값 사용: {file}: selectedWeaponId: expected an integer, got a boolean"},
+                      [](SaveData& d) { d.selectedWeaponId = 0; }},
+        WrongKindCase{"LevelInAList",
+                      Spoilt({{"lastSelectedLevelId", "[3]"}}),
+                      {"[SaveManager] 잘못된 값 → 기본값 사용: {file}: lastSelectedLevelId: expected an integer, got a list"},
+                      [](SaveData& d) { d.lastSelectedLevelId = 0; }},
+        WrongKindCase{"ClearedWithText",
+                      Spoilt({{"clearedLevelIds", "[0, \"x\", 2]"}}),
+                      {"[SaveManager] 잘못된 항목 제외: {file}: clearedLevelIds[1]: expected an integer, got the string \"x\""},
+                      [](SaveData& d) { d.clearedLevelIds = {0, 2}; }},
+        // A negative id is an id of the right kind: the level select trims what it cannot use.
+        WrongKindCase{"ClearedWithAFractionAHugeIdAndANegativeOne",
+                      Spoilt({{"clearedLevelIds", "[0, 1.5, 4294967296, -1, 2]"}}),
+                      {"[SaveManager] 잘못된 항목 제외: {file}: clearedLevelIds[1]: expected an integer, got a number",
+                       "[SaveManager] 잘못된 항목 제외: {file}: clearedLevelIds[2]: integer out of range"},
+                      [](SaveData& d) { d.clearedLevelIds = {0, -1, 2}; }},
+        WrongKindCase{"ClearedWithAListInside",
+                      Spoilt({{"clearedLevelIds", "[[1], 2]"}}),
+                      {"[SaveManager] 잘못된 항목 제외: {file}: clearedLevelIds[0]: expected an integer, got a list"},
+                      [](SaveData& d) { d.clearedLevelIds = {2}; }},
+        WrongKindCase{"WeaponsWithANull",
+                      Spoilt({{"unlockedWeaponIds", "[3, null]"}}),
+                      {"[SaveManager] 잘못된 항목 제외: {file}: unlockedWeaponIds[1]: expected an integer, got null"},
+                      [](SaveData& d) { d.unlockedWeaponIds = {3, 0}; }},
+        WrongKindCase{"CharactersAsText",
+                      Spoilt({{"unlockedCharacterIds", "\"0, 2\""}}),
+                      {"[SaveManager] 잘못된 값 → 기본값 사용: {file}: unlockedCharacterIds: expected a list, got the string \"0, 2\""},
+                      [](SaveData& d) { d.unlockedCharacterIds = {0}; }},
+        WrongKindCase{"ClearedAsAnObject",
+                      Spoilt({{"clearedLevelIds", "{\"0\": 1}"}}),
+                      {"[SaveManager] 잘못된 값 → 기본값 사용: {file}: clearedLevelIds: expected a list, got an object"},
+                      [](SaveData& d) { d.clearedLevelIds = {}; }},
+        WrongKindCase{"TwoMembersAtOnce",
+                      Spoilt({{"gold", "\"lots\""}, {"unlockedWeaponIds", "[\"3\", 0, 5]"}}),
+                      {"[SaveManager] 잘못된 값 → 기본값 사용: {file}: gold: expected an integer, got the string \"lots\"",
+                       "[SaveManager] 잘못된 항목 제외: {file}: unlockedWeaponIds[0]: expected an integer, got the string \"3\""},
+                      [](SaveData& d) {
+                          d.gold = 0;
+                          d.unlockedWeaponIds = {0, 5};
+                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The game's first save after such a load (gold paid in at a kill) keeps what the player
+// cleared and bought, where before it wrote the defaults over them.
+TEST(SaveManager, TheSaveAfterAWrongKindStillHoldsTheClearedLevelsAndPurchases) {
+    TestWorld tw;
+    const std::string spoilt =
+        Spoilt({{"gold", "\"120\""}, {"unlockedWeaponIds", "[0, 3, \"7\"]"}, {"clearedLevelIds", "[0, 1, 2, 0.5]"}});
+    WriteText(SaveManager::SavePath(), spoilt);
+    Game_Manager& gm = tw->CreateObject("GameManager").AddComponent<Game_Manager>();
+    gm.AddGold(15);
+
+    const Json j = Json::parse(ReadText(SaveManager::SavePath()));
+    EXPECT_EQ(j["gold"], 15);
+    EXPECT_EQ(j["unlockedWeaponIds"], Json::array({0, 3}));
+    EXPECT_EQ(j["unlockedCharacterIds"], Json::array({0, 2}));
+    EXPECT_EQ(j["clearedLevelIds"], Json::array({0, 1, 2}));
+    EXPECT_EQ(j["selectedCharacterId"], 2);
+    EXPECT_EQ(j["selectedWeaponId"], 3);
+    EXPECT_EQ(j["lastSelectedLevelId"], 3);
+    EXPECT_EQ(ReadText(SaveManager::SavePath() + ".damaged"), spoilt);
+}
 
 TEST(SaveManager, WritesTheSevenMembersInOrderAndLeavesNoTemporaryFile) {
     TestWorld tw;

@@ -91,25 +91,51 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& erro
 
 // Reads the members we know into `data`. A member that is missing (or null) keeps the
 // field's blank value; members we do not know are ignored, so an older or newer file still
-// loads. A member of the wrong kind makes the whole file unreadable: half a record would
-// hand the player somebody else's progress.
-bool ReadRecord(const Json& json, SaveData& data, std::string& error) {
+// loads. A member of the wrong kind ("gold": "10") keeps its blank value too, and a list
+// drops just the entries that are not ids: the player keeps every level cleared and
+// everything bought that the file still says plainly. Each value left out is a line in
+// `warnings`. Only a file that is not one object at all is unreadable.
+bool ReadRecord(const Json& json, SaveData& data, const std::string& path, std::vector<std::string>& warnings,
+                std::string& error) {
     if (!json.is_object()) {
         error = "expected a JSON object, got " + detail::JsonKind(json);
         return false;
     }
     LoadContext ctx;
-    ctx.file = SaveManager::SavePath();
+    ctx.file = path;
+    // What the reader says after "file: <root>: ", "gold: expected an integer, ...".
+    const std::string prefix = path + ": <root>: ";
+    const auto warn = [&](const char* head, size_t from) {
+        for (size_t i = from; i < ctx.errors.size(); ++i) {
+            std::string_view what = ctx.errors[i];
+            if (what.starts_with(prefix)) what.remove_prefix(prefix.size());
+            warnings.push_back(std::string(head) + path + ": " + std::string(what));
+        }
+    };
+    const FieldType& idList = FieldTypeOf<std::vector<int>>();
     const TypeInfo& type = RecordType<SaveData>();
     for (const FieldInfo& field : type.fields) {
         auto member = json.find(field.name);
         if (member == json.end() || member->is_null()) continue;
         FieldScope scope(ctx, field.name);
+        const size_t before = ctx.errors.size();
+        if (field.type == &idList && member->is_array()) {
+            // Entry by entry: one bad id costs that id, not the list.
+            auto& list = *static_cast<std::vector<int>*>(field.Address(&data));
+            list.clear();
+            for (size_t i = 0; i < member->size(); ++i) {
+                FieldScope entry(ctx, detail::IndexSegment(i));
+                const size_t errorsSoFar = ctx.errors.size();
+                int id = 0;
+                FieldTraits<int>::Load((*member)[i], id, ctx);
+                if (ctx.errors.size() == errorsSoFar) list.push_back(id);
+            }
+            warn("[SaveManager] 잘못된 항목 제외: ", before);
+            continue;
+        }
+        // A bad value leaves the field as it was: blank.
         field.type->Load(*member, field.Address(&data), ctx);
-    }
-    if (!ctx.Ok()) {
-        error = ctx.errors.front();
-        return false;
+        warn("[SaveManager] 잘못된 값 → 기본값 사용: ", before);
     }
     return true;
 }
@@ -289,7 +315,14 @@ void SaveManager::Load(SaveData& into) {
             // every player owns.
             data.unlockedWeaponIds.clear();
             data.unlockedCharacterIds.clear();
-            if (ReadRecord(json, data, error)) {
+            std::vector<std::string> warnings;
+            if (ReadRecord(json, data, path, warnings, error)) {
+                if (!warnings.empty()) {
+                    // The next save writes over what the file said of those values; a copy
+                    // beside it keeps that for the player, as for a damaged file.
+                    for (const std::string& line : warnings) Log::Warning(line);
+                    KeepDamagedCopy(path);
+                }
                 Normalize(data);
                 CopyRecord(kept.record, data);
                 kept.bytes = text;

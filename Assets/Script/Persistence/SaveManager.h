@@ -40,7 +40,9 @@ public:
 
     /// The stored record, normalised. Never fails: a missing, empty or damaged file gives
     /// the default record (a damaged one is logged as an error and copied to
-    /// save.json.damaged, so the next save cannot lose it). Never writes save.json.
+    /// save.json.damaged, so the next save cannot lose it). A member of the wrong kind takes
+    /// its default and a list just loses its bad entries, each with a warning, the rest of
+    /// the record kept and the file copied the same way. Never writes save.json.
     static SaveData Load();
     /// The same into `into`, whose lists keep their storage: a caller that loads at every
     /// kill takes no heap once warm.
