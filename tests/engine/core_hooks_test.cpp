@@ -243,7 +243,7 @@ const HookCase kHookCases[] = {
      },
      {"O:OnCreate", "O:OnEnable", "K:OnCreate", "K:OnEnable",
       "-- frames 1-2", "O:OnStart", "K:OnStart",
-      // still updating after the call: the destruction waits for step 11
+      // still updating after the call: the destruction waits for the Destruction step
       "O:OnUpdate", "K:OnUpdate", "O:OnLateUpdate", "K:OnLateUpdate",
       "O:OnDisable", "K:OnDisable", "O:OnDestroy", "K:OnDestroy"}},
 
