@@ -1,5 +1,5 @@
 #pragma once
-// AnimationSystem: advances every animator at step 7 of the frame, in the order the
+// AnimationSystem: advances every animator at the Animation step of the frame, in the order the
 // animators were made. Animators join and leave by themselves; game code never needs it.
 #include <cstddef>
 #include <vector>
@@ -15,7 +15,7 @@ public:
     /// Made by world.System<AnimationSystem>().
     explicit AnimationSystem(World& world) : Subsystem(world) {}
 
-    /// Step 7: each active, enabled animator advances by its clock's dt (scaled or unscaled).
+    /// Animation step: each active, enabled animator advances by its clock's dt (scaled or unscaled).
     void Animate() override;
 
     /// Engine use: an animator joins (made) or leaves (destroyed).

@@ -2,7 +2,7 @@
 // Animator: plays an AnimatorController on its object. Game code steers it through
 // parameters (bool, trigger, float, int); the controller's transitions pick the state,
 // and the state's clip poses the object's children and fires its events. Animators
-// advance at step 7 of the frame (after routines, before OnLateUpdate).
+// advance at the Animation step of the frame (after routines, before OnLateUpdate).
 //
 // Per frame: the state playing advances by dt x speed and fires the events it passes;
 // then the first transition whose conditions hold (any-state ones first) enters its
@@ -37,11 +37,11 @@ public:
     /// The controller played; null plays nothing.
     const std::shared_ptr<AnimatorController>& runtimeController() const { return controller; }
     /// Swaps the controller: parameters take the new defaults and the new default state
-    /// is entered at the next step 7. Setting the one already playing changes nothing.
+    /// is entered at the next Animation step. Setting the one already playing changes nothing.
     void SetController(std::shared_ptr<AnimatorController> c);
 
     // ---- parameters (a name the controller lacks is a warning, once per name) ----
-    /// Bool parameter; read by the transitions at the next step 7.
+    /// Bool parameter; read by the transitions at the next Animation step.
     void SetBool(std::string_view name, bool value);
     bool GetBool(std::string_view name);
     /// Sets a trigger; it stays set until a transition uses it or ResetTrigger.
@@ -57,10 +57,10 @@ public:
     int GetInteger(std::string_view name);
 
     // ---- state ----
-    /// Jumps to state `name` at the next step 7 (entered at time 0, its time-0 events fire
-    /// then), whatever the transitions say. An unknown name is a warning.
+    /// Jumps to state `name` at the next Animation step (entered at time 0, its time-0 events
+    /// fire then), whatever the transitions say. An unknown name is a warning.
     void Play(std::string_view state);
-    /// Name of the state playing ("" before the first step 7 after a (re)start).
+    /// Name of the state playing ("" before the first Animation step after a (re)start).
     std::string CurrentStateName() const;
     /// True when the state playing is called `name`.
     bool IsInState(std::string_view name) const { return state_ >= 0 && CurrentStateName() == name; }
@@ -114,7 +114,7 @@ private:
     bool needsReset_ = true;
     std::vector<Value> values_;
     int state_ = -1;
-    int requested_ = -1;                       // Play(): state to enter at the next step 7
+    int requested_ = -1;                       // Play(): state to enter at the next Animation step
     double stateTime_ = 0;
     uint64_t generation_ = 0;                  // bumps on every (re)start and state change
     // The transitions walk found nothing to take: while no parameter is set and no exit time

@@ -1,7 +1,7 @@
 #pragma once
 // AudioSystem: owns the audio back end and keeps every source's voices in step. At the
-// end of each frame (after the scene load, step 12) each voice's clock advances by the
-// frame's unscaled time, finished voices stop, and every gain is worked out again from
+// end of each frame (after the scene load, at the SceneLoad step) each voice's clock advances
+// by the frame's unscaled time, finished voices stop, and every gain is worked out again from
 // volumes, mixer levels and the listener's distance, then handed to the back end.
 //
 // Back end: the recording one unless UseRecordingBackend(false) was called before the
@@ -35,7 +35,7 @@ public:
     void UseRecordingBackend(bool recording);
     bool UsesRecordingBackend() const { return recording_; }
 
-    /// After step 12: advance voices by unscaled dt, stop finished ones, re-level the rest.
+    /// After the SceneLoad step: advance voices by unscaled dt, stop finished ones, re-level the rest.
     void FrameEnd() override;
 
     /// The back end in use (opening the device on first call when it is the real one).

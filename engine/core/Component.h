@@ -84,8 +84,9 @@ public:
     /// "Scene/Path/Object:Type".
     std::string ContextPath() const override;
 
-    /// True once Destroy was called on it or its object (it still works until step 11), and
-    /// in the OnDisable and OnDestroy that its destruction runs, a scene unload's included.
+    /// True once Destroy was called on it or its object (it still works until the
+    /// Destruction step), and in the OnDisable and OnDestroy that its destruction runs, a
+    /// scene unload's included.
     bool IsBeingDestroyed() const;
 
     /// Engine use: called after a field of this live component was written through its
@@ -130,26 +131,27 @@ public:
     virtual void OnCreate() {}
     /// Each time it becomes enabled on an active object (after OnCreate the first time).
     virtual void OnEnable() {}
-    /// Once, at the step 3 after OnCreate, when it is enabled on an active object.
+    /// Once, at the Start step after OnCreate, when it is enabled on an active object.
     virtual void OnStart() {}
-    /// Step 5, every frame, once started, while enabled on an active object.
+    /// Update step, every frame, once started, while enabled on an active object.
     virtual void OnUpdate() {}
-    /// Step 8, every frame, like OnUpdate.
+    /// LateUpdate step, every frame, like OnUpdate.
     virtual void OnLateUpdate() {}
-    /// Step 4, once per fixed physics step (none while the time scale is 0), like OnUpdate.
+    /// Physics step, once per fixed physics step (none while the time scale is 0), like
+    /// OnUpdate.
     virtual void OnFixedUpdate() {}
     /// When it stops being enabled on an active object: disabled, object deactivated, or destroyed.
     virtual void OnDisable() {}
-    /// Once, at step 11 of the frame it was destroyed in (or at a scene unload), after OnDisable.
+    /// Once, at the Destruction step of the frame it was destroyed in (or at a scene unload), after OnDisable.
     virtual void OnDestroy() {}
-    /// Step 4, after a fixed step: a trigger collider began or stopped touching `other`.
+    /// Physics step, after a fixed step: a trigger collider began or stopped touching `other`.
     virtual void OnTriggerEnter(Collider2D&) {}
     virtual void OnTriggerExit(Collider2D&) {}
-    /// Step 9, on the behaviours of a camera's object, before that camera draws.
+    /// Render step, on the behaviours of a camera's object, before that camera draws.
     virtual void OnBeforeCull(Camera&) {}
-    /// Step 9, after the UI: draw immediate-mode debug output.
+    /// Render step, after the UI: draw immediate-mode debug output.
     virtual void OnOverlay(Overlay&) {}
-    /// Step 9, after the UI and before OnOverlay, only while gizmos are shown (--gizmos):
+    /// Render step, after the UI and before OnOverlay, only while gizmos are shown (--gizmos):
     /// draw outlines in world units for designers (engine/render/Gizmos.h).
     virtual void OnDrawGizmos(Gizmos&) {}
     /// When its object's RectTransform rectangle changed (at a canvas update), on an active object.

@@ -108,7 +108,8 @@ private:
 };
 
 /// Weak reference to a scene object or component. Tests false once the target's
-/// destruction has run (step 11 of the frame), so "missing" and "destroyed" read alike.
+/// destruction has run (the Destruction step of the frame), so "missing" and "destroyed"
+/// read alike.
 template <class T>
 class Ref : public RefBase {
 public:

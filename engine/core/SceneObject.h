@@ -38,7 +38,7 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_; }
     /// Activates or deactivates the subtree: OnCreate (first time) / OnEnable, or
     /// OnDisable plus stopping the routines of every behaviour that was active. The hooks run
-    /// inside the call; OnStart of newly active behaviours comes at the next step 3.
+    /// inside the call; OnStart of newly active behaviours comes at the next Start step.
     void SetActive(bool value);
 
     /// Its transform (a RectTransform on UI objects).
@@ -49,7 +49,7 @@ public:
     const std::string& SceneName() const;
     /// Part of a stored template (never live, never found by queries).
     bool IsTemplate() const { return isTemplate_; }
-    /// True once Destroy was called on it or an ancestor (it works until step 11).
+    /// True once Destroy was called on it or an ancestor (it works until the Destruction step).
     bool IsBeingDestroyed() const;
 
     // ---- components ----

@@ -18,19 +18,19 @@ public:
 
     /// Lower runs first within each step.
     virtual int Order() const { return 0; }
-    /// Step 1: read platform events, route pointer events.
+    /// Input step: read platform events, route pointer events.
     virtual void Input() {}
-    /// Step 4, before each fixed step's OnFixedUpdate (sync collider poses).
+    /// Physics step, before each fixed step's OnFixedUpdate (sync collider poses).
     virtual void BeforeFixedStep() {}
-    /// Step 4, after each fixed step's OnFixedUpdate (deliver trigger enter/exit).
+    /// Physics step, after each fixed step's OnFixedUpdate (deliver trigger enter/exit).
     virtual void AfterFixedStep() {}
-    /// Step 7: advance animators.
+    /// Animation step: advance animators.
     virtual void Animate() {}
-    /// Step 9: per camera OnBeforeCull, the world, the UI, the overlay.
+    /// Render step: per camera OnBeforeCull, the world, the UI, the overlay.
     virtual void Render() {}
-    /// Step 12: perform a requested scene load.
+    /// SceneLoad step: perform a requested scene load.
     virtual void SceneLoad() {}
-    /// After step 12: the frame is over (audio bookkeeping, frame pacing).
+    /// After the SceneLoad step: the frame is over (audio bookkeeping, frame pacing).
     virtual void FrameEnd() {}
 
     /// The world it serves.

@@ -22,8 +22,8 @@ struct TimeState {
     static constexpr float kMaxFrameTime = 1.0f / 3.0f;
 };
 
-/// The current world's clock. The frame's times are measured at step 2 of World::Frame, so
-/// a change of scale or step length counts from the next frame on.
+/// The current world's clock. The frame's times are measured at the Time step of World::Frame,
+/// so a change of scale or step length counts from the next frame on.
 struct Time {
     /// Scaled frame time (the physics step length inside OnFixedUpdate).
     static float DeltaTime();
@@ -41,7 +41,7 @@ struct Time {
     static float FixedDeltaTime();
     /// Sets the physics step length; values <= 0 or non-finite are refused with an error.
     static void SetFixedDeltaTime(float seconds);
-    /// Frames begun so far, counted at step 2 (1 in the first frame).
+    /// Frames begun so far, counted at the Time step (1 in the first frame).
     static int64_t FrameCount();
     /// Frames per second the window paces to when vertical sync does not; -1 for the default (60).
     static int TargetFrameRate();

@@ -508,8 +508,9 @@ void World::ProcessDestruction() {
         }
     }
     // Compact the lists, keeping creation order; not while a step walks them by index (a
-    // scene loaded from inside a hook), where the holes are skipped and wait for step 11.
-    if (step_ == 0 || step_ >= 11) {
+    // scene loaded from inside a hook), where the holes are skipped and wait for the
+    // Destruction step.
+    if (step_ == FrameStep::None || step_ >= FrameStep::Destruction) {
         CompactHookWalks();
         CompactPendingStart();
     }
@@ -539,7 +540,7 @@ void World::JoinHookWalks(Behaviour& b) {
 void World::LeaveHookWalks(Behaviour& b) {
     if (!b.started_) return;  // never joined
     const auto leave = [&](std::vector<HookEntry>& walk) {
-        // A walk may be running: leave a hole, compacted at step 11.
+        // A walk may be running: leave a hole, compacted at the Destruction step.
         auto it = std::lower_bound(walk.begin(), walk.end(), b.order_,
                                    [](const HookEntry& e, uint64_t order) { return e.order < order; });
         if (it != walk.end() && it->behaviour == &b) {
@@ -748,12 +749,12 @@ void World::RunHook(const std::vector<HookEntry>& walk) {
 
 void World::Frame() {
     MakeCurrent();
-    // 1. Input
-    step_ = 1;
+    // FrameStep::Input: platform events, then UI pointer events to their targets
+    step_ = FrameStep::Input;
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Input();
 
-    // 2. Time
-    step_ = 2;
+    // FrameStep::Time: this frame's dt, scaled and unscaled, and the clocks
+    step_ = FrameStep::Time;
     float dt = fixedFrameTime_;
     if (dt <= 0) {
         const double now = NowSeconds();
@@ -770,50 +771,51 @@ void World::Frame() {
     routines_.realTime = time_.unscaledTime;
     routines_.frame = time_.frameCount;
 
-    // 3. Start
-    step_ = 3;
+    // FrameStep::Start: OnStart of behaviours not started yet
+    step_ = FrameStep::Start;
     RunStarts();
 
-    // 4. Physics
-    step_ = 4;
+    // FrameStep::Physics: the fixed steps the scaled time allows
+    step_ = FrameStep::Physics;
     RunFixedSteps();
 
-    // 5. Update (behaviours made during this step update from the next frame on)
-    step_ = 5;
+    // FrameStep::Update: OnUpdate (behaviours made during it update from the next frame on)
+    step_ = FrameStep::Update;
     RunHook<&Behaviour::OnUpdate>(updaters_);
 
-    // 6. Routines, then delayed calls, then delayed destructions
-    step_ = 6;
+    // FrameStep::Routines: resume routines whose wait is over, then delayed calls, then
+    // delayed destructions
+    step_ = FrameStep::Routines;
     routines_.ResumeDue(time_.time, time_.unscaledTime, time_.frameCount);
     delayedCalls_.RunDue(time_.time, time_.frameCount);
     RunDelayedDestroys();
 
-    // 7. Animation
-    step_ = 7;
+    // FrameStep::Animation: animators advance and fire their clip events
+    step_ = FrameStep::Animation;
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Animate();
 
-    // 8. Late update
-    step_ = 8;
+    // FrameStep::LateUpdate: OnLateUpdate
+    step_ = FrameStep::LateUpdate;
     RunHook<&Behaviour::OnLateUpdate>(lateUpdaters_);
 
-    // 9. Render
-    step_ = 9;
+    // FrameStep::Render: per camera OnBeforeCull and drawing, the UI, the overlay
+    step_ = FrameStep::Render;
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
 
-    // 10. End of frame
-    step_ = 10;
+    // FrameStep::EndOfFrame: resume end-of-frame waits
+    step_ = FrameStep::EndOfFrame;
     routines_.ResumeEndOfFrame(time_.frameCount);
 
-    // 11. Destruction
-    step_ = 11;
+    // FrameStep::Destruction: what was destroyed this frame goes
+    step_ = FrameStep::Destruction;
     ProcessDestruction();
 
-    // 12. Scene load
-    step_ = 12;
+    // FrameStep::SceneLoad: a requested scene load happens here
+    step_ = FrameStep::SceneLoad;
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneLoad();
 
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FrameEnd();
-    step_ = 0;
+    step_ = FrameStep::None;
 }
 
 }  // namespace engine

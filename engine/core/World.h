@@ -4,11 +4,11 @@
 // FindFirstObjectByType, ...). Copying templates (Instantiate) is in engine/scene/Instantiate.h,
 // loading scenes in engine/scene/SceneManager.h.
 //
-// World::Frame(), always in this order:
-//   1 input  2 time  3 OnStart  4 physics steps (sync, OnFixedUpdate, triggers)
-//   5 OnUpdate  6 routines, delayed calls, delayed destructions  7 animation
-//   8 OnLateUpdate  9 render  10 end-of-frame waits  11 destruction  12 scene load
-// Other headers refer to these step numbers. Unless a contract names steps, a call is safe
+// World::Frame(), always in this order (the steps of FrameStep):
+//   Input  Time  Start (OnStart)  Physics (fixed steps: sync, OnFixedUpdate, triggers)
+//   Update (OnUpdate)  Routines (routines, delayed calls, delayed destructions)  Animation
+//   LateUpdate (OnLateUpdate)  Render  EndOfFrame (end-of-frame waits)  Destruction  SceneLoad
+// Other headers refer to these steps by name. Unless a contract names steps, a call is safe
 // at any step, from any hook, routine or delayed call.
 //
 // OnFixedUpdate, OnUpdate and OnLateUpdate go, in creation order, only to started behaviours
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/FrameStep.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Subsystem.h"
 #include "engine/core/Random.h"
@@ -71,12 +72,13 @@ public:
     // ---- objects ----
     /// A new live, active object (a root, or a child of `parent`), in the active scene.
     /// Behaviours added to it get OnCreate and OnEnable at once (when no BuildScope is open),
-    /// OnStart at the next step 3, and the later steps' hooks from then on.
+    /// OnStart at the next Start step, and the later steps' hooks from then on.
     SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
     /// A new stored template root: never live, never found by queries.
     SceneObject& CreateTemplate(std::string name);
-    /// Destroys the object (and its subtree) at step 11 of this frame, or after `delay` scaled
-    /// seconds (marked at the step 6 when they have passed, gone at that frame's step 11).
+    /// Destroys the object (and its subtree) at the Destruction step of this frame, or after
+    /// `delay` scaled seconds (marked at the Routines step when they have passed, gone at that
+    /// frame's Destruction step).
     /// Until then it stays usable and its refs stay true. Safe from the object's own hooks.
     void Destroy(SceneObject& object, float delay = 0);
     /// The same for one component; a Transform cannot be destroyed on its own (logged).
@@ -90,7 +92,7 @@ public:
     size_t ObjectCount() const;
 
     // ---- queries (hierarchy order: roots in order, depth first, parents first) ----
-    // Objects destroyed this frame are still found until step 11.
+    // Objects destroyed this frame are still found until the Destruction step.
     /// The first component of type T on an active object (on any object when
     /// `includeInactive`), enabled or not; null when there is none.
     template <class T> T* FindFirstObjectByType(bool includeInactive = false) const;
@@ -112,23 +114,25 @@ public:
     /// Runs one frame (see the order above) and makes this world current. Never from inside a
     /// frame (a hook, routine or delayed call): frames do not nest.
     void Frame();
-    /// Fixed frame length (headless runs and tests); 0 measures real time. Read at step 2.
+    /// Fixed frame length (headless runs and tests); 0 measures real time. Read at the Time
+    /// step.
     void SetFixedFrameTime(float seconds) { fixedFrameTime_ = seconds; }
     /// This world's random sequence (the static Random calls draw from the current world's).
     RandomGenerator& random() { return random_; }
-    /// This world's clock (see Time.h); the frame's times are set at step 2.
+    /// This world's clock (see Time.h); the frame's times are set at the Time step.
     TimeState& time() { return time_; }
     const TimeState& time() const { return time_; }
-    /// Engine use: the routines of this world's behaviours (resumed at steps 6 and 10).
+    /// Engine use: the routines of this world's behaviours (resumed at the Routines and
+    /// EndOfFrame steps).
     RoutineScheduler& routines() { return routines_; }
-    /// Engine use: the delayed calls of this world's behaviours (run at step 6).
+    /// Engine use: the delayed calls of this world's behaviours (run at the Routines step).
     DelayedCalls& delayedCalls() { return delayedCalls_; }
     /// The scene new root objects belong to: the one loaded last (see SceneManager).
     const std::string& activeScene() const { return activeScene_; }
     /// Engine use (the scene manager): names the scene that new root objects belong to.
     void SetActiveScene(std::string name) { activeScene_ = std::move(name); }
-    /// The step of the frame running now (1..12), 0 between frames.
-    int CurrentStep() const { return step_; }
+    /// The step of the frame running now; FrameStep::None between frames.
+    FrameStep CurrentStep() const { return step_; }
     /// Engine use (physics): bumped by every move of a transform with a live collider at or
     /// below it, so cached collider poses are re-checked only when something could have moved.
     uint64_t poseEpoch() const { return poseEpoch_; }
@@ -182,10 +186,11 @@ public:
 
     // ---- engine use ----
     /// Unloads every object of the old scene (not kept ones) right now, with hooks; objects
-    /// those hooks make (outside kept subtrees) go too. Meant for step 12 and between frames;
-    /// from inside a hook it destroys objects under running code.
+    /// those hooks make (outside kept subtrees) go too. Meant for the SceneLoad step and
+    /// between frames; from inside a hook it destroys objects under running code.
     void UnloadSceneObjects();
-    /// Runs the destruction of step 11 now (step 11, scene loads and between frames).
+    /// Runs the destruction of the Destruction step now (that step, scene loads and between
+    /// frames).
     void ProcessDestruction();
 
 private:
@@ -240,7 +245,7 @@ private:
     DelayedCalls delayedCalls_;
     std::string activeScene_;
     float fixedFrameTime_ = 0;
-    int step_ = 0;
+    FrameStep step_ = FrameStep::None;
     int destroying_ = 0;  // ProcessDestruction calls under way (they can nest through a scene load)
     double lastClock_ = -1;
     uint64_t poseEpoch_ = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// Input: touches, mouse buttons and keys of the current frame, read at step 1. On the
+// Input: touches, mouse buttons and keys of the current frame, read at the Input step. On the
 // desktop the left mouse button also acts as the first touch (finger id 0). Positions
 // are screen pixels with the origin at the bottom left, y up.
 #include <string_view>
@@ -24,8 +24,8 @@ struct Touch {
 /// the phone's back button.
 enum class Key { Unknown, Escape, Space, Return, Backspace, Tab, Left, Right, Up, Down, F1, F2, F3, F11, F12, A, D, P, R, S, W };
 
-/// The current world's input. Every read gives the state set at step 1 of this frame, the
-/// same at every later step.
+/// The current world's input. Every read gives the state set at the Input step of this frame,
+/// the same at every later step.
 struct Input {
     /// Touches of this frame, in finger order.
     static const std::vector<Touch>& Touches();

@@ -1,5 +1,5 @@
 #pragma once
-// InputSystem: step 1 of the frame, before anything else reads input (the UI event
+// InputSystem: the Input step of the frame, before anything else reads input (the UI event
 // system runs after it). It drains the window's SDL events when asked to, adds the
 // scripted events due this frame, then applies every queued event in order to give this
 // frame's touches, mouse buttons and keys (read through Input).
@@ -34,9 +34,9 @@ public:
 
     /// Made by world.System<InputSystem>().
     explicit InputSystem(World& world) : Subsystem(world) {}
-    /// kOrder: first among the step 1 systems.
+    /// kOrder: first among the Input step's systems.
     int Order() const override { return kOrder; }
-    /// Step 1 (the world calls it): reads the platform and scripted events and sets this frame's state.
+    /// Input step (the world calls it): reads the platform and scripted events and sets this frame's state.
     void Input() override;
 
     // ---- feeding ----

@@ -13,7 +13,7 @@
 // (a destruction) compares everything. A collider whose cached pose still matches is left
 // alone in Box2D.
 //
-// Step 4 of the frame, per fixed step: BeforeFixedStep syncs poses; the behaviours'
+// The Physics step of the frame, per fixed step: BeforeFixedStep syncs poses; the behaviours'
 // OnFixedUpdate runs; AfterFixedStep syncs again, finds every trigger overlap and
 // delivers exits, then enters (see Collider2D.h for who gets what).
 //
@@ -47,11 +47,11 @@ public:
     /// The current world's physics system, made on first use.
     static PhysicsSystem& Current();
 
-    /// Step 4 (the world calls them): sync before OnFixedUpdate; sync, find and deliver
+    /// Physics step (the world calls them): sync before OnFixedUpdate; sync, find and deliver
     /// trigger events after it.
     void BeforeFixedStep() override;
     void AfterFixedStep() override;
-    /// After step 12: clears Box2D's list of moved proxies.
+    /// After the SceneLoad step: clears Box2D's list of moved proxies.
     void FrameEnd() override;
 
     // ---- queries (each syncs first) ----

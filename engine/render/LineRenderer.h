@@ -29,7 +29,7 @@ public:
 
     /// World box around the points, grown by half the widest width.
     Bounds bounds() const override;
-    /// Step 9: draws the line (see Renderer).
+    /// Render step: draws the line (see Renderer).
     void Draw(Draw2D& target, const CameraView& view) override;
 
     // ---- serialised ----

@@ -350,8 +350,8 @@ bool RenderSystem::WriteShot(SdlDraw2D& d, const std::string& path, float scale,
 }
 
 bool RenderSystem::CaptureScreenshot(const std::string& path, float scale, std::string* error, ShotDone done) {
-    const int step = world().CurrentStep();
-    const bool frameFinished = step == 0 || step > 9;
+    const FrameStep step = world().CurrentStep();
+    const bool frameFinished = step == FrameStep::None || step > FrameStep::Render;
     if (!windowed_ && target_ && lastFrameDrawn_ && frameFinished) {
         std::string why;
         if (WriteShot(*target_, path, scale, why)) {

@@ -1,5 +1,5 @@
 #pragma once
-// RenderSystem: step 9 of the frame. For each active, enabled camera in depth order it
+// RenderSystem: the Render step of the frame. For each active, enabled camera in depth order it
 // calls OnBeforeCull on the behaviours of the camera's object, clears the viewport (the
 // first camera also clears the screen around its viewport to its background) and
 // draws the world's renderers sorted by sorting layer and order, then that camera's
@@ -41,11 +41,11 @@ public:
     /// Warns about screenshots that were never taken.
     ~RenderSystem() override;
 
-    /// Step 9 order among systems.
+    /// Render step order among systems.
     int Order() const override { return 0; }
-    /// Step 9 (the world calls it): OnBeforeCull, cameras, passes, overlay, due screenshots.
+    /// Render step (the world calls it): OnBeforeCull, cameras, passes, overlay, due screenshots.
     void Render() override;
-    /// After step 12: paces the frame to the window's frame rate (windowed runs only).
+    /// After the SceneLoad step: paces the frame to the window's frame rate (windowed runs only).
     void FrameEnd() override;
 
     // ---- the target ----
@@ -55,7 +55,7 @@ public:
     int screenWidth() const { return display_.width(); }
     int screenHeight() const { return display_.height(); }
     /// Sets the offscreen size (headless --screen, tests). With a window the window decides.
-    /// Not from step 9 code: the target being drawn is resized at once.
+    /// Not from Render step code: the target being drawn is resized at once.
     void SetScreenSize(int width, int height);
     /// Draws into the window from now on (and owns it); each frame is presented there and
     /// paced at the frame end by Time's target frame rate and vertical sync. Between frames.
@@ -88,8 +88,8 @@ public:
     using CameraPass = std::function<void(Draw2D&, Camera&)>;
     /// Adds a pass drawn after every camera, before the overlay (screen-space UI); lower
     /// `order` draws first, equal orders in the order added. Returns a handle for RemovePass.
-    /// The pass calls are not for step 9 code (passes, OnBeforeCull, OnOverlay): the list is
-    /// being walked then.
+    /// The pass calls are not for Render step code (passes, OnBeforeCull, OnOverlay): the list
+    /// is being walked then.
     int AddOverlayPass(int order, ScreenPass pass);
     /// Adds a pass drawn for each camera after its renderers, inside its viewport (world-space UI).
     int AddCameraPass(int order, CameraPass pass);

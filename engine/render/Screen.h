@@ -27,8 +27,8 @@ struct Screen {
     static void CaptureScreenshot(const std::string& path, float scale = 1.0f, CaptureDone done = {});
 
     // ---- simulating phones (tests, headless runs) ----
-    /// Sets the screen size of a headless run; a window keeps its own size. Not from step 9
-    /// hooks: the target being drawn is resized at once.
+    /// Sets the screen size of a headless run; a window keeps its own size. Not from Render
+    /// step hooks: the target being drawn is resized at once.
     static void SetResolution(int width, int height);
     /// Sets (or with nullopt clears) the simulated safe area.
     static void SetSafeArea(std::optional<Rect> area);

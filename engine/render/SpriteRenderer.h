@@ -16,7 +16,7 @@ public:
 
     /// World box of the sprite's four corners; centred on the object with zero size without a sprite.
     Bounds bounds() const override;
-    /// Step 9: draws the sprite, tinted and flipped (see Renderer).
+    /// Render step: draws the sprite, tinted and flipped (see Renderer).
     void Draw(Draw2D& target, const CameraView& view) override;
 
     // ---- serialised ----

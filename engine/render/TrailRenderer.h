@@ -24,10 +24,10 @@ public:
     /// World box around the kept points, grown by half the widest width; the object's
     /// position (zero size) when there are none.
     Bounds bounds() const override;
-    /// Step 9, before any camera: ages points out and adds one where the object moved far enough.
+    /// Render step, before any camera: ages points out and adds one where the object moved far enough.
     void BeforeRender() override;
     bool HasBeforeRender() const override { return true; }
-    /// Step 9: draws the ribbon (see Renderer).
+    /// Render step: draws the ribbon (see Renderer).
     void Draw(Draw2D& target, const CameraView& view) override;
 
     // ---- serialised ----

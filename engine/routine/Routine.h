@@ -5,8 +5,9 @@
 // Waits: WaitSeconds (scaled time), WaitRealSeconds, NextFrame, EndOfFrame,
 // WaitUntil(condition), `co_await handle` (until that routine ends) and
 // `co_await SomeRoutine()` (start it on the same behaviour and wait until it ends).
-// Waits resume at step 6 of World::Frame (EndOfFrame at step 10). Their await_ready,
-// await_suspend and await_resume are what `co_await` calls; game code never calls them.
+// Waits resume at the Routines step of World::Frame (EndOfFrame at the EndOfFrame step). Their
+// await_ready, await_suspend and await_resume are what `co_await` calls; game code never calls
+// them.
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
@@ -90,7 +91,7 @@ private:
 
 // ---- waits ----------------------------------------------------------------------------
 
-/// Resumes at the first step 6 at which `seconds` of scaled time have passed
+/// Resumes at the first Routines step at which `seconds` of scaled time have passed
 /// (0: next frame). Holds while the time scale is 0.
 struct WaitSeconds {
     explicit WaitSeconds(float s) : seconds(s) {}
@@ -111,7 +112,7 @@ struct WaitRealSeconds {
     void await_resume() const noexcept {}
 };
 
-/// Resumes at step 6 of the next frame.
+/// Resumes at the Routines step of the next frame.
 struct NextFrame {
     /// Awaiter (called by co_await).
     bool await_ready() const noexcept { return false; }
@@ -119,8 +120,8 @@ struct NextFrame {
     void await_resume() const noexcept {}
 };
 
-/// Resumes at the end of this frame, after rendering (step 10); begun at step 10 or later, at
-/// the end of the next frame.
+/// Resumes at the end of this frame, after rendering (the EndOfFrame step); begun at the
+/// EndOfFrame step or later, at the end of the next frame.
 struct EndOfFrame {
     /// Awaiter (called by co_await).
     bool await_ready() const noexcept { return false; }
@@ -128,8 +129,8 @@ struct EndOfFrame {
     void await_resume() const noexcept {}
 };
 
-/// Resumes at the first step 6 (from the next frame on) at which `condition()` is true; true
-/// already when awaited, it does not wait at all.
+/// Resumes at the first Routines step (from the next frame on) at which `condition()` is true;
+/// true already when awaited, it does not wait at all.
 struct WaitUntil {
     explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
     std::function<bool()> condition;

@@ -1,9 +1,10 @@
 #pragma once
 // RoutineScheduler: owns every running routine of a world and resumes them at
-// step 6 (and end-of-frame waits at step 10). A stopped routine runs no further code, and
-// neither does the child it was waiting on with `co_await Child()`: a replaced job can never
-// finish late through the child it started. A routine waited on by handle runs on.
-// Game code reaches it through Behaviour (StartRoutine, StopRoutine, StopAllRoutines).
+// the Routines step (and end-of-frame waits at the EndOfFrame step). A stopped routine runs no
+// further code, and neither does the child it was waiting on with `co_await Child()`: a
+// replaced job can never finish late through the child it started. A routine waited on by
+// handle runs on. Game code reaches it through Behaviour (StartRoutine, StopRoutine,
+// StopAllRoutines).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,9 +53,9 @@ public:
     /// Number of routines of `owner` still active.
     int CountOf(const RoutineOwner& owner) const;
 
-    /// Step 6 only (the world calls it): resumes every routine whose wait is over.
+    /// Routines step only (the world calls it): resumes every routine whose wait is over.
     void ResumeDue(double scaledTime, double realTime, int64_t frame);
-    /// Step 10 only (the world calls it): resumes end-of-frame waits begun before this point.
+    /// EndOfFrame step only (the world calls it): resumes end-of-frame waits begun before this point.
     void ResumeEndOfFrame(int64_t frame);
 
     /// The clock the waits read; set by the world each frame.
@@ -63,7 +64,7 @@ public:
     int64_t frame = 0;
 
     /// Engine use (the waits' await_suspend): puts the running routine `h` into a wait on
-    /// time or frames, on another routine's end, or on a condition checked at step 6.
+    /// time or frames, on another routine's end, or on a condition checked at the Routines step.
     void BeginWait(Routine::Handle h, WaitKind kind, double until);
     void BeginWaitFor(Routine::Handle h, RoutineSlot* other, uint32_t generation);
     /// Engine use (co_await Child()): the running routine `h` waits on the child it has just

@@ -1,8 +1,8 @@
 #pragma once
 // SceneManager: loads scenes by name, a service of the world (world.System<SceneManager>()).
 // A load replaces every object except those kept across scenes; it takes effect at the end
-// of the frame (step 12). Scenes come from builder functions registered in code or from a
-// scene source (content files).
+// of the frame (the SceneLoad step). Scenes come from builder functions registered in code or
+// from a scene source (content files).
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,7 +25,7 @@ struct SceneLoadState {
     float progress = 0;
 };
 
-/// The operation LoadSceneAsync returns; it completes at step 12 of a later frame.
+/// The operation LoadSceneAsync returns; it completes at the SceneLoad step of a later frame.
 class AsyncSceneLoad {
 public:
     AsyncSceneLoad() = default;
@@ -34,8 +34,8 @@ public:
     bool isDone() const { return !state_ || state_->isDone; }
     /// 0 until the load, then 1.
     float progress() const { return state_ ? state_->progress : 1.0f; }
-    /// Awaiter (called by co_await): resumes the awaiting routine at the first step 6 after
-    /// the load has happened.
+    /// Awaiter (called by co_await): resumes the awaiting routine at the first Routines step
+    /// after the load has happened.
     bool await_ready() const noexcept { return isDone(); }
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
@@ -55,8 +55,8 @@ public:
     explicit SceneManager(World& world) : Subsystem(world) {}
 
     // ---- for game code: the current world's scenes ----
-    /// Loads `name` at step 12 of this frame; an unknown scene is logged and nothing unloads.
-    /// A later request in the same frame wins.
+    /// Loads `name` at the SceneLoad step of this frame; an unknown scene is logged and nothing
+    /// unloads. A later request in the same frame wins.
     static void LoadScene(std::string_view name);
     /// Loads `name` at the end of a later frame; the returned operation completes then.
     static AsyncSceneLoad LoadSceneAsync(std::string_view name);
@@ -71,13 +71,13 @@ public:
     /// Loads `name` immediately (start-up, tests); false when it is unknown or broken. The
     /// old scene's objects are destroyed inside the call, so from game code use LoadScene.
     bool LoadNow(World& world, std::string_view name);
-    /// Requests a load at step 12 (instance form of LoadScene).
+    /// Requests a load at the SceneLoad step (instance form of LoadScene).
     void Request(std::string_view name, std::shared_ptr<SceneLoadState> state, bool async);
     /// The scene loaded last (the world's active scene).
     const std::string& activeScene() const;
-    /// Step 12: performs a requested load that is due in `frame`.
+    /// SceneLoad step: performs a requested load that is due in `frame`.
     void ProcessPending(World& world, int64_t frame);
-    /// Step 12 (the world calls it): ProcessPending for this frame.
+    /// SceneLoad step (the world calls it): ProcessPending for this frame.
     void SceneLoad() override;
 
 private:

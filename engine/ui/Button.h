@@ -22,7 +22,8 @@ public:
     /// Runs the click actions as a tap would, when the button is interactable.
     void Press();
 
-    /// Step 1 (the event system calls them): press tint on down, back on up, the click actions on a click.
+    /// Input step (the event system calls them): press tint on down, back on up, the click
+    /// actions on a click.
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;
     void OnPointerClick(PointerEventData& e) override;

@@ -1,5 +1,5 @@
 #pragma once
-// EventSystem: routes pointers to the UI at step 1 of the frame. It reads this frame's
+// EventSystem: routes pointers to the UI at the Input step of the frame. It reads this frame's
 // touches from Input (and pointers injected directly), ray-casts the canvases front to
 // back at each pointer and sends the events:
 //   - down goes to the nearest IPointerDownHandler at or above the front-most hit (else
@@ -32,11 +32,11 @@ public:
     explicit EventSystem(World& world);
     /// After the platform input system, so this frame's touches are already read.
     int Order() const override { return 100; }
-    /// Step 1 (the world calls it): routes this frame's pointer events to their handlers.
+    /// Input step (the world calls it): routes this frame's pointer events to their handlers.
     void Input() override;
 
     // ---- pointers ----
-    /// Queues a pointer event for the next step 1 (tests and tools; platform touches
+    /// Queues a pointer event for the next Input step (tests and tools; platform touches
     /// arrive through Input). Began: down, Moved/Stationary: move, Ended: up, Canceled: up without a click.
     void InjectPointer(int id, TouchPhase phase, Vector2 screenPos);
     /// Every UI hit under `screenPos`, front-most first (canvases with an enabled GraphicRaycaster
@@ -66,7 +66,8 @@ public:
     std::vector<Canvas*> SortedRootCanvases() const;
     /// Order of the UI passes among the render passes.
     static constexpr int kUiPassOrder = 100;
-    /// Hooks the UI passes into the render service once it exists (called by canvases and at step 1).
+    /// Hooks the UI passes into the render service once it exists (called by canvases and at the
+    /// Input step).
     void EnsurePasses();
     /// Engine use: Canvas registers itself while enabled.
     void Register(Canvas& c);

@@ -41,7 +41,7 @@ struct PointerEventData {
 class IPointerDownHandler {
 public:
     virtual ~IPointerDownHandler() = default;
-    /// Step 1: the pointer went down on it.
+    /// Input step: the pointer went down on it.
     virtual void OnPointerDown(PointerEventData& e) = 0;
 };
 
@@ -49,7 +49,7 @@ public:
 class IPointerUpHandler {
 public:
     virtual ~IPointerUpHandler() = default;
-    /// Step 1: that pointer went up, or a drag of another object took it.
+    /// Input step: that pointer went up, or a drag of another object took it.
     virtual void OnPointerUp(PointerEventData& e) = 0;
 };
 
@@ -57,7 +57,7 @@ public:
 class IPointerClickHandler {
 public:
     virtual ~IPointerClickHandler() = default;
-    /// Step 1: a click, after the up.
+    /// Input step: a click, after the up.
     virtual void OnPointerClick(PointerEventData& e) = 0;
 };
 
@@ -65,7 +65,7 @@ public:
 class IDragHandler {
 public:
     virtual ~IDragHandler() = default;
-    /// Step 1: that pointer moved (past the threshold, unless it uses none).
+    /// Input step: that pointer moved (past the threshold, unless it uses none).
     virtual void OnDrag(PointerEventData& e) = 0;
     /// False for controls that follow the finger at once (sliders); true waits until the
     /// pointer has moved EventSystem::kDragThreshold pixels, so a press can still be a click.
@@ -76,7 +76,7 @@ public:
 class IBeginDragHandler {
 public:
     virtual ~IBeginDragHandler() = default;
-    /// Step 1: the drag began, before its first OnDrag.
+    /// Input step: the drag began, before its first OnDrag.
     virtual void OnBeginDrag(PointerEventData& e) = 0;
 };
 
@@ -84,7 +84,7 @@ public:
 class IEndDragHandler {
 public:
     virtual ~IEndDragHandler() = default;
-    /// Step 1: the drag ended.
+    /// Input step: the drag ended.
     virtual void OnEndDrag(PointerEventData& e) = 0;
 };
 

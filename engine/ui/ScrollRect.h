@@ -44,12 +44,12 @@ public:
     /// Brings the scrollbars' values and sizes in line with the view now.
     void UpdateScrollbars();
 
-    /// Behaviour hooks: listen to the scrollbars while live; at step 8 keep the content inside
-    /// the view and the scrollbars in line with it.
+    /// Behaviour hooks: listen to the scrollbars while live; at the LateUpdate step keep the
+    /// content inside the view and the scrollbars in line with it.
     void OnEnable() override;
     void OnDisable() override;
     void OnLateUpdate() override;
-    /// Step 1: dragging moves the content with the pointer.
+    /// Input step: dragging moves the content with the pointer.
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;

@@ -40,7 +40,7 @@ public:
 
     /// Brings the value and size it was made with into 0..1 (quietly) and places the handle.
     void OnCreate() override;
-    /// Step 1: a press or drag on the bar moves the handle under the pointer; no drag threshold.
+    /// Input step: a press or drag on the bar moves the handle under the pointer; no drag threshold.
     void OnPointerDown(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     bool UsesDragThreshold() const override { return false; }

@@ -32,8 +32,8 @@ public:
     /// Its object's RectTransform.
     RectTransform& rectTransform() const;
 
-    /// Behaviour hooks: apply the tint when live and clear it when not; at step 8 follow
-    /// interactable changes (its own flag or a group's).
+    /// Behaviour hooks: apply the tint when live and clear it when not; at the LateUpdate step
+    /// follow interactable changes (its own flag or a group's).
     void OnEnable() override;
     void OnDisable() override;
     void OnLateUpdate() override;

@@ -53,7 +53,7 @@ public:
 
     /// Brings the value it was made with into the range (quietly) and places fill and handle.
     void OnCreate() override;
-    /// Step 1: a press or drag moves the value to the pointer; no drag threshold.
+    /// Input step: a press or drag moves the value to the pointer; no drag threshold.
     void OnPointerDown(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     bool UsesDragThreshold() const override { return false; }

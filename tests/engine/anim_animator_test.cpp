@@ -467,7 +467,7 @@ TEST(AnimatorTest, KeysAReflectedFieldOfARealRenderer) {
 
 TEST(AnimatorTest, HeldPoseMovesNothingUntilSomethingElseMovesThePart) {
     // A one-key state holds the body still: after the first frame it reports no moves to
-    // physics; a part moved by other code is put back at the next step 7.
+    // physics; a part moved by other code is put back at the next Animation step.
     TestWorld tw;
     auto c = Parse(R"({"states": [{"name": "Hold", "clip": {"length": 0, "tracks": [
         {"path": "Body", "property": "position", "keys": [[0, [1, 2]]]},

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <set>
 
 #include "core_support.h"
 #include "engine/scene/Instantiate.h"
@@ -243,7 +245,7 @@ const HookCase kHookCases[] = {
      },
      {"O:OnCreate", "O:OnEnable", "K:OnCreate", "K:OnEnable",
       "-- frames 1-2", "O:OnStart", "K:OnStart",
-      // still updating after the call: the destruction waits for step 11
+      // still updating after the call: the destruction waits for the Destruction step
       "O:OnUpdate", "K:OnUpdate", "O:OnLateUpdate", "K:OnLateUpdate",
       "O:OnDisable", "K:OnDisable", "O:OnDestroy", "K:OnDestroy"}},
 
@@ -445,6 +447,128 @@ TEST(CoreFrameHooks, CalledWhereTheClassOverridesThem) {
             EXPECT_EQ(got.late, c.after3Frames.late);
         }
     }
+}
+
+}  // namespace
+
+// ---- the step each hook runs in ------------------------------------------------------------
+
+namespace {
+
+/// What ran, and the steps of the frame it ran in: "OnUpdate" -> {"Update"}.
+using StepsSeen = std::map<std::string, std::set<std::string>>;
+
+/// Notes the step its hooks, its routines and its delayed call run in.
+class CoreStepProbe : public Behaviour {
+    ENGINE_COMPONENT(CoreStepProbe, Behaviour)
+public:
+    static void Describe(Reflect<CoreStepProbe>& r) { r.Method("Called", &CoreStepProbe::Called); }
+    StepsSeen* seen = nullptr;
+    std::string prefix;  // tells one probe's notes from another's
+
+    void OnCreate() override { Note("OnCreate"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void OnStart() override {
+        Note("OnStart");
+        StartRoutine(AfterNextFrame());
+        StartRoutine(AtEndOfFrame());
+        Invoke("Called", 0);
+    }
+    void OnFixedUpdate() override { Note("OnFixedUpdate"); }
+    void OnUpdate() override { Note("OnUpdate"); }
+    void OnLateUpdate() override { Note("OnLateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+    void Called() { Note("delayed call"); }
+
+private:
+    void Note(const char* what) {
+        if (seen) (*seen)[prefix + what].insert(FrameStepName(world().CurrentStep()));
+    }
+    Routine AfterNextFrame() {
+        co_await NextFrame();
+        Note("routine after NextFrame");
+    }
+    Routine AtEndOfFrame() {
+        co_await EndOfFrame();
+        Note("routine after EndOfFrame");
+    }
+};
+
+/// Notes the step each of the frame's service hooks runs in.
+class CoreStepSystem : public Subsystem {
+public:
+    explicit CoreStepSystem(World& w) : Subsystem(w) {}
+    StepsSeen* seen = nullptr;
+    void Input() override { Note("Subsystem::Input"); }
+    void BeforeFixedStep() override { Note("Subsystem::BeforeFixedStep"); }
+    void AfterFixedStep() override { Note("Subsystem::AfterFixedStep"); }
+    void Animate() override { Note("Subsystem::Animate"); }
+    void Render() override { Note("Subsystem::Render"); }
+    void SceneLoad() override { Note("Subsystem::SceneLoad"); }
+    void FrameEnd() override { Note("Subsystem::FrameEnd"); }
+
+private:
+    void Note(const char* what) {
+        if (seen) (*seen)[what].insert(FrameStepName(world().CurrentStep()));
+    }
+};
+
+}  // namespace
+
+ENGINE_REGISTER(CoreStepProbe);
+
+namespace {
+
+// Whatever runs, runs inside the step named for it, and every time in the same one; what
+// game code does between frames sees no step at all.
+TEST(CoreFrameSteps, EachHookRunsInTheStepNamedForIt) {
+    engine::testing::TestWorld tw;
+    World& w = tw.world();
+    StepsSeen seen;
+    w.System<CoreStepSystem>().seen = &seen;
+    w.System<SceneManager>().RegisterBuilder("Next", [&seen](World& w) {
+        auto& arrival = w.CreateObject("Arrival").AddComponent<CoreStepProbe>();
+        arrival.seen = &seen;
+        arrival.prefix = "arrival ";
+    });
+    SceneObject* probe;
+    {
+        World::BuildScope scope(w);
+        probe = &w.CreateObject("Probe");
+        probe->AddComponent<CoreStepProbe>().seen = &seen;
+    }
+    // 1/60 s frames: the first fixed step, the routine and the call come in frame 2; frame 3
+    // runs the frame hooks again.
+    tw.Step(3);
+    w.Destroy(*probe);
+    SceneManager::LoadScene("Next");
+    tw.Step();
+
+    const StepsSeen expected{
+        {"OnCreate", {"None"}},
+        {"OnEnable", {"None"}},
+        {"OnStart", {"Start"}},
+        {"OnFixedUpdate", {"Physics"}},
+        {"OnUpdate", {"Update"}},
+        {"routine after NextFrame", {"Routines"}},
+        {"delayed call", {"Routines"}},
+        {"OnLateUpdate", {"LateUpdate"}},
+        {"routine after EndOfFrame", {"EndOfFrame"}},
+        {"OnDisable", {"Destruction"}},
+        {"OnDestroy", {"Destruction"}},
+        {"arrival OnCreate", {"SceneLoad"}},
+        {"arrival OnEnable", {"SceneLoad"}},
+        {"Subsystem::Input", {"Input"}},
+        {"Subsystem::BeforeFixedStep", {"Physics"}},
+        {"Subsystem::AfterFixedStep", {"Physics"}},
+        {"Subsystem::Animate", {"Animation"}},
+        {"Subsystem::Render", {"Render"}},
+        {"Subsystem::SceneLoad", {"SceneLoad"}},
+        {"Subsystem::FrameEnd", {"SceneLoad"}},
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(w.CurrentStep(), FrameStep::None);
 }
 
 }  // namespace

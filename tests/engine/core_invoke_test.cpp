@@ -17,7 +17,7 @@ public:
         r.Method("Other", &CoreCallee::Other);
         r.Method("SetLevel", &CoreCallee::SetLevel);
     }
-    void Fire() { calls.push_back("Fire@" + std::to_string(Time::FrameCount()) + "." + std::to_string(world().CurrentStep())); }
+    void Fire() { calls.push_back("Fire@" + std::to_string(Time::FrameCount()) + "." + FrameStepName(world().CurrentStep())); }
     void Other() { calls.push_back("Other@" + std::to_string(Time::FrameCount())); }
     void SetLevel(int l) { level = l; }
     std::vector<std::string> calls;
@@ -44,11 +44,11 @@ void PrintTo(const InvokeCase& c, std::ostream* os) { *os << c.name; }
 
 // Each call is made between frames, after frame 1.
 const InvokeCase kInvokeCases[] = {
-    {"HalfASecondIsThirtyFrames", 0.5f, 1, false, "Fire@31.6"},
-    {"ZeroIsNextFrame", 0, 1, false, "Fire@2.6"},
-    {"NegativeIsNextFrame", -1, 1, false, "Fire@2.6"},
-    {"DoubleSpeedHalvesTheWait", 0.5f, 2, false, "Fire@16.6"},
-    {"FiresWhileDisabled", 0.5f, 1, true, "Fire@31.6"},
+    {"HalfASecondIsThirtyFrames", 0.5f, 1, false, "Fire@31.Routines"},
+    {"ZeroIsNextFrame", 0, 1, false, "Fire@2.Routines"},
+    {"NegativeIsNextFrame", -1, 1, false, "Fire@2.Routines"},
+    {"DoubleSpeedHalvesTheWait", 0.5f, 2, false, "Fire@16.Routines"},
+    {"FiresWhileDisabled", 0.5f, 1, true, "Fire@31.Routines"},
     {"HoldsWhileTimeIsFrozen", 0.1f, 0, false, ""},
 };
 
@@ -97,14 +97,14 @@ TEST(CoreInvoke, DueCallsFireEarliestFirst) {
     CoreCallee& c = MakeCallee(tw.world());
     c.Invoke("Other", 0.04f);
     c.Invoke("Fire", 0.035f);
-    tw.Step(3);  // both are due by frame 3, in one step 6
-    EXPECT_EQ(c.calls, (std::vector<std::string>{"Fire@3.6", "Other@3"}));
+    tw.Step(3);  // both are due by frame 3, in one Routines step
+    EXPECT_EQ(c.calls, (std::vector<std::string>{"Fire@3.Routines", "Other@3"}));
     c.calls.clear();
     c.Invoke("Other", 0.05f);
     c.Invoke("Fire", 0.03f);
     c.Invoke("Other", 0.03f);  // the same due time keeps the order of the calls
     tw.Step(3);
-    EXPECT_EQ(c.calls, (std::vector<std::string>{"Fire@5.6", "Other@5", "Other@6"}));
+    EXPECT_EQ(c.calls, (std::vector<std::string>{"Fire@5.Routines", "Other@5", "Other@6"}));
 }
 
 TEST(CoreInvoke, CancelInvokeDropsOnlyThatBehavioursCalls) {
@@ -144,10 +144,10 @@ TEST(CoreInvoke, DestroyedBehavioursCallsAreDropped) {
 
 Routine NoteAfter(float seconds, std::vector<std::string>* log) {
     co_await WaitSeconds(seconds);
-    log->push_back("routine@" + std::to_string(Time::FrameCount()) + "." + std::to_string(World::Current().CurrentStep()));
+    log->push_back("routine@" + std::to_string(Time::FrameCount()) + "." + FrameStepName(World::Current().CurrentStep()));
 }
 
-TEST(CoreInvoke, StepSixRunsRoutinesThenCallsThenMarksDelayedDestruction) {
+TEST(CoreInvoke, RoutinesStepRunsRoutinesThenCallsThenMarksDelayedDestruction) {
     core_test::Script s;
     World& w = s.world();
     CoreCallee& c = MakeCallee(w);
@@ -162,7 +162,7 @@ TEST(CoreInvoke, StepSixRunsRoutinesThenCallsThenMarksDelayedDestruction) {
     EXPECT_FALSE(doomed.IsBeingDestroyed());
     s.transcript.frameHooks = true;
     s.Step();
-    EXPECT_EQ(c.calls, (std::vector<std::string>{"routine@6.6", "Fire@6.6"}));
+    EXPECT_EQ(c.calls, (std::vector<std::string>{"routine@6.Routines", "Fire@6.Routines"}));
     EXPECT_FALSE(ref);
     EXPECT_EQ(s.transcript.lines,
               (std::vector<std::string>{"Doomed:OnCreate", "Doomed:OnEnable", "-- frames 1-5", "Doomed:OnStart",

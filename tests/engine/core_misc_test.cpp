@@ -14,7 +14,8 @@ using engine::testing::TestWorld;
 
 namespace {
 
-/// Looks at a Ref at step 8 and (through a routine) at step 10 of every frame.
+/// Looks at a Ref at the LateUpdate step and (through a routine) at the EndOfFrame step of
+/// every frame.
 class CoreRefProbe : public Behaviour {
     ENGINE_COMPONENT(CoreRefProbe, Behaviour)
 public:
@@ -29,7 +30,7 @@ public:
         }
     }
     void Note() {
-        seen.push_back(std::to_string(world().CurrentStep()) + (watched ? ":live" : ":gone") +
+        seen.push_back(FrameStepName(world().CurrentStep()) + std::string(watched ? ":live" : ":gone") +
                        (watched && watched->IsBeingDestroyed() ? ",dying" : ""));
     }
 };
@@ -102,7 +103,8 @@ TEST(CoreRef, TrueUntilTheEndOfFrameDestruction) {
     EXPECT_TRUE(comp.IsBeingDestroyed());
     EXPECT_EQ(target.name(), "Target");  // still usable
     tw.Step(2);
-    EXPECT_EQ(probe.seen, (std::vector<std::string>{"8:live", "10:live", "8:live,dying", "10:live,dying", "8:gone", "10:gone"}));
+    EXPECT_EQ(probe.seen, (std::vector<std::string>{"LateUpdate:live", "EndOfFrame:live", "LateUpdate:live,dying",
+                                                    "EndOfFrame:live,dying", "LateUpdate:gone", "EndOfFrame:gone"}));
     EXPECT_FALSE(probe.watched);
     EXPECT_TRUE(probe.watched.WasSet());
     EXPECT_FALSE(childRef);
@@ -287,7 +289,8 @@ TEST(CoreTime, FixedStepsFollowScaledTime) {
     auto& s = tw->CreateObject("S").AddComponent<CoreStepper>();
     tw->SetFixedFrameTime(0.1f);
     tw.Step();
-    EXPECT_EQ(s.stepsBeforeFirstUpdate, 5);  // started at step 3, its five steps of step 4 come first
+    // started at the Start step, its five fixed steps of the Physics step come first
+    EXPECT_EQ(s.stepsBeforeFirstUpdate, 5);
     tw.Step();
     EXPECT_EQ(s.fixedSteps, 10);
 }
@@ -336,7 +339,7 @@ TEST(CoreScene, AsyncLoadCompletesAtTheEndOfALaterFrame) {
     tw.Step();
     loader.StartRoutine(loader.Load("Next"));
     tw.Step();
-    EXPECT_EQ(SceneManager::ActiveSceneName(), "Next");  // step 12 of frame 2
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Next");  // the SceneLoad step of frame 2
     EXPECT_NE(w.Find("There"), nullptr);
     EXPECT_EQ(w.Find("Old"), nullptr);
     tw.Step();

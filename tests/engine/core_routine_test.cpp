@@ -32,10 +32,10 @@ ENGINE_REGISTER(CoreRoutineHost);
 
 namespace {
 
-/// "frame.step" of the current world, e.g. "7.6".
+/// "frame.step" of the current world, e.g. "7.Routines".
 std::string At() {
     const World& w = World::Current();
-    return std::to_string(w.time().frameCount) + "." + std::to_string(w.CurrentStep());
+    return std::to_string(w.time().frameCount) + "." + FrameStepName(w.CurrentStep());
 }
 
 template <class Wait>
@@ -66,16 +66,16 @@ void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
 
 const WaitCase kWaitCases[] = {
     // Started between frames, after frame 1.
-    {"TenthOfASecondIsSixFrames", 1, [](std::string* r) { return WaitThenNote(WaitSeconds(0.1f), r); }, "7.6"},
-    {"ZeroSecondsIsNextFrame", 1, [](std::string* r) { return WaitThenNote(WaitSeconds(0), r); }, "2.6"},
-    {"OneSecondIsSixtyFrames", 1, [](std::string* r) { return WaitThenNote(WaitSeconds(1), r); }, "61.6"},
-    {"HalfSpeedDoublesTheWait", 0.5f, [](std::string* r) { return WaitThenNote(WaitSeconds(0.1f), r); }, "13.6"},
+    {"TenthOfASecondIsSixFrames", 1, [](std::string* r) { return WaitThenNote(WaitSeconds(0.1f), r); }, "7.Routines"},
+    {"ZeroSecondsIsNextFrame", 1, [](std::string* r) { return WaitThenNote(WaitSeconds(0), r); }, "2.Routines"},
+    {"OneSecondIsSixtyFrames", 1, [](std::string* r) { return WaitThenNote(WaitSeconds(1), r); }, "61.Routines"},
+    {"HalfSpeedDoublesTheWait", 0.5f, [](std::string* r) { return WaitThenNote(WaitSeconds(0.1f), r); }, "13.Routines"},
     {"FrozenTimeHoldsAScaledWait", 0, [](std::string* r) { return WaitThenNote(WaitSeconds(0.1f), r); }, ""},
-    {"FrozenTimeRunsARealWait", 0, [](std::string* r) { return WaitThenNote(WaitRealSeconds(0.1f), r); }, "7.6"},
-    {"NextFrame", 1, [](std::string* r) { return WaitThenNote(NextFrame(), r); }, "2.6"},
-    {"EndOfFrameIsTheNextFramesEnd", 1, [](std::string* r) { return WaitThenNote(EndOfFrame(), r); }, "2.10"},
+    {"FrozenTimeRunsARealWait", 0, [](std::string* r) { return WaitThenNote(WaitRealSeconds(0.1f), r); }, "7.Routines"},
+    {"NextFrame", 1, [](std::string* r) { return WaitThenNote(NextFrame(), r); }, "2.Routines"},
+    {"EndOfFrameIsTheNextFramesEnd", 1, [](std::string* r) { return WaitThenNote(EndOfFrame(), r); }, "2.EndOfFrame"},
     {"WaitUntilChecksFromTheNextFrame", 1,
-     [](std::string* r) { return WaitThenNote(WaitUntil([] { return Time::FrameCount() >= 4; }), r); }, "4.6"},
+     [](std::string* r) { return WaitThenNote(WaitUntil([] { return Time::FrameCount() >= 4; }), r); }, "4.Routines"},
 };
 
 class CoreRoutineWait : public ::testing::TestWithParam<WaitCase> {};
@@ -105,11 +105,11 @@ TEST(CoreRoutine, ScaledWaitResumesOnceTimeRunsAgain) {
     host.StartRoutine(WaitThenNote(WaitSeconds(0.1f), &scaled));
     host.StartRoutine(WaitThenNote(WaitRealSeconds(0.1f), &real));
     tw.Step(30);
-    EXPECT_EQ(real, "7.6");
+    EXPECT_EQ(real, "7.Routines");
     EXPECT_EQ(scaled, "");
     Time::SetTimeScale(1);
     tw.Step(6);
-    EXPECT_EQ(scaled, "37.6");
+    EXPECT_EQ(scaled, "37.Routines");
 }
 
 Routine Steps(std::vector<std::string>* log) {
@@ -131,7 +131,8 @@ TEST(CoreRoutine, EndOfFrameFromAnUpdateIsThisFrame) {
         h.StartRoutine(Steps(&log));
     };
     tw.Step(3);
-    EXPECT_EQ(log, (std::vector<std::string>{"start 1.5", "end of frame 1.10", "next frame 2.6", "end of frame 2.10"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"start 1.Update", "end of frame 1.EndOfFrame", "next frame 2.Routines",
+                                             "end of frame 2.EndOfFrame"}));
 }
 
 // ---- waiting for another routine -------------------------------------------------------------
@@ -149,7 +150,7 @@ Routine AwaitHandle(RoutineHandle h, std::vector<std::string>* log) {
 TEST(CoreRoutine, WaiterResumesTheFrameItsChildEnds) {
     // Started after frame 1, the child ends in frame 4; the waiter resumes in the same step,
     // whether it stands before the child in the run order (nested) or after it (a handle).
-    const std::vector<std::string> expected{"child ends 4.6", "parent resumes 4.6"};
+    const std::vector<std::string> expected{"child ends 4.Routines", "parent resumes 4.Routines"};
     {
         TestWorld tw;
         CoreRoutineHost& host = MakeHost(tw.world());
@@ -192,7 +193,7 @@ TEST(CoreRoutine, AwaitingAFinishedRoutineDoesNotWait) {
     RoutineHandle done = host.StartRoutine(Immediate(&log));
     EXPECT_FALSE(done.IsRunning());
     RoutineHandle h = host.StartRoutine(AwaitFinished(done, &log));
-    EXPECT_EQ(log, (std::vector<std::string>{"child runs", "after handle", "child runs", "after child 1.0"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"child runs", "after handle", "child runs", "after child 1.None"}));
     EXPECT_FALSE(h.IsRunning());
 }
 
@@ -244,7 +245,7 @@ TEST(CoreRoutine, StoppingAWaiterStopsTheChildItStartedButNotARoutineItWaitsOnBy
              RoutineHandle other = h.StartRoutine(Frames(3, log, "awaited"));
              return h.StartRoutine(AwaitHandle(other, log));
          },
-         true, {"awaited ends 4.6"}},
+         true, {"awaited ends 4.Routines"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,7 +300,7 @@ TEST(CoreRoutine, StopRoutineFromOutside) {
     tw.Step(5);
     EXPECT_EQ(resumed, "");
     EXPECT_FALSE(a.IsRunning());
-    EXPECT_EQ(other, "3.6");
+    EXPECT_EQ(other, "3.Routines");
     EXPECT_FALSE(b.IsRunning());
 }
 
@@ -316,7 +317,8 @@ const OwnerCase kOwnerCases[] = {
     {"Disabled", [](World&, CoreRoutineHost& h) { h.SetEnabled(false); }, true, 5},
     {"Deactivated", [](World&, CoreRoutineHost& h) { h.object().SetActive(false); }, false, 2},
     {"ParentDeactivated", [](World&, CoreRoutineHost& h) { h.transform().parent()->object().SetActive(false); }, false, 2},
-    // Destruction waits for step 11, so the routine still runs at step 6 of that frame.
+    // Destruction waits for the Destruction step, so the routine still runs at that frame's
+    // Routines step.
     {"ObjectDestroyed", [](World& w, CoreRoutineHost& h) { w.Destroy(h.object()); }, false, 3},
     {"BehaviourDestroyed", [](World& w, CoreRoutineHost& h) { w.Destroy(h); }, false, 3},
     {"MovedUnderAnInactiveParent",

@@ -22,7 +22,8 @@ struct Transcript {
 Transcript* CurrentTranscript();
 
 /// Records its hooks. `label` names it in the transcript (its object's name when empty); with
-/// `tick` it starts, in OnStart, a routine that records "Label:tick" at every frame's step 6.
+/// `tick` it starts, in OnStart, a routine that records "Label:tick" at every frame's
+/// Routines step.
 class CoreRecorder : public engine::Behaviour {
     ENGINE_COMPONENT(CoreRecorder, engine::Behaviour)
 public:

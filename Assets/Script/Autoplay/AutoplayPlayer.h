@@ -90,7 +90,7 @@ public:
     /// Made by world.System<AutoplayPlayer>(), never by hand.
     explicit AutoplayPlayer(engine::World& world) : Subsystem(world) {}
     int Order() const override { return kOrder; }
-    /// Step 1: looks at the game as the last frame left it and moves its finger.
+    /// Input step: looks at the game as the last frame left it and moves its finger.
     void Input() override;
 
     Settings& settings() { return settings_; }

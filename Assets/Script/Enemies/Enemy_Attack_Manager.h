@@ -47,7 +47,7 @@ public:
     /// Enemies ready to attack, in registration order.
     std::vector<engine::Ref<Enemy>> waiting;
     /// The enemies promoted in the running round and still holding their slot, and the
-    /// last round's when it ended. Bookkeeping only: the draw of step 8 does not read them.
+    /// last round's when it ended. Bookkeeping only: the draw for free slots does not read them.
     std::vector<engine::Ref<Enemy>> currentWave;
     std::vector<engine::Ref<Enemy>> lastWave;
     /// Slot count of the running round; 0 between rounds.
