@@ -112,10 +112,10 @@ private:
     engine::Routine UpdateReloadUI();
     engine::Routine DelayedGameClearWithSlowMotion();
     engine::Routine DelayedGameFailedWithSlowMotion();
-    /// Steps 1 and 3 of both result sequences: the global time scale, the physics step
-    /// length that goes with it, and the pace a resumed ended run returns to.
+    /// The slow motion and the freeze of both result sequences: the global time scale, the
+    /// physics step length that goes with it, and the pace a resumed ended run returns to.
     void SetResultTimeScale(float scale);
-    /// Steps 4 and 5 of both result sequences: the result sound, then the view over the dark layer.
+    /// The result of both sequences shown: the result sound, then the view over the dark layer.
     void ShowResultView(const std::shared_ptr<engine::AudioClip>& sound, const engine::Ref<engine::SceneObject>& view);
 
     GameState currentState = GameState::Playing;
