@@ -79,12 +79,6 @@ bool IsExposed(const Transform& target) {
 }
 }  // namespace
 
-void SpriteSwap::Describe(Reflect<SpriteSwap>& r) {
-    r.Field("renderer", &SpriteSwap::renderer);
-    r.Field("normalSprite", &SpriteSwap::normalSprite);
-    r.Field("whiteSprite", &SpriteSwap::whiteSprite);
-}
-
 void PathSet::Describe(Reflect<PathSet>& r) {
     r.Field("pathName", &PathSet::pathName);
     r.Field("points", &PathSet::points);

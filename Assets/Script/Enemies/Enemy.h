@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Items/WeaponType.h"
+#include "Presentation/SpriteSwap.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/World.h"
@@ -25,16 +26,6 @@
 #include "engine/ui/Slider.h"
 
 class Target_Manager;
-
-/// One sprite renderer of the body and the white picture it shows during a hit flash.
-struct SpriteSwap {
-    ENGINE_RECORD_NAME(SpriteSwap)
-    engine::Ref<engine::SpriteRenderer> renderer;
-    std::shared_ptr<engine::Sprite> normalSprite;
-    std::shared_ptr<engine::Sprite> whiteSprite;
-
-    static void Describe(engine::Reflect<SpriteSwap>& r);
-};
 
 /// An alternative waypoint path; one is drawn at random for every cycle. Only `points`
 /// matters in play: the name and colours are for drawing the path while authoring.

@@ -81,12 +81,6 @@ void PathRoute::Describe(Reflect<PathRoute>& r) {
     r.Field("pointsW", &PathRoute::pointsW);
 }
 
-void Player_SpriteSwap::Describe(Reflect<Player_SpriteSwap>& r) {
-    r.Field("renderer", &Player_SpriteSwap::renderer);
-    r.Field("normalSprite", &Player_SpriteSwap::normalSprite);
-    r.Field("whiteSprite", &Player_SpriteSwap::whiteSprite);
-}
-
 // ---- start-up -----------------------------------------------------------------------------
 
 void Player::OnStart() {
@@ -606,13 +600,13 @@ void Player::TakeDamage(int damage) {
 
 Routine Player::FlashEffect() {
     // White parts.
-    for (const Player_SpriteSwap& part : spriteParts)
+    for (const SpriteSwap& part : spriteParts)
         if (part.renderer && part.whiteSprite) part.renderer->sprite = part.whiteSprite;
 
     co_await WaitSeconds(flashDuration);
 
     // The first flash to end restores the look; overlapping ones change nothing more.
-    for (const Player_SpriteSwap& part : spriteParts)
+    for (const SpriteSwap& part : spriteParts)
         if (part.renderer && part.normalSprite) part.renderer->sprite = part.normalSprite;
 }
 
