@@ -1,7 +1,6 @@
 #include "Enemies/Enemy.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "Audio/Audio_Manager.h"
@@ -15,6 +14,7 @@
 #include "Flow/Target_Manager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Gizmos.h"
 #include "engine/scene/Instantiate.h"
@@ -246,8 +246,6 @@ Vector3 Enemy::GetSnapTarget(const Transform& t) const {
     return {p.x, p.y, transform().position().z};
 }
 
-bool Enemy::IsFinite(float v) { return (std::bit_cast<uint32_t>(v) & 0x7f800000u) != 0x7f800000u; }
-bool Enemy::IsFinite(Vector3 v) { return IsFinite(v.x) && IsFinite(v.y) && IsFinite(v.z); }
 
 Routine Enemy::MoveAlongPath() {
     // The path, kept for the walk back of this cycle.

@@ -55,9 +55,6 @@ public:
     void DisableBodyCollider();
     /// The x and y of `t` at the enemy's own z.
     engine::Vector3 GetSnapTarget(const engine::Transform& t) const;
-    /// True when neither infinite nor NaN (the exponent bits are not all ones).
-    static bool IsFinite(float v);
-    static bool IsFinite(engine::Vector3 v);
 
     // ---- firing and targeting ----
     /// Builds the list of possible targets; once, before the first frame.

@@ -1,7 +1,6 @@
 #include "Player/Player.h"
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <string>
 
@@ -746,9 +745,6 @@ void Player::ApplyWeaponData(std::shared_ptr<const Weapon_Item> entry) {
 
 // ---- helpers ------------------------------------------------------------------------------
 
-bool Player::IsFinite(float v) { return (std::bit_cast<uint32_t>(v) & 0x7f800000u) != 0x7f800000u; }
-bool Player::IsFinite(Vector2 v) { return IsFinite(v.x) && IsFinite(v.y); }
-bool Player::IsFinite(Vector3 v) { return IsFinite(v.x) && IsFinite(v.y) && IsFinite(v.z); }
 
 // ---- reflection ---------------------------------------------------------------------------
 

@@ -252,10 +252,4 @@ private:
     void Die();
     void PlayDieSFX();
     void AutoMapHitFlashSprites(const Player_Item& item);
-
-public:
-    /// Whether a value is neither infinite nor NaN (its exponent bits are not all ones).
-    static bool IsFinite(float v);
-    static bool IsFinite(engine::Vector2 v);
-    static bool IsFinite(engine::Vector3 v);
 };
