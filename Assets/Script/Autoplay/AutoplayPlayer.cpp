@@ -608,11 +608,6 @@ void AutoplayPlayer::StandingMuzzle(const Stance& stance, Vector3 at, float body
     along = turn * stance.along;
 }
 
-float AutoplayPlayer::AngleToward(const Player& player, const Stance& stance, Vector3 at, Vector3 target) {
-    Vector3 from, along;
-    return SettleAim(stance, SightFrom(player, stance, at), target, from, along);
-}
-
 float AutoplayPlayer::SettleAim(const Stance& stance, const Sight& sight, Vector3 target, Vector3& from, Vector3& along) {
     // The gun sits off the body's pivot, so the turn that points it at the target moves it
     // too: a few corrections from his aim now settle it.

@@ -554,11 +554,8 @@ void Enemy::TakeDamage(int damage) {
     UpdateHealthBarColor();
     StartRoutine(FlashCoroutine());
 
-    if (currentHealth <= 0) {
-        Die();
-    } else {
-        RegisterHit();
-    }
+    // A hit that does not kill changes nothing else: an enemy shrugs hits off until it falls.
+    if (currentHealth <= 0) Die();
 }
 
 Routine Enemy::FlashCoroutine() {
@@ -567,12 +564,6 @@ Routine Enemy::FlashCoroutine() {
     co_await WaitSeconds(flashDuration);
     for (const SpriteSwap& part : spriteParts)
         if (part.renderer) part.renderer->sprite = part.normalSprite;
-}
-
-void Enemy::RegisterHit() {
-    // Counted for now, no reaction hangs on it: an enemy shrugs hits off until it falls.
-    ++hitCount;
-    if (!isStunned && hitCount >= hitThreshold) hitCount = 0;
 }
 
 void Enemy::Die() {

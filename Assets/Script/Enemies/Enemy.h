@@ -121,8 +121,7 @@ public:
     float standDelayMin = 2;
     float standDelayMax = 5;
     // ---- hits ----
-    int32_t hitThreshold = 3;
-    int32_t hitCount = 0;
+    int32_t hitThreshold = 3;  // a designer setting content may carry; no reaction hangs on it
     // ---- state ----
     engine::Ref<engine::Animator> animator;
     engine::RoutineHandle fireCoroutine;
@@ -187,7 +186,6 @@ private:
     void SetupHealthBar();
     void UpdateHealthBarPosition();
     void UpdateHealthBarColor();
-    void RegisterHit();
     void Die();
     void PlayDieSFX();
     /// The path a walk follows: the cycle's path when it has waypoints, else the default path.
