@@ -27,7 +27,7 @@ struct PlayerHealth : GunmanFixture {
 
     int WhiteParts() const {
         int n = 0;
-        for (const Player_SpriteSwap& s : player->spriteParts) n += s.renderer->sprite == white;
+        for (const SpriteSwap& s : player->spriteParts) n += s.renderer->sprite == white;
         return n;
     }
 };
@@ -42,7 +42,7 @@ TEST_F(PlayerHealth, TheFlashTableLeavesTheGunOutAndPairsTheRestInHierarchyOrder
     ASSERT_EQ(player->spriteParts.size(), 9u);
     EXPECT_EQ(player->spriteParts[0].renderer.get(), player->bodyRenderer.get());
     EXPECT_EQ(player->spriteParts[7].renderer.get(), player->hand_R.get());
-    for (const Player_SpriteSwap& s : player->spriteParts) EXPECT_NE(s.renderer->object().name(), "Gun_0");
+    for (const SpriteSwap& s : player->spriteParts) EXPECT_NE(s.renderer->object().name(), "Gun_0");
     EXPECT_TRUE(tw.log().Contains(engine::LogLevel::Info, "[Player] 히트 플래시 매핑 완료 (9개 연결됨)"));
 
     // Fewer pairs than renderers: the first ones in hierarchy order flash.

@@ -449,7 +449,7 @@ bool AutoplayPlayer::InTheOpen(const Player& player, const Enemy& target, Vector
         // which is the point itself unless it has a negative zero or is not finite: then the
         // side is placed first and the aim made the same way.
         Vector3 middle = point;
-        if (!Player::IsFinite(point) || HasNegativeZero(point)) {
+        if (!IsFinite(point) || HasNegativeZero(point)) {
             placeSide();
             middle = point + side * 0.0f;
         }
@@ -503,7 +503,7 @@ AutoplayPlayer::Sight AutoplayPlayer::SightFrom(const Player& player, const Stan
     sight.lo = std::min(player.minRotationAngle, player.maxRotationAngle);
     sight.hi = std::max(player.minRotationAngle, player.maxRotationAngle);
     StandingMuzzle(stance, at, sight.angle, sight.from, sight.along);
-    sight.aimed = Player::IsFinite(sight.from) && Player::IsFinite(sight.along);
+    sight.aimed = IsFinite(sight.from) && IsFinite(sight.along);
     return sight;
 }
 
@@ -532,7 +532,7 @@ AutoplayPlayer::Sight AutoplayPlayer::LookFrom(const Player& player) const {
                                                            : &player.transform();
         sight.from = muzzle->position() + sight.at - player.transform().position();
         sight.along = muzzle->up();
-        sight.aimed = Player::IsFinite(sight.from) && Player::IsFinite(sight.along);
+        sight.aimed = IsFinite(sight.from) && IsFinite(sight.along);
     }
     return sight;
 }
@@ -540,7 +540,7 @@ AutoplayPlayer::Sight AutoplayPlayer::LookFrom(const Player& player) const {
 bool AutoplayPlayer::MuzzleToward(Vector3 target, Vector3& from, Vector3& along) const {
     if (stance_.known) {
         AimAt(target, from, along);
-        return Player::IsFinite(from) && Player::IsFinite(along);
+        return IsFinite(from) && IsFinite(along);
     }
     // The carried gun does not turn with the target.
     from = sight_.from;
@@ -597,7 +597,7 @@ AutoplayPlayer::Stance AutoplayPlayer::ReadStance(const Player& player) {
     stance.body = bodyAt - player.transform().position();
     stance.muzzle = Vector3::Scale(bodyScale, point);
     stance.along = direction;
-    stance.known = Player::IsFinite(stance.body) && Player::IsFinite(stance.muzzle) && Player::IsFinite(stance.along);
+    stance.known = IsFinite(stance.body) && IsFinite(stance.muzzle) && IsFinite(stance.along);
     return stance;
 }
 
@@ -606,11 +606,6 @@ void AutoplayPlayer::StandingMuzzle(const Stance& stance, Vector3 at, float body
     const Quaternion turn = Quaternion::FromZAngle(bodyAngle);
     from = at + stance.body + turn * stance.muzzle;
     along = turn * stance.along;
-}
-
-float AutoplayPlayer::AngleToward(const Player& player, const Stance& stance, Vector3 at, Vector3 target) {
-    Vector3 from, along;
-    return SettleAim(stance, SightFrom(player, stance, at), target, from, along);
 }
 
 float AutoplayPlayer::SettleAim(const Stance& stance, const Sight& sight, Vector3 target, Vector3& from, Vector3& along) {
@@ -623,7 +618,7 @@ float AutoplayPlayer::SettleAim(const Stance& stance, const Sight& sight, Vector
         if (i > 0) StandingMuzzle(stance, sight.at, angle, from, along);
         const float next = std::clamp(angle + SignedAngle(along, target - from), sight.lo, sight.hi);
         // A correction that changes nothing leaves every later one the same.
-        if (!Player::IsFinite(next) || SameBits(next, angle)) return angle;
+        if (!IsFinite(next) || SameBits(next, angle)) return angle;
         angle = next;
     }
     StandingMuzzle(stance, sight.at, angle, from, along);

@@ -129,9 +129,6 @@ public:
     /// place), his body turned to `bodyAngle` degrees.
     static void StandingMuzzle(const Stance& stance, engine::Vector3 at, float bodyAngle, engine::Vector3& from,
                                engine::Vector3& along);
-    /// The body angle, within his limits, that puts his shots' line through `target` when he
-    /// stands at `at`.
-    static float AngleToward(const Player& player, const Stance& stance, engine::Vector3 at, engine::Vector3 target);
 
     // ---- choosing (public for its tests) ----
     /// An enemy it may shoot at this frame.

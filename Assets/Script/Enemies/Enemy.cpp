@@ -1,7 +1,6 @@
 #include "Enemies/Enemy.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "Audio/Audio_Manager.h"
@@ -15,6 +14,7 @@
 #include "Flow/Target_Manager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Gizmos.h"
 #include "engine/scene/Instantiate.h"
@@ -78,12 +78,6 @@ bool IsExposed(const Transform& target) {
     return false;
 }
 }  // namespace
-
-void SpriteSwap::Describe(Reflect<SpriteSwap>& r) {
-    r.Field("renderer", &SpriteSwap::renderer);
-    r.Field("normalSprite", &SpriteSwap::normalSprite);
-    r.Field("whiteSprite", &SpriteSwap::whiteSprite);
-}
 
 void PathSet::Describe(Reflect<PathSet>& r) {
     r.Field("pathName", &PathSet::pathName);
@@ -252,8 +246,6 @@ Vector3 Enemy::GetSnapTarget(const Transform& t) const {
     return {p.x, p.y, transform().position().z};
 }
 
-bool Enemy::IsFinite(float v) { return (std::bit_cast<uint32_t>(v) & 0x7f800000u) != 0x7f800000u; }
-bool Enemy::IsFinite(Vector3 v) { return IsFinite(v.x) && IsFinite(v.y) && IsFinite(v.z); }
 
 Routine Enemy::MoveAlongPath() {
     // The path, kept for the walk back of this cycle.
@@ -562,11 +554,8 @@ void Enemy::TakeDamage(int damage) {
     UpdateHealthBarColor();
     StartRoutine(FlashCoroutine());
 
-    if (currentHealth <= 0) {
-        Die();
-    } else {
-        RegisterHit();
-    }
+    // A hit that does not kill changes nothing else: an enemy shrugs hits off until it falls.
+    if (currentHealth <= 0) Die();
 }
 
 Routine Enemy::FlashCoroutine() {
@@ -575,12 +564,6 @@ Routine Enemy::FlashCoroutine() {
     co_await WaitSeconds(flashDuration);
     for (const SpriteSwap& part : spriteParts)
         if (part.renderer) part.renderer->sprite = part.normalSprite;
-}
-
-void Enemy::RegisterHit() {
-    // Counted for now, no reaction hangs on it: an enemy shrugs hits off until it falls.
-    ++hitCount;
-    if (!isStunned && hitCount >= hitThreshold) hitCount = 0;
 }
 
 void Enemy::Die() {

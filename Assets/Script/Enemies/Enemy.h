@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Items/WeaponType.h"
+#include "Presentation/SpriteSwap.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/World.h"
@@ -25,16 +26,6 @@
 #include "engine/ui/Slider.h"
 
 class Target_Manager;
-
-/// One sprite renderer of the body and the white picture it shows during a hit flash.
-struct SpriteSwap {
-    ENGINE_RECORD_NAME(SpriteSwap)
-    engine::Ref<engine::SpriteRenderer> renderer;
-    std::shared_ptr<engine::Sprite> normalSprite;
-    std::shared_ptr<engine::Sprite> whiteSprite;
-
-    static void Describe(engine::Reflect<SpriteSwap>& r);
-};
 
 /// An alternative waypoint path; one is drawn at random for every cycle. Only `points`
 /// matters in play: the name and colours are for drawing the path while authoring.
@@ -64,9 +55,6 @@ public:
     void DisableBodyCollider();
     /// The x and y of `t` at the enemy's own z.
     engine::Vector3 GetSnapTarget(const engine::Transform& t) const;
-    /// True when neither infinite nor NaN (the exponent bits are not all ones).
-    static bool IsFinite(float v);
-    static bool IsFinite(engine::Vector3 v);
 
     // ---- firing and targeting ----
     /// Builds the list of possible targets; once, before the first frame.
@@ -133,8 +121,7 @@ public:
     float standDelayMin = 2;
     float standDelayMax = 5;
     // ---- hits ----
-    int32_t hitThreshold = 3;
-    int32_t hitCount = 0;
+    int32_t hitThreshold = 3;  // a designer setting content may carry; no reaction hangs on it
     // ---- state ----
     engine::Ref<engine::Animator> animator;
     engine::RoutineHandle fireCoroutine;
@@ -199,7 +186,6 @@ private:
     void SetupHealthBar();
     void UpdateHealthBarPosition();
     void UpdateHealthBarColor();
-    void RegisterHit();
     void Die();
     void PlayDieSFX();
     /// The path a walk follows: the cycle's path when it has waypoints, else the default path.

@@ -1,7 +1,6 @@
 #include "Player/Player.h"
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <string>
 
@@ -79,12 +78,6 @@ void PathRoute::Describe(Reflect<PathRoute>& r) {
     r.Field("gizmoColor", &PathRoute::gizmoColor);
     r.Field("showAlways", &PathRoute::showAlways);
     r.Field("pointsW", &PathRoute::pointsW);
-}
-
-void Player_SpriteSwap::Describe(Reflect<Player_SpriteSwap>& r) {
-    r.Field("renderer", &Player_SpriteSwap::renderer);
-    r.Field("normalSprite", &Player_SpriteSwap::normalSprite);
-    r.Field("whiteSprite", &Player_SpriteSwap::whiteSprite);
 }
 
 // ---- start-up -----------------------------------------------------------------------------
@@ -606,13 +599,13 @@ void Player::TakeDamage(int damage) {
 
 Routine Player::FlashEffect() {
     // White parts.
-    for (const Player_SpriteSwap& part : spriteParts)
+    for (const SpriteSwap& part : spriteParts)
         if (part.renderer && part.whiteSprite) part.renderer->sprite = part.whiteSprite;
 
     co_await WaitSeconds(flashDuration);
 
     // The first flash to end restores the look; overlapping ones change nothing more.
-    for (const Player_SpriteSwap& part : spriteParts)
+    for (const SpriteSwap& part : spriteParts)
         if (part.renderer && part.normalSprite) part.renderer->sprite = part.normalSprite;
 }
 
@@ -752,9 +745,6 @@ void Player::ApplyWeaponData(std::shared_ptr<const Weapon_Item> entry) {
 
 // ---- helpers ------------------------------------------------------------------------------
 
-bool Player::IsFinite(float v) { return (std::bit_cast<uint32_t>(v) & 0x7f800000u) != 0x7f800000u; }
-bool Player::IsFinite(Vector2 v) { return IsFinite(v.x) && IsFinite(v.y); }
-bool Player::IsFinite(Vector3 v) { return IsFinite(v.x) && IsFinite(v.y) && IsFinite(v.z); }
 
 // ---- reflection ---------------------------------------------------------------------------
 

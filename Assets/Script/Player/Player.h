@@ -4,7 +4,7 @@
 // up and fires his weapon's bursts, his upper body turned by the aim; when the finger
 // lifts he crouches and walks back, and the next touch takes another route. He reloads
 // through his reload animation, flashes white when hit, and dies into the fail view.
-// PathRoute (one route) and Player_SpriteSwap (one flashing part) live here too.
+// PathRoute (one route) lives here too.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +15,7 @@
 #include "Items/Player_Item.h"
 #include "Items/Weapon_Item.h"
 #include "Items/WeaponType.h"
+#include "Presentation/SpriteSwap.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/World.h"
@@ -38,16 +39,6 @@ struct PathRoute {
     std::vector<engine::Vector3> pointsW;  // world positions in walking order, read before the first frame
 
     static void Describe(engine::Reflect<PathRoute>& r);
-};
-
-/// One renderer of the gunman that flashes white when he is hit.
-struct Player_SpriteSwap {
-    ENGINE_RECORD_NAME(Player_SpriteSwap)
-    engine::Ref<engine::SpriteRenderer> renderer;
-    std::shared_ptr<engine::Sprite> normalSprite;
-    std::shared_ptr<engine::Sprite> whiteSprite;
-
-    static void Describe(engine::Reflect<Player_SpriteSwap>& r);
 };
 
 class Player : public engine::Behaviour {
@@ -121,7 +112,7 @@ public:
 
     // ---- hit flash ----
     /// Renderers swapped to white in a hit flash, rebuilt from the character.
-    std::vector<Player_SpriteSwap> spriteParts;
+    std::vector<SpriteSwap> spriteParts;
     float flashDuration = 0.1f;
 
     // ---- weapon ----
@@ -261,10 +252,4 @@ private:
     void Die();
     void PlayDieSFX();
     void AutoMapHitFlashSprites(const Player_Item& item);
-
-public:
-    /// Whether a value is neither infinite nor NaN (its exponent bits are not all ones).
-    static bool IsFinite(float v);
-    static bool IsFinite(engine::Vector2 v);
-    static bool IsFinite(engine::Vector3 v);
 };

@@ -1,7 +1,6 @@
 #include "Screen/SquatScreenMatch.h"
 
-#include <cmath>
-
+#include "engine/math/Mathf.h"
 #include "engine/ui/EventSystem.h"
 
 using namespace engine;
@@ -39,7 +38,7 @@ void SquatScreenMatch::Apply() {
 
     // Squatter than the reference: wider for its height (compared without a division).
     const bool squat = screen.x * reference.y > screen.y * reference.x;
-    const float match = squat && std::isfinite(squatMatch) ? squatMatch : tallMatch_;
+    const float match = squat && IsFinite(squatMatch) ? squatMatch : tallMatch_;
     if (canvas->matchWidthOrHeight == match) return;
     canvas->matchWidthOrHeight = match;
     // Laid out at once, so nothing is drawn a frame at the old size.

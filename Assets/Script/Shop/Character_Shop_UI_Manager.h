@@ -5,45 +5,46 @@
 #include <memory>
 
 #include "Items/Player_Item_Data.h"
+#include "Shop/Item_Shop_UI.h"
 #include "Shop/Player_Select_UI.h"
 #include "Shop/Player_Store.h"
-#include "Persistence/SaveManager.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/render/Sprite.h"
-#include "engine/ui/ScrollRect.h"
 
-class Character_Shop_UI_Manager : public engine::Behaviour {
-    ENGINE_COMPONENT(Character_Shop_UI_Manager, engine::Behaviour)
+/// The character shop's catalogue, links, save places and words.
+struct Character_Shop_Traits {
+    using Catalogue = Player_Item_Data;
+    using Item = Player_Item;
+    using Store = Player_Store;
+    using SelectUI = Player_Select_UI;
+    static constexpr bool (Player_Store::*purchase)(int) = &Player_Store::TryPurchaseCharacter;
+    static constexpr void (Player_Select_UI::*select)(int) = &Player_Select_UI::OnSelectCharacter;
+    static constexpr std::vector<int> SaveData::*owned = &SaveData::unlockedCharacterIds;
+    static constexpr int SaveData::*selected = &SaveData::selectedCharacterId;
+    static constexpr const char* shopName = "Character_Shop_UI_Manager";
+    static constexpr const char* catalogueField = "playerData";
+    static constexpr const char* storeField = "playerStore";
+    static constexpr const char* selectField = "playerSelectUI";
+    // A row the player cannot afford is turned away here, and the rows redrawn.
+    static constexpr bool checksGoldFirst = true;
+};
+
+class Character_Shop_UI_Manager : public Item_Shop_UI<Character_Shop_Traits> {
+    ENGINE_COMPONENT(Character_Shop_UI_Manager, Item_Shop_UI<Character_Shop_Traits>)
 public:
     std::shared_ptr<Player_Item_Data> playerData;
     engine::Ref<Player_Store> playerStore;
     engine::Ref<Player_Select_UI> playerSelectUI;
-    /// Parent of the rows; its i-th child shows catalogue entry i.
-    engine::Ref<engine::Transform> contentParent;
-    /// The scroll view around the rows (optional).
-    engine::Ref<engine::ScrollRect> scrollRect;
-    /// Button pictures: not owned, selected, owned but not selected.
-    std::shared_ptr<engine::Sprite> buySprite;
-    std::shared_ptr<engine::Sprite> selectedSprite;
-    std::shared_ptr<engine::Sprite> unselectedSprite;
 
     /// Brings every row up to date with the save.
-    void RefreshAllCharacterButtons();
-
-    void OnEnable() override;
-    void OnStart() override;
+    void RefreshAllCharacterButtons() { RefreshAllButtons(); }
 
     static void Describe(engine::Reflect<Character_Shop_UI_Manager>& r);
 
 private:
-    /// Puts a row back on the canvas plane.
-    static void FixGunItemZ(engine::Transform& t);
-    /// Fills one row and binds its button.
-    void SetupCharacterItemUI(engine::Transform& characterItem, int index, const SaveData& data);
-    /// What the row's button does.
-    void OnRowClicked(int index);
-    /// Hands the selection to playerSelectUI.
-    void SelectCharacter(int id);
-    engine::Routine RebuildLayout();
+    const Player_Item_Data* catalogue() const override { return playerData.get(); }
+    Player_Store* store() const override { return playerStore.get(); }
+    Player_Select_UI* selectUI() const override { return playerSelectUI.get(); }
+    /// Picture, price and health.
+    void ShowItem(engine::Transform* bg, const Player_Item& item) override;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/math/Mathf.h"
 
 using namespace engine;
 
@@ -50,7 +51,7 @@ void Swipe_Shop_UI::SetScrollBarValue(int index) {
     if (scrollPageValuse.empty()) return;
     currentPage = std::clamp(index, 0, static_cast<int>(scrollPageValuse.size()) - 1);
     const float value = scrollPageValuse[static_cast<size_t>(currentPage)];
-    if (scrollbar) scrollbar->SetValue(std::isfinite(value) ? value : 0.0f);
+    if (scrollbar) scrollbar->SetValue(IsFinite(value) ? value : 0.0f);
 }
 
 void Swipe_Shop_UI::OnDisable() {

@@ -1,7 +1,5 @@
 #include "Shop/Weapon_Select_UI.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
 
 #include "Persistence/SaveManager.h"
@@ -11,6 +9,12 @@ using namespace engine;
 
 ENGINE_REGISTER(Weapon_Select_UI);
 
+std::string Weapon_Select_UI_Traits::NotOwnedMessage(int id) {
+    return fmt::format("무기 ID {} 는 아직 구매하지 않았습니다!", id);
+}
+
+std::string Weapon_Select_UI_Traits::SavedMessage(int id) { return fmt::format("선택한 무기 ID {} 저장 완료", id); }
+
 void Weapon_Select_UI::Describe(Reflect<Weapon_Select_UI>& r) {
     r.Field("weaponList", &Weapon_Select_UI::weaponList);
     r.Field("weaponUIDisplay", &Weapon_Select_UI::weaponUIDisplay);
@@ -18,17 +22,7 @@ void Weapon_Select_UI::Describe(Reflect<Weapon_Select_UI>& r) {
 }
 
 void Weapon_Select_UI::OnSelectWeapon(int id) {
-    SaveData data = SaveManager::Load();
-    const auto& owned = data.unlockedWeaponIds;
-    if (std::find(owned.begin(), owned.end(), id) == owned.end()) {
-        Log::Warning(fmt::format("무기 ID {} 는 아직 구매하지 않았습니다!", id));
-        return;
-    }
-
-    // Store the choice.
-    data.selectedWeaponId = id;
-    SaveManager::Save(data);
-    Log::Info(fmt::format("선택한 무기 ID {} 저장 완료", id));
+    if (!Select(id)) return;
 
     // The home screen's picture follows the choice.
     if (weaponUIDisplay) weaponUIDisplay->UpdateSelectedWeaponUI();

@@ -4,46 +4,47 @@
 // the weapon, selects an owned one, or shows that it is the selected one.
 #include <memory>
 
-#include "Persistence/SaveManager.h"
 #include "Items/Weapon_Item_Data.h"
+#include "Shop/Item_Shop_UI.h"
 #include "Shop/Weapon_Select_UI.h"
 #include "Shop/Weapon_Store.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/render/Sprite.h"
-#include "engine/ui/ScrollRect.h"
 
-class Weapon_Shop_UI_Manager : public engine::Behaviour {
-    ENGINE_COMPONENT(Weapon_Shop_UI_Manager, engine::Behaviour)
+/// The weapon shop's catalogue, links, save places and words.
+struct Weapon_Shop_Traits {
+    using Catalogue = Weapon_Item_Data;
+    using Item = Weapon_Item;
+    using Store = Weapon_Store;
+    using SelectUI = Weapon_Select_UI;
+    static constexpr bool (Weapon_Store::*purchase)(int) = &Weapon_Store::TryPurchaseWeapon;
+    static constexpr void (Weapon_Select_UI::*select)(int) = &Weapon_Select_UI::OnSelectWeapon;
+    static constexpr std::vector<int> SaveData::*owned = &SaveData::unlockedWeaponIds;
+    static constexpr int SaveData::*selected = &SaveData::selectedWeaponId;
+    static constexpr const char* shopName = "Weapon_Shop_UI_Manager";
+    static constexpr const char* catalogueField = "weaponData";
+    static constexpr const char* storeField = "weaponStore";
+    static constexpr const char* selectField = "weaponSelectUI";
+    // Not owned: the store checks the balance and says why it refuses.
+    static constexpr bool checksGoldFirst = false;
+};
+
+class Weapon_Shop_UI_Manager : public Item_Shop_UI<Weapon_Shop_Traits> {
+    ENGINE_COMPONENT(Weapon_Shop_UI_Manager, Item_Shop_UI<Weapon_Shop_Traits>)
 public:
     std::shared_ptr<Weapon_Item_Data> weaponData;
     engine::Ref<Weapon_Store> weaponStore;
     engine::Ref<Weapon_Select_UI> weaponSelectUI;
-    /// Parent of the rows; its i-th child shows catalogue entry i.
-    engine::Ref<engine::Transform> contentParent;
-    /// The scroll view around the rows (optional).
-    engine::Ref<engine::ScrollRect> scrollRect;
-    /// Button pictures: not owned, selected, owned but not selected.
-    std::shared_ptr<engine::Sprite> buySprite;
-    std::shared_ptr<engine::Sprite> selectedSprite;
-    std::shared_ptr<engine::Sprite> unselectedSprite;
 
     /// Brings every row up to date with the save.
-    void RefreshAllWeaponButtons();
-
-    void OnEnable() override;
-    void OnStart() override;
+    void RefreshAllWeaponButtons() { RefreshAllButtons(); }
 
     static void Describe(engine::Reflect<Weapon_Shop_UI_Manager>& r);
 
 private:
-    /// Puts a row back on the canvas plane.
-    static void FixGunItemZ(engine::Transform& t);
-    /// Fills one row and binds its button.
-    void SetupGunItemUI(engine::Transform& gunItem, int index, const SaveData& data);
-    /// What the row's button does.
-    void OnRowClicked(int index);
-    /// Hands the selection to weaponSelectUI.
-    void SelectWeapon(int id);
-    engine::Routine RebuildLayout();
+    const Weapon_Item_Data* catalogue() const override { return weaponData.get(); }
+    Weapon_Store* store() const override { return weaponStore.get(); }
+    Weapon_Select_UI* selectUI() const override { return weaponSelectUI.get(); }
+    /// Picture, price, damage, magazine and shots per burst.
+    void ShowItem(engine::Transform* bg, const Weapon_Item& item) override;
 };
