@@ -22,11 +22,14 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Autoplay/AutoplayPlayer.h"
 #include "Flow/Game_Manager.h"
 #include "Flow/LevelLoader.h"
 #include "Persistence/SaveManager.h"
+#include "BenchMode.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -92,9 +95,13 @@ SaveData ShopOwnerSave(int level) {
     return save;
 }
 
+// The art, sounds and data one run read, handed to the next run's world so that each run
+// after the first starts without reading and rasterising them again.
+using WarmAssets = std::vector<std::pair<std::string, std::shared_ptr<Asset>>>;
+
 // One level run's world: the game's assets, a scratch data directory, recorded sound.
 struct LevelRun {
-    LevelRun(uint64_t seed, const std::optional<SaveData>& save) {
+    LevelRun(uint64_t seed, const std::optional<SaveData>& save, const WarmAssets& warm) {
         // The saves a level makes (gold at each kill, the clear, the reward) go to memory where
         // there is a memory file system: the disk's flush time is the disk's, not the engine's.
         std::random_device rd;
@@ -108,6 +115,7 @@ struct LevelRun {
         const std::string shipped = std::string(PEEKSHOT_SOURCE_DIR) + "/Assets";
         world->System<AssetStore>().SetRoot(shipped);
         world->System<AssetStore>().SetShippedRoot(shipped);
+        for (const auto& [path, asset] : warm) world->System<AssetStore>().Put(path, asset);
         ContentLibrary::UseContentScenes(*world);
         world->random().Seed(seed);
         world->System<AudioSystem>().UseRecordingBackend(true);
@@ -146,12 +154,17 @@ void PlayLevels(benchmark::State& state, bool busiest) {
     int64_t reportedFrames = 0;
     uint64_t seed = 1;
     const std::optional<SaveData> save = busiest ? std::optional<SaveData>(ShopOwnerSave(kBusiestLevel)) : std::nullopt;
+    WarmAssets warm;
     for (auto _ : state) {
         state.PauseTiming();
-        auto run = std::make_unique<LevelRun>(busiest ? 1 : seed++, save);
+        auto run = std::make_unique<LevelRun>(busiest ? 1 : seed++, save, warm);
         if (!(busiest ? run->Load() : run->LoadTestLevel())) {
             state.SkipWithError("the game scene or its level did not load");
             break;
+        }
+        if (warm.empty()) {
+            for (const auto& [path, asset] : run->world->System<AssetStore>().kept())
+                if (asset) warm.emplace_back(path, asset);
         }
         AutoplayPlayer& bot = run->world->System<AutoplayPlayer>();
         state.ResumeTiming();
@@ -201,9 +214,9 @@ void PlayLevels(benchmark::State& state, bool busiest) {
 }
 
 void BM_AutoplayLevel(benchmark::State& state) { PlayLevels(state, false); }
-BENCHMARK(BM_AutoplayLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_AutoplayLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::MinTime(3));
 
 void BM_AutoplayLevelBusiest(benchmark::State& state) { PlayLevels(state, true); }
-BENCHMARK(BM_AutoplayLevelBusiest)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_AutoplayLevelBusiest)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::MinTime(3));
 
 }  // namespace

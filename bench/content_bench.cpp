@@ -60,7 +60,8 @@ namespace fs = std::filesystem;
 constexpr const char* kLevel = "Templates/BenchLevel.template.json";
 
 /// Writes the level: a root, 60 enemy instances of 3 objects each, and 119 props that
-/// refer to one another: 300 objects in all.
+/// refer to one another: 300 objects in all. The asset root belongs to a world, so each
+/// world the benchmark makes reads from here through UseIn.
 class BenchContent {
 public:
     BenchContent() : dir_(fs::temp_directory_path() / ("peekshot-content-bench-" + std::to_string(::getpid()))) {
@@ -88,21 +89,20 @@ public:
             children.push_back(prop);
         }
         Write(kLevel, {{"name", "Level"}, {"children", children}});
-        previousRoot_ = engine::AssetCache::Root();
-        engine::AssetCache::SetRoot(dir_.string());
     }
     ~BenchContent() {
-        engine::AssetCache::SetRoot(previousRoot_);
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
+
+    /// Points `world`'s assets at the bench content.
+    void UseIn(engine::World& world) const { world.System<engine::AssetStore>().SetRoot(dir_.string()); }
 
 private:
     void Write(const std::string& path, const engine::Json& j) {
         std::ofstream(dir_ / path) << engine::WriteJson(j);
     }
     fs::path dir_;
-    std::string previousRoot_;
 };
 
 int CountObjects(const engine::SceneObject& o) {
@@ -117,6 +117,7 @@ void BM_ContentLoadLevelFromFile(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto world = std::make_unique<engine::World>();
+        content.UseIn(*world);
         auto& lib = world->System<engine::ContentLibrary>();
         state.ResumeTiming();
         engine::SceneObject* level = lib.LoadTemplate(kLevel);
@@ -137,6 +138,7 @@ BENCHMARK(BM_ContentLoadLevelFromFile)->Unit(benchmark::kMillisecond);
 void BM_ContentInstantiateLevelFromCache(benchmark::State& state) {
     BenchContent content;
     engine::World world;
+    content.UseIn(world);
     engine::SceneObject* level = world.System<engine::ContentLibrary>().LoadTemplate(kLevel);
     if (!level) {
         state.SkipWithError("the bench level did not load");

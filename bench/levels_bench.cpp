@@ -13,6 +13,7 @@
 
 #include "Flow/LevelLoader.h"
 #include "Persistence/SaveManager.h"
+#include "BenchMode.h"
 #include "engine/core/World.h"
 #include "engine/platform/Storage.h"
 #include "engine/render/RenderSystem.h"
@@ -100,7 +101,10 @@ void BM_LevelLoadCold(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LevelLoadCold)->DenseRange(0, kShippedLevels - 1)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LevelLoadCold)
+    ->Apply([](benchmark::internal::Benchmark* b) { bench::EveryLevel(b, kShippedLevels); })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::Iterations(10));
 
 void BM_LevelLoadCached(benchmark::State& state) {
     SceneWithoutLevel scene(static_cast<int>(state.range(0)));
@@ -117,7 +121,9 @@ void BM_LevelLoadCached(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LevelLoadCached)->DenseRange(0, kShippedLevels - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelLoadCached)
+    ->Apply([](benchmark::internal::Benchmark* b) { bench::EveryLevel(b, kShippedLevels); })
+    ->Unit(benchmark::kMillisecond);
 
 /// The game scene with its level, loaded and run up to the weapon's frame.
 void LoadGameSceneWithLevel(engine::World& world) {
@@ -156,7 +162,10 @@ void BM_GameSceneWithLevelCold(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_GameSceneWithLevelCold)->DenseRange(0, kShippedLevels - 1)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_GameSceneWithLevelCold)
+    ->Apply([](benchmark::internal::Benchmark* b) { bench::EveryLevel(b, kShippedLevels); })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::Iterations(10));
 
 void BM_GameSceneWithLevelCached(benchmark::State& state) {
     SceneWithoutLevel scene(static_cast<int>(state.range(0)));
@@ -169,6 +178,8 @@ void BM_GameSceneWithLevelCached(benchmark::State& state) {
     for (auto _ : state) LoadGameSceneWithLevel(world);
     if (!world.FindFirstObjectByType<LevelLoader>()->LoadedLevel()) state.SkipWithError("no level loaded");
 }
-BENCHMARK(BM_GameSceneWithLevelCached)->DenseRange(0, kShippedLevels - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameSceneWithLevelCached)
+    ->Apply([](benchmark::internal::Benchmark* b) { bench::EveryLevel(b, kShippedLevels); })
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Autoplay/AutoplayPlayer.h"
 #include "Flow/Game_Manager.h"
 #include "Persistence/SaveManager.h"
+#include "BenchMode.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Storage.h"
@@ -226,10 +227,10 @@ void BusyFrames(benchmark::State& state, bool draw) {
 }
 
 void BM_BusyFrameWhole(benchmark::State& state) { BusyFrames(state, true); }
-BENCHMARK(BM_BusyFrameWhole)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BusyFrameWhole)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(5));
 
 void BM_BusyFrameNoDraw(benchmark::State& state) { BusyFrames(state, false); }
-BENCHMARK(BM_BusyFrameNoDraw)->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BusyFrameNoDraw)->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(5));
 
 }  // namespace busy
 

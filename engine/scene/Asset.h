@@ -78,6 +78,11 @@ public:
     }
     /// Forgets every kept asset.
     void Clear() { cache_.clear(); }
+    /// Every path looked up so far and what it gave (null where the file would not load).
+    /// Loaded assets are read-only, so another world reading the same folder may Put them
+    /// into its own store instead of reading the files again (benchmarks that make a world
+    /// per run do).
+    const std::map<std::string, std::shared_ptr<Asset>, std::less<>>& kept() const { return cache_; }
 
 private:
     std::string root_ = "Assets";
