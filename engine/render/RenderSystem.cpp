@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -239,9 +240,18 @@ void RenderSystem::DrawCamera(Camera& cam, bool first) {
     if (cam.clearFlags == CameraClearFlags::SolidColor) d.Clear(cam.backgroundColor.WithAlpha(1.0f));
 
     // The groups that draw now, by their object, so each renderer finds its own by walking up.
+    // (A list sorted by object, kept from draw to draw, so a frame takes no heap for it.)
     frameGroups_.clear();
     for (SortingGroup* g : sortingGroups_)
-        if (g->IsActiveAndEnabled()) frameGroups_.emplace(&g->object(), g);
+        if (g->IsActiveAndEnabled()) frameGroups_.emplace_back(&g->object(), g);
+    const std::less<const SceneObject*> before;
+    std::sort(frameGroups_.begin(), frameGroups_.end(),
+              [&before](const auto& a, const auto& b) { return before(a.first, b.first); });
+    const auto groupOn = [this, &before](const SceneObject* o) -> SortingGroup* {
+        const auto it = std::lower_bound(frameGroups_.begin(), frameGroups_.end(), o,
+                                         [&before](const auto& entry, const SceneObject* key) { return before(entry.first, key); });
+        return it != frameGroups_.end() && it->first == o ? it->second : nullptr;
+    };
     const Vector3 up = cam.depthSort ? cam.transform().up() : Vector3::zero();
     const auto heightOf = [&up](const Vector3& p) { return p.x * up.x + p.y * up.y; };
 
@@ -256,9 +266,8 @@ void RenderSystem::DrawCamera(Camera& cam, bool first) {
         SortingGroup* group = nullptr;
         if (!frameGroups_.empty()) {
             for (const Transform* t = &r->transform(); t; t = t->parent()) {
-                const auto it = frameGroups_.find(&t->object());
-                if (it != frameGroups_.end() && SortingLayerIndex(it->second->sortingLayerName) == layer)
-                    group = it->second;
+                SortingGroup* g = groupOn(&t->object());
+                if (g && SortingLayerIndex(g->sortingLayerName) == layer) group = g;
             }
         }
         const Vector3 at = r->transform().position();

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Subsystem.h"
@@ -182,7 +183,7 @@ private:
     int walkingRenderers_ = 0;                // render steps under way: the list keeps its places
     uint64_t nextRendererSequence_ = 1;
     std::vector<SortingGroup*> sortingGroups_;  // made order; templates' never draw and are left out
-    std::unordered_map<const SceneObject*, SortingGroup*> frameGroups_;  // a draw's active groups by object
+    std::vector<std::pair<const SceneObject*, SortingGroup*>> frameGroups_;  // a draw's active groups, by object
     std::vector<Pass> passes_;
     int nextPassHandle_ = 1;
     std::vector<std::string> sortingLayers_;
