@@ -31,6 +31,9 @@ BODY_CROUCHED = [0, -0.45]
 # Sorting offsets of a figure seen from the front, on the enemies' base of 100.
 ORDER = {"body": 0, "head": 1, "arm0_L": 2, "arm1_L": 3, "arm0_R": 4, "arm1_R": 5, "gun": 6,
          "hand_L": 7, "hand_R": 8}
+# The order every figure and prop of the field shares, so the camera sorts them by where they
+# stand (the cover props of tools/make_level_templates.py use the same).
+DEPTH_ORDER = 200
 GUN_PATH = "Enemy_Body/Enemy_Arm0_R/Enemy_Arm1_R/Enemy_Hand_R/Enemy_Gun"
 
 KINDS = {
@@ -125,7 +128,10 @@ def enemy_template(kind, kind_data):
     root = {"name": f"Enemy_{kind}", "layer": "Enemy", "rotation": 180}
     if kind_data["scale"] != 1.0:
         root["scale"] = [kind_data["scale"], kind_data["scale"]]
-    root["components"] = [{"type": "Animator", "controller": "Data/Enemy.controller.json"}, enemy]
+    # The root stands at the feet: the whole figure sorts in depth by where it stands, its parts
+    # keeping their own order inside it.
+    root["components"] = [{"type": "SortingGroup", "sortingOrder": DEPTH_ORDER},
+                          {"type": "Animator", "controller": "Data/Enemy.controller.json"}, enemy]
     root["children"] = [body]
     return root
 

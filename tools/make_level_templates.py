@@ -45,7 +45,9 @@ LEVEL_TEMPLATE = "Templates/Levels/{name}.template.json"
 # The enemy fields a level's toughness may scale.
 TOUGHNESS_FIELDS = ("maxHealth", "attackDamage")
 
-# Sorting orders, back to front: enemies wait behind the cover, the gunman stands before his.
+# The order every figure and prop of the field shares: the game camera draws them from far to
+# near by where they stand (a prop's pivot is its foot), so an enemy waits behind the cover
+# nearer than him and the gunman stands before his own.
 COVER_ORDER = 200
 
 # Pool sizes: the gunman's bullets cover a machine gun's long burst in flight; enemy bullets and

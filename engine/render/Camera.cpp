@@ -19,6 +19,7 @@ void Camera::Describe(Reflect<Camera>& r) {
     r.Field("depth", &Camera::depth);
     r.Field("clearFlags", &Camera::clearFlags);
     r.Field("cullingMask", &Camera::cullingMask);
+    r.Field("depthSort", &Camera::depthSort);
 }
 
 void Camera::OnAttached() { world().System<RenderSystem>().AddCamera(this); }

@@ -38,7 +38,7 @@ class Camera : public Behaviour {
     ENGINE_COMPONENT(Camera, Behaviour)
 public:
     /// Describes its content fields: orthographic, orthographicSize, rect, backgroundColor, depth, clearFlags,
-    /// cullingMask.
+    /// cullingMask, depthSort.
     static void Describe(Reflect<Camera>& r);
 
     /// The first active, enabled camera tagged "MainCamera" in the current world, or null.
@@ -73,6 +73,11 @@ public:
     float depth = 0;                 // lower renders first
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     int cullingMask = -1;            // layers drawn (bit per object layer)
+    // Renderers (and sorting groups) of one sorting layer and order draw from the highest sort
+    // point on this camera's picture (along its up) to the lowest, before z decides: a scene
+    // seen from above and behind, where lower on the screen is nearer, draws near over far.
+    // The sort point is a renderer's pivot, or its group's object (see SortingGroup).
+    bool depthSort = false;
 
 protected:
     /// Registers with and leaves the world's RenderSystem.

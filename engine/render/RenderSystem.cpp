@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -17,6 +18,7 @@
 #include "engine/render/Overlay.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlDraw2D.h"
+#include "engine/render/SortingGroup.h"
 
 namespace engine {
 
@@ -118,6 +120,13 @@ uint64_t RenderSystem::AddRenderer(Renderer* r) {
     return nextRendererSequence_++;
 }
 
+uint64_t RenderSystem::AddSortingGroup(SortingGroup* g) {
+    if (!g->object().IsTemplate()) sortingGroups_.push_back(g);
+    return nextRendererSequence_++;
+}
+
+void RenderSystem::RemoveSortingGroup(SortingGroup* g) { std::erase(sortingGroups_, g); }
+
 void RenderSystem::RemoveRenderer(Renderer* r) {
     // Trails are few: their list closes up at once.
     std::erase(beforeRenderers_, r);
@@ -157,13 +166,30 @@ void RenderSystem::CollectActiveCameras(std::vector<Camera*>& out) const {
 // ---- the render step -------------------------------------------------------------------
 
 namespace {
+// One renderer's place in the draw. A renderer alone is a unit of its own; the renderers of a
+// sorting group share the group's unit keys and are ordered inside it by their member keys.
 struct SortEntry {
     int layer;
     int order;
+    float height;       // the unit's sort point along the camera's up (0 unless it sorts by depth)
     float z;
-    uint64_t sequence;
+    uint64_t sequence;  // the unit's: unique per renderer or group, so a group's members stay together
+    int memberOrder;
+    float memberZ;
+    uint64_t memberSequence;
     Renderer* renderer;
 };
+
+bool DrawsBefore(const SortEntry& a, const SortEntry& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    if (a.height != b.height) return a.height > b.height;  // farther up the picture first
+    if (a.z != b.z) return a.z > b.z;                      // farther first
+    if (a.sequence != b.sequence) return a.sequence < b.sequence;
+    if (a.memberOrder != b.memberOrder) return a.memberOrder < b.memberOrder;
+    if (a.memberZ != b.memberZ) return a.memberZ > b.memberZ;
+    return a.memberSequence < b.memberSequence;
+}
 }  // namespace
 
 void RenderSystem::CallBeforeCull(Camera& cam) {
@@ -213,21 +239,47 @@ void RenderSystem::DrawCamera(Camera& cam, bool first) {
     d.SetClip(view.pixelRect);
     if (cam.clearFlags == CameraClearFlags::SolidColor) d.Clear(cam.backgroundColor.WithAlpha(1.0f));
 
+    // The groups that draw now, by their object, so each renderer finds its own by walking up.
+    // (A list sorted by object, kept from draw to draw, so a frame takes no heap for it.)
+    frameGroups_.clear();
+    for (SortingGroup* g : sortingGroups_)
+        if (g->IsActiveAndEnabled()) frameGroups_.emplace_back(&g->object(), g);
+    const std::less<const SceneObject*> before;
+    std::sort(frameGroups_.begin(), frameGroups_.end(),
+              [&before](const auto& a, const auto& b) { return before(a.first, b.first); });
+    const auto groupOn = [this, &before](const SceneObject* o) -> SortingGroup* {
+        const auto it = std::lower_bound(frameGroups_.begin(), frameGroups_.end(), o,
+                                         [&before](const auto& entry, const SceneObject* key) { return before(entry.first, key); });
+        return it != frameGroups_.end() && it->first == o ? it->second : nullptr;
+    };
+    const Vector3 up = cam.depthSort ? cam.transform().up() : Vector3::zero();
+    const auto heightOf = [&up](const Vector3& p) { return p.x * up.x + p.y * up.y; };
+
     std::vector<SortEntry> entries;
     entries.reserve(renderers_.size());
     const uint32_t mask = static_cast<uint32_t>(cam.cullingMask);
     for (Renderer* r : renderers_) {
         if (!r || !r->IsActiveAndEnabled()) continue;
         if (!(mask & (1u << (static_cast<unsigned>(r->object().layer()) & 31u)))) continue;
-        entries.push_back({SortingLayerIndex(r->sortingLayerName), r->sortingOrder, r->transform().position().z,
-                           r->sequence(), r});
+        const int layer = SortingLayerIndex(r->sortingLayerName);
+        // The outermost group above it in its own sorting layer takes it in.
+        SortingGroup* group = nullptr;
+        if (!frameGroups_.empty()) {
+            for (const Transform* t = &r->transform(); t; t = t->parent()) {
+                SortingGroup* g = groupOn(&t->object());
+                if (g && SortingLayerIndex(g->sortingLayerName) == layer) group = g;
+            }
+        }
+        const Vector3 at = r->transform().position();
+        if (group) {
+            const Vector3 base = group->transform().position();
+            entries.push_back({layer, group->sortingOrder, heightOf(base), base.z, group->sequence(), r->sortingOrder,
+                               at.z, r->sequence(), r});
+        } else {
+            entries.push_back({layer, r->sortingOrder, heightOf(at), at.z, r->sequence(), 0, 0, 0, r});
+        }
     }
-    std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {
-        if (a.layer != b.layer) return a.layer < b.layer;
-        if (a.order != b.order) return a.order < b.order;
-        if (a.z != b.z) return a.z > b.z;  // farther first
-        return a.sequence < b.sequence;
-    });
+    std::sort(entries.begin(), entries.end(), DrawsBefore);
     for (const SortEntry& e : entries) e.renderer->Draw(d, view);
 
     std::vector<Pass> camPasses;

@@ -2,8 +2,9 @@
 // RenderSystem: the Render step of the frame. For each active, enabled camera in depth order it
 // calls OnBeforeCull on the behaviours of the camera's object, clears the viewport (the
 // first camera also clears the screen around its viewport to its background) and
-// draws the world's renderers sorted by sorting layer and order, then that camera's
-// passes (world-space UI); then the screen passes (the UI canvases) in ascending order;
+// draws the world's renderers sorted by sorting layer and order (then, for a camera that
+// sorts by depth, from the highest sort point on its picture to the lowest; sorting groups
+// draw as one unit each), then that camera's passes (world-space UI); then the screen passes (the UI canvases) in ascending order;
 // then, while gizmos are shown, every behaviour's OnDrawGizmos; then the immediate-mode
 // overlay (every behaviour's OnOverlay). It owns the drawing
 // target: the window's renderer when there is one, else an offscreen software target
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Subsystem.h"
@@ -27,6 +29,8 @@ namespace engine {
 class Camera;
 class Draw2D;
 class Renderer;
+class SceneObject;
+class SortingGroup;
 class SdlDraw2D;
 class Window;
 
@@ -128,6 +132,11 @@ public:
     /// Called by Renderer as it leaves the world. Constant time: its place is emptied and
     /// the list closes up (in creation order) once half of it is empty, between walks.
     void RemoveRenderer(Renderer* r);
+    /// Called by SortingGroup as it joins the world; returns its creation sequence number,
+    /// counted with the renderers'.
+    uint64_t AddSortingGroup(SortingGroup* g);
+    /// Called by SortingGroup as it leaves the world.
+    void RemoveSortingGroup(SortingGroup* g);
     /// Renderers in the world, in creation order (diagnostics, tests).
     size_t rendererCount() const { return renderers_.size() - emptyRendererSlots_; }
     /// Every camera, made order (including inactive and template ones).
@@ -173,6 +182,8 @@ private:
     size_t emptyRendererSlots_ = 0;
     int walkingRenderers_ = 0;                // render steps under way: the list keeps its places
     uint64_t nextRendererSequence_ = 1;
+    std::vector<SortingGroup*> sortingGroups_;  // made order; templates' never draw and are left out
+    std::vector<std::pair<const SceneObject*, SortingGroup*>> frameGroups_;  // a draw's active groups, by object
     std::vector<Pass> passes_;
     int nextPassHandle_ = 1;
     std::vector<std::string> sortingLayers_;

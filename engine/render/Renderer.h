@@ -1,7 +1,9 @@
 #pragma once
 // Renderer: the base of everything the cameras draw from the world (sprites, lines,
 // trails). Renderers draw in ascending sorting layer (RenderSystem's list), then
-// sortingOrder, then farther z first, then creation order. Only renderers that are
+// sortingOrder, then (for a camera with depthSort) the highest sort point on the picture
+// first, then farther z first, then creation order. A renderer's sort point is its object's
+// position (its pivot), or that of the SortingGroup it draws with. Only renderers that are
 // enabled on active objects draw; a camera draws those whose layer is in its mask.
 #include <cstddef>
 #include <cstdint>

@@ -5,6 +5,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -132,39 +133,101 @@ TEST(ShippedScenes, KeepACentredNineBySixteenPictureWithBlackBars) {
 
 // ---- notches --------------------------------------------------------------------------------
 
-TEST(ShippedScenes, KeepTheirControlsInsideTheSafeArea) {
-    // A 1170x2532 phone with a 141-pixel notch and a 102-pixel gesture bar.
-    const Rect safe(0, 102, 1170, 2532 - 141 - 102);
-    struct Case {
-        const char* scene;
+TEST(ShippedScenes, KeepTheirUIInsideThePictureAndTheSafeArea) {
+    // The UI sits where the picture and the safe area overlap: on a tall phone the picture has
+    // black bars above and below, inside the notch and the home bar, and nothing may sit on
+    // them or straddle the picture's edge; where a notch cuts into the picture, it wins.
+    struct Phone {
+        int w, h;
+        std::optional<Rect> safe;
+    };
+    const Phone phones[] = {
+        {540, 960, {}},
+        {1080, 2400, Rect(0, 60, 1080, 2200)},   // 140 px notch, 60 px gesture bar
+        {1170, 2532, Rect(0, 102, 1170, 2289)},  // 141 px notch, 102 px home bar
+        {1440, 1920, {}},                        // 3:4: bars left and right
+        {2160, 3840, {}},
+        {1080, 1920, Rect(0, 60, 1080, 1720)},   // the notch inside the picture
+    };
+    struct Scene {
+        const char* name;
         std::vector<std::string> paths;
     };
-    for (const Case& c :
-         {Case{"Game_Scene",
-               {"MainCanvas/SafeArea/TopBar/GoldIcon", "MainCanvas/SafeArea/TopBar/GoldText",
-                "MainCanvas/SafeArea/TopBar/TargetIcon", "MainCanvas/SafeArea/TopBar/TargetText",
-                "MainCanvas/SafeArea/TopBar/PauseButton"}},
-          Case{"Main_Scene",
-               {"MenuCanvas/SafeArea/Top Bar/Gold Icon", "MenuCanvas/SafeArea/Top Bar/Gold Text",
-                "MenuCanvas/SafeArea/Home/Sound Button", "MenuCanvas/SafeArea/Home/Play Button"}}}) {
-        SCOPED_TRACE(c.scene);
-        TestWorld tw;
-        SaveRun(0);
-        Open(tw, c.scene, 1170, 2532, safe);
-        std::vector<SceneObject*> objects;
-        for (const std::string& p : c.paths) objects.push_back(&Found(tw, p));
-        // The touch strip waits, switched off, for the title to fade.
-        if (SceneObject* hud = tw->Find("HUDCanvas/SafeArea"))
-            if (Transform* strip = hud->transform().Find("TouchStrip")) objects.push_back(&strip->object());
-        // The gunman's HUD is made at the start, under the tagged safe area.
-        if (const PlayerHUD* hud = tw->FindFirstObjectByType<PlayerHUD>()) objects.push_back(&hud->object());
-        else if (std::string(c.scene) == "Game_Scene") ADD_FAILURE() << "no HUD";
-        for (SceneObject* o : objects) {
-            const Box b = ScreenBox(*o);
-            EXPECT_GE(b.bottom, safe.y - 0.5f) << o->Path();
-            EXPECT_LE(b.top, safe.y + safe.height + 0.5f) << o->Path();
-            EXPECT_GE(b.left, safe.x - 0.5f) << o->Path();
-            EXPECT_LE(b.right, safe.x + safe.width + 0.5f) << o->Path();
+    const Scene scenes[] = {
+        {"Game_Scene",
+         {"MainCanvas/SafeArea/TopBar/GoldIcon", "MainCanvas/SafeArea/TopBar/GoldText",
+          "MainCanvas/SafeArea/TopBar/TargetIcon", "MainCanvas/SafeArea/TopBar/TargetText",
+          "MainCanvas/SafeArea/TopBar/PauseButton"}},
+        {"Main_Scene",
+         {"MenuCanvas/SafeArea/Top Bar/Gold Icon", "MenuCanvas/SafeArea/Top Bar/Gold Text",
+          "MenuCanvas/SafeArea/Home/Play Button", "MenuCanvas/SafeArea/Home/Weapons Button",
+          "MenuCanvas/SafeArea/Home/Characters Button", "MenuCanvas/SafeArea/Home/Sound Button",
+          "MenuCanvas/SafeArea/Home/Version"}},
+    };
+    // The menu's other screens, each opened in turn: what shows on it, drawn to its edges.
+    using OpenScreen = void (UIManager::*)();
+    const std::pair<OpenScreen, std::vector<std::string>> menuScreens[] = {
+        {&UIManager::OnClickPlay, {"MenuCanvas/SafeArea/Level Select/Back Button"}},
+        {&UIManager::OnClick_Gun_Shop,
+         {"MenuCanvas/SafeArea/Weapon Shop/Back Button", "MenuCanvas/SafeArea/Top Bar/Gold Icon"}},
+        {&UIManager::OnClick_Character_Shop, {"MenuCanvas/SafeArea/Character Shop/Back Button"}},
+    };
+    for (const Phone& phone : phones) {
+        for (const Scene& scene : scenes) {
+            SCOPED_TRACE(std::string(scene.name) + " " + std::to_string(phone.w) + "x" + std::to_string(phone.h));
+            TestWorld tw;
+            SaveRun(0);
+            Open(tw, scene.name, phone.w, phone.h, phone.safe);
+            const Camera* cam = tw->FindFirstObjectByType<Camera>();
+            ASSERT_NE(cam, nullptr);
+            const float W = static_cast<float>(phone.w), H = static_cast<float>(phone.h);
+            const Rect safe = phone.safe.value_or(Rect(0, 0, W, H));
+            const Box area{std::max(cam->rect.x * W, safe.xMin()), std::max(cam->rect.y * H, safe.yMin()),
+                           std::min((cam->rect.x + cam->rect.width) * W, safe.xMax()),
+                           std::min((cam->rect.y + cam->rect.height) * H, safe.yMax())};
+            std::vector<SceneObject*> objects;
+            for (const std::string& p : scene.paths) objects.push_back(&Found(tw, p));
+            // The touch strip waits, switched off, for the title to fade; the reload bar
+            // for the first empty magazine.
+            if (std::string(scene.name) == "Game_Scene") {
+                for (const auto& [under, name] : {std::pair{"HUDCanvas/SafeArea", "TouchStrip"},
+                                                  std::pair{"MainCanvas/SafeArea", "ReloadUI"}}) {
+                    Transform* t = Found(tw, under).transform().Find(name);
+                    if (t) objects.push_back(&t->object());
+                    else ADD_FAILURE() << "no " << under << "/" << name;
+                }
+            }
+            // The gunman's HUD is made at the start, under the tagged safe area: its health
+            // bar and ammunition.
+            if (const PlayerHUD* hud = tw->FindFirstObjectByType<PlayerHUD>()) {
+                for (const char* part : {"HPBack", "Ammo"}) {
+                    Transform* t = hud->transform().Find(part);
+                    if (t) objects.push_back(&t->object());
+                    else ADD_FAILURE() << "no HUD " << part;
+                }
+            } else if (std::string(scene.name) == "Game_Scene") {
+                ADD_FAILURE() << "no HUD";
+            }
+            const auto expectInside = [&area](const std::vector<SceneObject*>& list) {
+                for (SceneObject* o : list) {
+                    const Box b = ScreenBox(*o);
+                    EXPECT_GE(b.bottom, area.bottom - 0.5f) << o->Path();
+                    EXPECT_LE(b.top, area.top + 0.5f) << o->Path();
+                    EXPECT_GE(b.left, area.left - 0.5f) << o->Path();
+                    EXPECT_LE(b.right, area.right + 0.5f) << o->Path();
+                }
+            };
+            expectInside(objects);
+            if (std::string(scene.name) != "Main_Scene") continue;
+            UIManager* ui = tw->FindFirstObjectByType<UIManager>();
+            ASSERT_NE(ui, nullptr);
+            for (const auto& [open, paths] : menuScreens) {
+                (ui->*open)();
+                tw.Step(5);
+                std::vector<SceneObject*> shown;
+                for (const std::string& p : paths) shown.push_back(&Found(tw, p));
+                expectInside(shown);
+            }
         }
     }
 }
@@ -262,8 +325,9 @@ TEST(GameScene, ItsTopBarStaysInThePictureFromSquatToTall) {
 TEST(MainScene, ItsPanelsStayInThePictureFromSquatToTall) {
     // On a 3:4 tablet the menu used to lay itself out for a screen shorter than a phone's:
     // the shops' "Swipe for more" fell off the bottom and the gold coin and the sound button
-    // hung out of the 9:16 picture into the black bars. Now a squat screen gets the phone's
-    // layout inside the picture, and phones (9:16 and taller) keep theirs.
+    // hung out of the 9:16 picture into the black bars; on a tall phone the sound and back
+    // buttons crossed the bars above and below. Now every screen gets the phone's layout
+    // inside the picture.
     struct Panel {
         const char* name;
         std::function<void(TestWorld&)> open;
@@ -292,18 +356,19 @@ TEST(MainScene, ItsPanelsStayInThePictureFromSquatToTall) {
             Open(tw, "Main_Scene", w, h);
             panel.open(tw);
             tw.Step(5);
-            // The picture's sides in screen pixels; the UI may use the whole height of a tall
-            // phone (its bars above and below are the phone's own layout), not more.
+            // The picture's sides in screen pixels: the UI keeps off the bars on every side.
             const Camera* cam = tw->FindFirstObjectByType<Camera>();
             ASSERT_NE(cam, nullptr);
             const float left = cam->rect.x * static_cast<float>(w) - 0.5f;
             const float right = (cam->rect.x + cam->rect.width) * static_cast<float>(w) + 0.5f;
+            const float bottom = cam->rect.y * static_cast<float>(h) - 0.5f;
+            const float top = (cam->rect.y + cam->rect.height) * static_cast<float>(h) + 0.5f;
             for (const char* part : panel.parts) {
                 const Box b = ScreenBox(Found(tw, std::string("MenuCanvas/SafeArea/") + part));
                 EXPECT_GE(b.left, left) << part;
                 EXPECT_LE(b.right, right) << part;
-                EXPECT_GE(b.bottom, -0.5f) << part;
-                EXPECT_LE(b.top, static_cast<float>(h) + 0.5f) << part;
+                EXPECT_GE(b.bottom, bottom) << part;
+                EXPECT_LE(b.top, top) << part;
             }
             // The top bar (where this panel shows it) holds its coin and spans the picture.
             if (SceneObject* topBar = tw->Find("MenuCanvas/SafeArea/Top Bar")) {
@@ -316,11 +381,11 @@ TEST(MainScene, ItsPanelsStayInThePictureFromSquatToTall) {
                     EXPECT_NEAR(bar.right - bar.left, right - left - 1, 1.0f) << "the top bar's width";
                 }
             }
-            // A phone's layout as it always was: the canvas blends its width and height.
-            if (w * 16 <= h * 9) {
-                EXPECT_NEAR(Found(tw, "MenuCanvas").GetComponent<Canvas>()->scaleFactor(),
-                            std::sqrt(w / 1080.0f * (h / 1920.0f)), 1e-4f);
-            }
+            // The phone's layout at its own size: the picture is the reference's 1080 x 1920
+            // canvas units on every shape, so a tall phone's layout is not crowded.
+            const float scale = Found(tw, "MenuCanvas").GetComponent<Canvas>()->scaleFactor();
+            EXPECT_NEAR(cam->rect.width * static_cast<float>(w) / scale, 1080, 1.0f);
+            EXPECT_NEAR(cam->rect.height * static_cast<float>(h) / scale, 1920, 1.0f);
         }
     }
 }

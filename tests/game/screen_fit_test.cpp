@@ -142,6 +142,63 @@ TEST(SafeAreaFitter, AnchorsTheRectangleToTheSafeArea) {
     }
 }
 
+TEST(SafeAreaFitter, KeepsTheRectangleInsideTheCamerasPictureAndTheSafeArea) {
+    struct Case {
+        const char* phone;
+        int width, height;
+        std::optional<Rect> safe;
+        bool locked;         // the camera carries the 9:16 lock; else its viewport is the left half
+        Rect area;           // pixels the rectangle must cover, origin bottom-left
+    };
+    const Case cases[] = {
+        // Bars of 240 px above and below: the picture is inside the notch and the home bar.
+        {"notched 20:9", 1080, 2400, Rect(0, 60, 1080, 2200), true, Rect(0, 240, 1080, 1920)},
+        {"141 px notch, home bar", 1170, 2532, Rect(0, 102, 1170, 2289), true, Rect(0, 226, 1170, 2080)},
+        // A notch that cuts into the picture itself: the safe area wins there.
+        {"notch inside the picture", 1080, 1920, Rect(0, 48, 1080, 1800), true, Rect(0, 48, 1080, 1800)},
+        {"3:4 tablet", 1440, 1920, std::nullopt, true, Rect(180, 0, 1080, 1920)},
+        {"landscape cut-out", 2400, 1080, Rect(96, 0, 2208, 1080), true, Rect(896.25f, 0, 607.5f, 1080)},
+        {"a camera of its own viewport", 1080, 1920, Rect(0, 100, 1080, 1820), false, Rect(0, 100, 540, 1820)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phone);
+        TestWorld tw;
+        Screen::SetResolution(c.width, c.height);
+        Screen::SetSafeArea(c.safe);
+        Camera& cam = MakeCamera(tw);
+        if (c.locked) cam.object().AddComponent<CameraAspect16x9Lock>();
+        else cam.rect = Rect(0, 0, 0.5f, 1);
+        Ui ui(tw);
+        RectTransform& safe = ui.Child(tw, "SafeArea");
+        safe.object().AddComponent<SafeAreaFitter>();
+        // Fitted as it is made, before the camera has drawn a frame.
+        const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+        EXPECT_NEAR(safe.anchorMin().x * w, c.area.xMin(), 0.01f);
+        EXPECT_NEAR(safe.anchorMin().y * h, c.area.yMin(), 0.01f);
+        EXPECT_NEAR(safe.anchorMax().x * w, c.area.xMax(), 0.01f);
+        EXPECT_NEAR(safe.anchorMax().y * h, c.area.yMax(), 0.01f);
+    }
+}
+
+TEST(SafeAreaFitter, FollowsThePictureWhenThePhoneTurns) {
+    TestWorld tw;
+    Screen::SetResolution(1080, 1920);
+    MakeCamera(tw).object().AddComponent<CameraAspect16x9Lock>();
+    Ui ui(tw);
+    RectTransform& safe = ui.Child(tw, "SafeArea");
+    safe.object().AddComponent<SafeAreaFitter>();
+    tw.Step();
+    EXPECT_EQ(safe.anchorMin(), Vector2(0, 0));
+    EXPECT_EQ(safe.anchorMax(), Vector2(1, 1));
+    // Turned on its side: a 9:16 picture in the middle, bars left and right.
+    Screen::SetResolution(1920, 1080);
+    tw.Step(2);
+    EXPECT_NEAR(safe.anchorMin().x, (1920 - 607.5f) / 2 / 1920, 1e-5f);
+    EXPECT_NEAR(safe.anchorMax().x, (1920 + 607.5f) / 2 / 1920, 1e-5f);
+    EXPECT_EQ(safe.anchorMin().y, 0);
+    EXPECT_EQ(safe.anchorMax().y, 1);
+}
+
 TEST(SafeAreaFitter, AnUnchangedSafeAreaIsNotFittedAgainButANewOneIsNextFrame) {
     TestWorld tw;
     Screen::SetResolution(1080, 2400);

@@ -1,6 +1,10 @@
 #include "Screen/SafeAreaFitter.h"
 
+#include <algorithm>
+
+#include "Screen/CameraAspect16x9Lock.h"
 #include "engine/math/Mathf.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 
 using namespace engine;
@@ -32,6 +36,17 @@ void SafeAreaFitter::OnRectDimensionsChanged() {
     if (IsActiveAndEnabled()) ApplySafeArea();
 }
 
+Rect SafeAreaFitter::PictureArea(int width, int height) {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const Camera* cam = Camera::main();
+    if (!cam) return Rect(0, 0, w, h);
+    // The lock fits the viewport only as the camera is about to draw: ask it for this
+    // screen's, so a fit made before that (on loading, on a turn of the phone) is not stale.
+    const Rect viewport =
+        cam->GetComponent<CameraAspect16x9Lock>() ? CameraAspect16x9Lock::ViewportFor(width, height) : cam->rect;
+    return Rect(viewport.x * w, viewport.y * h, viewport.width * w, viewport.height * h);
+}
+
 void SafeAreaFitter::ApplySafeArea() {
     // The screen must have a size.
     if (!rt) return;
@@ -42,6 +57,13 @@ void SafeAreaFitter::ApplySafeArea() {
     Rect safe = Screen::safeArea();
     if (safe.width <= 1 || safe.height <= 1) safe = Rect(0, 0, static_cast<float>(W), static_cast<float>(H));
 
+    // Only the picture shows the game: the UI keeps off the black bars around it. A picture
+    // that misses the safe area altogether (a broken viewport) leaves the safe area alone.
+    const Rect picture = PictureArea(W, H);
+    const Rect inside = Rect::MinMaxRect(std::max(safe.xMin(), picture.xMin()), std::max(safe.yMin(), picture.yMin()),
+                                         std::min(safe.xMax(), picture.xMax()), std::min(safe.yMax(), picture.yMax()));
+    if (inside.width > 1 && inside.height > 1) safe = inside;
+
     // Nothing changed since the last fit.
     if (safe == lastSafe && W == lastScreenWidth && H == lastScreenHeight) return;
 
@@ -50,7 +72,7 @@ void SafeAreaFitter::ApplySafeArea() {
     lastScreenWidth = W;
     lastScreenHeight = H;
 
-    // The anchors cover the safe area as fractions of the screen.
+    // The anchors cover the area as fractions of the screen.
     const float w = static_cast<float>(W), h = static_cast<float>(H);
     const Vector2 anchorMin{Mathf::Clamp01(safe.x / w), Mathf::Clamp01(safe.y / h)};
     const Vector2 anchorMax{Mathf::Clamp01((safe.x + safe.width) / w), Mathf::Clamp01((safe.y + safe.height) / h)};
