@@ -133,6 +133,10 @@ bool ReadSvgSize(std::string_view text, double& width, double& height, std::stri
     // falls back from a size of 0 to the viewBox and from that to the drawing's extent,
     // which is only known once it is drawn. Every <svg> element counts here, the largest
     // winning, so no nesting trick can make the picture larger than what is read.
+    // The rasteriser reads the text up to its first zero byte, and a tag only once its '>'
+    // has come: a file cut short inside its <svg> tag has no size there. Handing it such a
+    // file anyway costs a leak inside the rasteriser besides the refusal.
+    text = text.substr(0, text.find('\0'));
     double lastW = 0, lastH = 0, lastViewW = 0, lastViewH = 0;
     double largestW = 0, largestH = 0;
     bool found = false;
@@ -140,8 +144,9 @@ bool ReadSvgSize(std::string_view text, double& width, double& height, std::stri
     while ((at = text.find('<', at)) != std::string_view::npos) {
         size_t i = at + 1;
         const size_t close = text.find('>', i);
-        const std::string_view tag = text.substr(i, close == std::string_view::npos ? std::string_view::npos : close - i);
-        at = close == std::string_view::npos ? text.size() : close + 1;
+        if (close == std::string_view::npos) break;
+        const std::string_view tag = text.substr(i, close - i);
+        at = close + 1;
         size_t k = 0;
         while (k < tag.size() && IsSpace(tag[k])) ++k;
         size_t nameEnd = k;

@@ -90,12 +90,15 @@ TEST(SpriteAssets, BrokenFilesAndSidecarsAreErrorsNamingTheFile) {
     assets.Write("Sprites/B.png.sprite", R"({"pivot": [0.5]})");
     assets.WritePng("Sprites/C.png", 4, 4);
     assets.Write("Sprites/C.png.sprite", R"({"pixelsPerUnit": -3})");
+    // Cut short inside its tag: refused before the rasteriser, which leaks on such a file.
+    assets.Write("Sprites/Cut.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='64' hei");
     const std::pair<const char*, const char*> cases[] = {
         {"Sprites/Junk.png", "Sprites/Junk.png: not a PNG file"},
         {"Sprites/A.png", "Sprites/A.png: A.png.sprite: unknown field \"pixelPerUnit\""},
         {"Sprites/B.png", "Sprites/B.png: B.png.sprite: \"pivot\" must be [x, y]"},
         {"Sprites/C.png", "Sprites/C.png: C.png.sprite: pixelsPerUnit must be > 0"},
         {"Sprites/Missing.png", "Sprites/Missing.png: file not found"},
+        {"Sprites/Cut.svg", "Sprites/Cut.svg: no <svg> element"},
     };
     for (const auto& [path, message] : cases) {
         std::string error;
@@ -107,8 +110,9 @@ TEST(SpriteAssets, BrokenFilesAndSidecarsAreErrorsNamingTheFile) {
 // The size a sprite will be drawn at is read from its text, as the rasteriser will read it,
 // before a pixel is made.
 TEST(SpriteSize, SvgSizesAreReadAsTheRasteriserReadsThem) {
+    using namespace std::string_view_literals;
     struct Case {
-        const char* svg;
+        std::string_view svg;
         double width, height;  // expected, or 0 with `error` set
         const char* error = nullptr;
     };
@@ -128,6 +132,10 @@ TEST(SpriteSize, SvgSizesAreReadAsTheRasteriserReadsThem) {
         {"<svg width='10' height='10'><g><svg width='90000' height='10'/></g></svg>", 90000, 10},
         {"<svg width='10' height='10'></svg><svg width='5' height='20000'>", 10, 20000},
         {"<svg/>", 0, 0, "no <svg> element"},
+        // Cut short inside its tag, or at a zero byte, as the rasteriser reads it.
+        {"<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'", 0, 0, "no <svg> element"},
+        {"<svg xmlns=\"htt\0p\" width='64' height='64'>"sv, 0, 0, "no <svg> element"},
+        {"<svg width='64' height='64'>\0<svg width='9000' height='9000'>"sv, 64, 64},
         {"<rect width='10' height='10'/>", 0, 0, "no <svg> element"},
         {"", 0, 0, "no <svg> element"},
         {"<svg>", 0, 0, "declares no size"},
