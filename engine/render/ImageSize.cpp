@@ -30,24 +30,26 @@ double TakeNumber(std::string_view& s) {
         ++i;
         while (i < s.size() && IsDigit(s[i])) ++i;
     }
-    // "1em" is one em, not an exponent.
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E') && i + 1 < s.size() && s[i + 1] != 'm' && s[i + 1] != 'x') {
-        size_t j = i + 1;
-        if (j < s.size() && (s[j] == '-' || s[j] == '+')) ++j;
-        if (j < s.size() && IsDigit(s[j])) {
-            while (j < s.size() && IsDigit(s[j])) ++j;
-            i = j;
-        }
+    const std::string_view mantissa = s.substr(start, i - start);
+    // An 'e' not starting "em" or "ex" belongs to the number, digits or not ("2e" is 2, and
+    // "2eex" is 2 ex).
+    long long exponent = 0;
+    const char next = i + 1 < s.size() ? s[i + 1] : '\0';
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E') && next != 'm' && next != 'x') {
+        ++i;
+        bool negativeExponent = false;
+        if (i < s.size() && (s[i] == '-' || s[i] == '+')) negativeExponent = s[i++] == '-';
+        while (i < s.size() && IsDigit(s[i])) exponent = std::min(exponent * 10 + (s[i++] - '0'), 100000LL);
+        if (negativeExponent) exponent = -exponent;
     }
     double value = 0;
-    const std::string_view digits = s.substr(start, i - start);
-    if (!digits.empty() && digits != ".") {
-        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        // Too large for a double is as good as infinite (past any cap); too small is 0.
-        const bool tiny = digits.find("e-") != std::string_view::npos || digits.find("E-") != std::string_view::npos;
-        if (ec == std::errc::result_out_of_range) value = tiny ? 0 : HUGE_VAL;
-        else if (ec != std::errc() || end != digits.data() + digits.size()) value = 0;
+    if (!mantissa.empty() && mantissa != ".") {
+        const auto [end, ec] = std::from_chars(mantissa.data(), mantissa.data() + mantissa.size(), value);
+        // Digits past a double's range are as good as infinite: past any cap.
+        if (ec == std::errc::result_out_of_range) value = HUGE_VAL;
+        else if (ec != std::errc() || end != mantissa.data() + mantissa.size()) value = 0;
     }
+    if (value != 0 && exponent != 0) value *= std::pow(10.0, static_cast<double>(exponent));
     s.remove_prefix(i);
     return negative ? -value : value;
 }

@@ -126,6 +126,8 @@ TEST(SpriteSize, SvgSizesAreReadAsTheRasteriserReadsThem) {
         {"<svg width='72pt' height='6pc' >", 96, 96},
         {"<svg width='25.4mm' height='12px'>", 96, 12},
         {"<svg width='1e5' height='+10.5'>", 100000, 10.5},
+        {"<svg width='2e' height='2E+1'>", 2, 20},
+        {"<svg width='2eex' height='5' viewBox='0 0 8 8'>", 0, 0, "em or ex"},  // 2 ex: the 'e' is the number's
         {"<svg height='10' width = \"7\">", 7, 10},
         {"<  svg\twidth='7' height='8'>", 7, 8},
         // A nested or later <svg> sets the size the rasteriser uses; the largest counts.
