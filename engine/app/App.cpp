@@ -77,8 +77,9 @@ int App::Run() {
     ContentLibrary::UseContentScenes(world);
     if (options_.checkContent) options_.headless = true;  // the check never needs a window
 
+    // A setup that fails ends the run with the code it asked for (RequestQuit), else 1.
     for (auto& hook : setupHooks_)
-        if (!hook(*this, world)) return 1;
+        if (!hook(*this, world)) return exitCode_ != 0 ? exitCode_ : 1;
     if (options_.checkContent) return RunContentCheck(world);
 
     const bool sceneAsked = !options_.scene.empty();

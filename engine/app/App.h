@@ -40,7 +40,8 @@ public:
 
     /// Hooks for services that take part in the run (window, audio, scripted input),
     /// called once the world exists / after each frame, in the order added. Return false to
-    /// stop: a setup hook ends the run with exit code 1, a frame hook after that frame.
+    /// stop: a setup hook ends the run with exit code 1 (or the one it gave RequestQuit),
+    /// a frame hook after that frame.
     using SetupHook = std::function<bool(App&, World&)>;
     using FrameHook = std::function<bool(App&, World&)>;
     /// Adds a hook to this app's Run (before it starts).

@@ -89,8 +89,16 @@ bool SetUpDisplay(App& app, World& world) {
         input.SetPollPlatformEvents(true);
     }
     if (!o.inputFile.empty()) {
+        // A script that cannot be read (missing, endless, past the limits) is a bad command
+        // line, and ends the run as a bad flag does.
+        std::string text, error;
+        if (!InputScript::ReadFile(o.inputFile, text, error)) {
+            Log::Error(error);
+            app.RequestQuit(2);
+            return false;
+        }
         std::vector<std::string> errors;
-        InputScript script = InputScript::Load(o.inputFile, errors);
+        InputScript script = InputScript::Parse(text, o.inputFile, errors);
         if (!errors.empty()) {
             for (const std::string& e : errors) Log::Error(e);
             return false;

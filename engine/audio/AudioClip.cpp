@@ -53,8 +53,13 @@ bool ReadOgg(const std::string& path, float& length, int& freq, int& channels, s
         error = "cannot be opened";
         return false;
     }
-    const auto size = std::filesystem::file_size(path);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
     constexpr uintmax_t kMaxBytes = 256u << 20;  // far beyond any sound the game ships
+    if (ec) {
+        error = "cannot be read: " + ec.message();
+        return false;
+    }
     if (size > kMaxBytes) {
         error = "is too large for a sound clip";
         return false;

@@ -7,6 +7,8 @@
 #include <limits>
 #include <sstream>
 
+#include <fmt/format.h>
+
 namespace engine {
 
 namespace {
@@ -189,15 +191,52 @@ std::string InputScript::FormatLine(const ScriptedEvent& e) {
     return line + FloatText(e.x) + (e.xPercent ? "% " : " ") + FloatText(e.y) + (e.yPercent ? "%" : "");
 }
 
-InputScript InputScript::Load(const std::string& path, std::vector<std::string>& errors) {
+bool InputScript::ReadFile(const std::string& path, std::string& text, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        errors.push_back(path + ": cannot open the input script");
+        error = path + ": cannot open the input script";
+        return false;
+    }
+    // Read a piece at a time and checked as it comes: /dev/zero or an endless pipe is
+    // refused after its first line too long, not when memory runs out.
+    text.clear();
+    char piece[1 << 16];
+    size_t lineLength = 0;
+    int lineNo = 1;
+    while (in) {
+        in.read(piece, sizeof piece);
+        const size_t n = static_cast<size_t>(in.gcount());
+        if (n == 0) break;
+        for (size_t i = 0; i < n; ++i) {
+            if (piece[i] == '\n') {
+                lineLength = 0;
+                ++lineNo;
+            } else if (++lineLength > kMaxLineLength) {
+                error = fmt::format("{}:{}: line longer than {} bytes, the most an input script's line may hold", path,
+                                    lineNo, kMaxLineLength);
+                return false;
+            }
+        }
+        if (text.size() + n > kMaxFileSize) {
+            error = fmt::format("{}: larger than {} bytes, the most an input script may hold", path, kMaxFileSize);
+            return false;
+        }
+        text.append(piece, n);
+    }
+    if (in.bad()) {
+        error = path + ": cannot read the input script";
+        return false;
+    }
+    return true;
+}
+
+InputScript InputScript::Load(const std::string& path, std::vector<std::string>& errors) {
+    std::string text, error;
+    if (!ReadFile(path, text, error)) {
+        errors.push_back(error);
         return {};
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path, errors);
+    return Parse(text, path, errors);
 }
 
 }  // namespace engine

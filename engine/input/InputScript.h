@@ -10,6 +10,7 @@
 //   frame 40 tap @Canvas/Play   at the centre of a UI object, found when the frame comes
 //   frame 50 down 1 @Canvas/Shop/Row 2/Buy Button   (a path runs to the end of the line)
 // Blank lines and text after '#' are ignored. Frames count from 0, the first frame.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +46,16 @@ public:
     /// Parses script text; `source` names it in errors ("input.txt"). Each bad line adds
     /// one error "source:line: what is wrong"; good lines are kept either way.
     static InputScript Parse(std::string_view text, const std::string& source, std::vector<std::string>& errors);
-    /// Reads and parses a file; a missing file is one error.
+    /// Largest script read, in bytes, and its longest line (without the newline). A recorded
+    /// hour of play is a few megabytes, with lines well under a hundred bytes.
+    static constexpr size_t kMaxFileSize = size_t{64} << 20;
+    static constexpr size_t kMaxLineLength = 4096;
+
+    /// Reads a script's text from `path` (a file, or a pipe such as /dev/stdin), stopping as
+    /// soon as it passes kMaxFileSize bytes or a line passes kMaxLineLength: false with
+    /// `error` naming the file (and the line) and the limit. A missing file is an error too.
+    static bool ReadFile(const std::string& path, std::string& text, std::string& error);
+    /// Reads and parses a file: ReadFile's error, or Parse's.
     static InputScript Load(const std::string& path, std::vector<std::string>& errors);
     /// One event as a script line (no newline), positions in pixels, that Parse reads back
     /// to the same event: "frame 12 down 0 270 480.5", "frame 30 key up space". A `tap` or

@@ -156,7 +156,7 @@ bool ParseJson(std::string_view text, Json& out, std::string& error) {
     }
 }
 
-bool ReadTextFile(const std::string& fullPath, std::string& out, std::string& error) {
+bool ReadTextFile(const std::string& fullPath, std::string& out, std::string& error, size_t maxBytes) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!fs::is_regular_file(fullPath, ec)) {
@@ -168,22 +168,32 @@ bool ReadTextFile(const std::string& fullPath, std::string& out, std::string& er
         error = "cannot read the file: " + ec.message();
         return false;
     }
-    if (size > kMaxJsonFileSize) {
-        error = fmt::format("file too large ({} bytes; at most {})", size, kMaxJsonFileSize);
+    const auto tooLarge = [&](uintmax_t bytes) {
+        error = fmt::format("file too large ({} bytes; at most {})", bytes, maxBytes);
         return false;
-    }
+    };
+    if (size > maxBytes) return tooLarge(size);
     std::ifstream in(fullPath, std::ios::binary);
     if (!in) {
         error = "cannot open the file";
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
+    // No more than one byte past the cap is read, whatever the file became since its size
+    // was taken.
+    std::string text(static_cast<size_t>(size) + 1, '\0');
+    size_t used = 0;
+    while (in && used < text.size()) {
+        in.read(text.data() + used, static_cast<std::streamsize>(text.size() - used));
+        used += static_cast<size_t>(in.gcount());
+        if (used == text.size() && used <= maxBytes) text.resize(std::min(maxBytes + 1, text.size() * 2));
+    }
     if (in.bad()) {
         error = "cannot read the file";
         return false;
     }
-    out = std::move(ss).str();
+    if (used > maxBytes) return tooLarge(used);
+    text.resize(used);
+    out = std::move(text);
     return true;
 }
 

@@ -22,8 +22,11 @@ inline constexpr size_t kMaxJsonFileSize = size_t{64} << 20;
 /// `out` is then left alone.
 bool ParseJson(std::string_view text, Json& out, std::string& error);
 
-/// Reads a whole file. On failure returns false with `error` ("file not found", ...).
-bool ReadTextFile(const std::string& fullPath, std::string& out, std::string& error);
+/// Reads a whole regular file of at most `maxBytes` bytes. On failure returns false with
+/// `error` ("file not found", "file too large (N bytes; at most M)", ...). The read itself
+/// stops past `maxBytes`, so a file that grows while it is read cannot take more.
+bool ReadTextFile(const std::string& fullPath, std::string& out, std::string& error,
+                  size_t maxBytes = kMaxJsonFileSize);
 
 /// Reads and parses a file; errors as ParseJson and ReadTextFile.
 bool ReadJsonFile(const std::string& fullPath, Json& out, std::string& error);

@@ -7,7 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include "engine/reflect/Json.h"
+#include "engine/render/ImageSize.h"
 
 namespace engine {
 
@@ -149,17 +153,39 @@ std::shared_ptr<Sprite> Sprite::CreateSolid(int w, int h, Color color, float pix
 std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& fullPath, std::string& error) {
     SpriteSettings settings;
     if (!ReadSidecar(fullPath, settings, error)) return nullptr;
-    SDL_Surface* surface = IMG_Load(fullPath.c_str());
+
+    // The bytes are read once, their size checked, and the very same bytes drawn: a file
+    // changed in between cannot slip a larger picture past the check.
+    std::string bytes;
+    if (!ReadTextFile(fullPath, bytes, error)) return nullptr;
+    const bool svg = EndsWith(fullPath, ".svg");
+    const float scale = svg ? settings.rasterScale : 1.0f;
+    double declaredW = 0, declaredH = 0;
+    if (!(svg ? ReadSvgSize(bytes, declaredW, declaredH, error) : ReadPngSize(bytes, declaredW, declaredH, error)))
+        return nullptr;
+    // An SVG is drawn at its own size first and then at rasterScale times that; both must fit.
+    if (!RasterSizeFits(std::max(declaredW, declaredW * scale), std::max(declaredH, declaredH * scale))) {
+        error = scale == 1.0f ? fmt::format("declares {} x {} pixels, past {}", declaredW, declaredH, RasterCapText())
+                              : fmt::format("declares {} x {} pixels, {} x {} at rasterScale {}, past {}", declaredW,
+                                            declaredH, declaredW * scale, declaredH * scale, scale, RasterCapText());
+        return nullptr;
+    }
+
+    // Drawn by the reader of the kind that was checked, never by whatever kind the bytes
+    // look like: a PNG inside an .svg must not escape its size check.
+    SDL_RWops* src = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* surface = src ? (svg ? IMG_LoadSVG_RW(src) : IMG_LoadPNG_RW(src)) : nullptr;
+    if (src) SDL_RWclose(src);
     if (!surface) {
         error = std::string("could not read the image: ") + IMG_GetError();
         return nullptr;
     }
     float ppu = settings.pixelsPerUnit;
-    if (EndsWith(fullPath, ".svg") && settings.rasterScale != 1.0f) {
+    if (svg && settings.rasterScale != 1.0f) {
         // More raster pixels for the same world size: sharper art on big screens.
         const int w = std::max(1, static_cast<int>(surface->w * settings.rasterScale + 0.5f));
         const int h = std::max(1, static_cast<int>(surface->h * settings.rasterScale + 0.5f));
-        if (SDL_RWops* rw = SDL_RWFromFile(fullPath.c_str(), "rb")) {
+        if (SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))) {
             if (SDL_Surface* big = IMG_LoadSizedSVG_RW(rw, w, h)) {
                 SDL_FreeSurface(surface);
                 surface = big;

@@ -122,6 +122,9 @@ std::shared_ptr<Asset> LoadWith(const std::type_index* type, std::string_view as
     if (!best) return fail("no loader reads this kind of file as the asset type wanted");
     const std::string full = store.root() + "/" + std::string(assetPath);
     if (!std::filesystem::exists(full)) return fail("file not found");
+    // A device or a pipe in the content's place (a link to /dev/zero) would never end.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(full, ec)) return fail("not a regular file");
     std::string why;
     std::shared_ptr<Asset> asset = best->loader(full, std::string(assetPath), why);
     if (!asset) return fail(why.empty() ? "could not be read" : why);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,43 @@ TEST(ContentErrors, ATemplatePathOutsideAssetsIsThisFilesOwnError) {
         EXPECT_EQ(errors, std::vector<std::string>{"mem.template.json: T: template: \"" + std::string(path) +
                                                    "\" is not a path inside Assets/ (no \"..\", no leading \"/\", no \":\")"})
             << path;
+    }
+}
+
+// Content is read from plain files only, up to the cap and no further: a link to a device
+// in the content's place is refused before it is opened.
+TEST(ContentErrors, ContentIsReadFromPlainFilesUpToTheCap) {
+    engine::testing::TestWorld tw;
+    const std::filesystem::path root = tw.dataDir() / "Assets";
+    std::filesystem::create_directories(root / "Data");
+    std::ofstream(root / "Data/ten.json", std::ios::binary) << "[1,2,3,44]";
+    std::filesystem::create_symlink("/dev/zero", root / "Data/zero.json");
+    std::filesystem::create_symlink("/dev/zero", root / "Data/zero.controller.json");
+    std::filesystem::create_directories(root / "Sprites");
+    std::filesystem::create_symlink("/dev/zero", root / "Sprites/zero.svg");
+
+    struct Case {
+        std::string path;
+        size_t cap;
+        const char* error;  // null: it reads
+    };
+    for (const Case& c : {Case{(root / "Data/ten.json").string(), 10, nullptr},
+                          Case{(root / "Data/ten.json").string(), 9, "file too large (10 bytes; at most 9)"},
+                          Case{"/dev/zero", engine::kMaxJsonFileSize, "not a regular file"},
+                          Case{(root / "Data/zero.json").string(), engine::kMaxJsonFileSize, "not a regular file"}}) {
+        SCOPED_TRACE(c.path);
+        std::string text, error;
+        const bool ok = engine::ReadTextFile(c.path, text, error, c.cap);
+        EXPECT_EQ(ok, c.error == nullptr) << error;
+        if (c.error) EXPECT_EQ(error, c.error);
+        else EXPECT_EQ(text, "[1,2,3,44]");
+    }
+
+    ScopedAssetRoot assets(root.string());
+    for (const char* path : {"Data/zero.controller.json", "Sprites/zero.svg"}) {
+        std::string error;
+        EXPECT_EQ(engine::AssetCache::LoadByPath(path, &error), nullptr) << path;
+        EXPECT_EQ(error, std::string(path) + ": not a regular file");
     }
 }
 

@@ -5,6 +5,8 @@
 #include <functional>
 #include <fstream>
 
+#include "engine/app/App.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
@@ -279,6 +281,66 @@ TEST(InputScriptParse, BadLinesAreReportedWithFileAndLine) {
     InputScript::Load("/nonexistent/dir/script.input", errors);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "/nonexistent/dir/script.input: cannot open the input script");
+}
+
+// A script is read up to its limits and no further: an endless one (/dev/zero) is refused
+// after its first long line, not when memory runs out.
+TEST(InputScriptRead, ReadingStopsAtTheSizeAndLineLimitsAndNamesFileAndLimit) {
+    TestWorld tw;
+    const std::filesystem::path dir = tw.dataDir();
+    auto write = [&](const char* name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return (dir / name).string();
+    };
+    const std::string longest(InputScript::kMaxLineLength, 'a');
+    struct Case {
+        std::string path;
+        const char* error;  // the message's end after the path, or null when it reads
+    };
+    const Case cases[] = {
+        {"/dev/zero", ":1: line longer than 4096 bytes, the most an input script's line may hold"},
+        {write("long.input", "frame 1 tap 0 1 1\n\n" + longest + "a\nframe 2 tap 0 1 1\n"), ":3: line longer than 4096 bytes"},
+        {write("longest.input", "frame 1 tap 0 1 1\r\n" + longest + "\n" + longest), nullptr},
+        {write("big.input", std::string(InputScript::kMaxFileSize + 1, '\n')),
+         ": larger than 67108864 bytes, the most an input script may hold"},
+        {(dir / "missing.input").string(), ": cannot open the input script"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string text, error;
+        const bool ok = InputScript::ReadFile(c.path, text, error);
+        if (!c.error) {
+            EXPECT_TRUE(ok) << error;
+            EXPECT_EQ(text.size(), 19 + 2 * longest.size() + 1);
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(error.rfind(c.path + c.error, 0), 0u) << error;
+    }
+}
+
+// A script the run cannot read ends it as a bad flag does: exit code 2, the reason logged.
+TEST(InputScriptRead, AnEndlessScriptEndsTheRunWithCode2) {
+    std::string dataDir;
+    {
+        TestWorld tw;
+        dataDir = tw.dataDir().string();
+    }
+    std::filesystem::create_directories(dataDir);
+    LogCapture capture;
+    AppOptions o;
+    o.headless = true;
+    o.frames = 2;
+    o.dataDir = dataDir;
+    o.inputFile = "/dev/zero";
+    GameInfo game;
+    game.programName = "peekshot";
+    game.firstScene = "No_Scene";
+    App app(game, o);
+    UseDisplay(app);
+    EXPECT_EQ(app.Run(), 2);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "/dev/zero:1: line longer than 4096 bytes"));
+    std::filesystem::remove_all(dataDir);
 }
 
 TEST(InputScriptParse, AnAtSignNamesAUiObjectWhosePathRunsToTheEndOfTheLine) {

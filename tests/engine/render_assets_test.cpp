@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <limits>
+
+#include <fmt/format.h>
 
 #include "engine/render/Font.h"
+#include "engine/render/ImageSize.h"
 #include "engine/render/SdlDraw2D.h"
 #include "engine/render/Sprite.h"
 #include "support/TestWorld.h"
@@ -85,18 +90,144 @@ TEST(SpriteAssets, BrokenFilesAndSidecarsAreErrorsNamingTheFile) {
     assets.Write("Sprites/B.png.sprite", R"({"pivot": [0.5]})");
     assets.WritePng("Sprites/C.png", 4, 4);
     assets.Write("Sprites/C.png.sprite", R"({"pixelsPerUnit": -3})");
+    // Cut short inside its tag: refused before the rasteriser, which leaks on such a file.
+    assets.Write("Sprites/Cut.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='64' hei");
     const std::pair<const char*, const char*> cases[] = {
-        {"Sprites/Junk.png", "Sprites/Junk.png: could not read the image"},
+        {"Sprites/Junk.png", "Sprites/Junk.png: not a PNG file"},
         {"Sprites/A.png", "Sprites/A.png: A.png.sprite: unknown field \"pixelPerUnit\""},
         {"Sprites/B.png", "Sprites/B.png: B.png.sprite: \"pivot\" must be [x, y]"},
         {"Sprites/C.png", "Sprites/C.png: C.png.sprite: pixelsPerUnit must be > 0"},
         {"Sprites/Missing.png", "Sprites/Missing.png: file not found"},
+        {"Sprites/Cut.svg", "Sprites/Cut.svg: no <svg> element"},
     };
     for (const auto& [path, message] : cases) {
         std::string error;
         EXPECT_EQ(AssetCache::LoadAny(std::type_index(typeid(Sprite)), path, &error), nullptr) << path;
         EXPECT_EQ(error.rfind(message, 0), 0u) << error;
     }
+}
+
+// The size a sprite will be drawn at is read from its text, as the rasteriser will read it,
+// before a pixel is made.
+TEST(SpriteSize, SvgSizesAreReadAsTheRasteriserReadsThem) {
+    using namespace std::string_view_literals;
+    struct Case {
+        std::string_view svg;
+        double width, height;  // expected, or 0 with `error` set
+        const char* error = nullptr;
+    };
+    const Case cases[] = {
+        {"<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'>", 40, 20},
+        {"<?xml version='1.0'?>\n<svg width=\"8000\" height=\"8000\" viewBox=\"0 0 64 64\">", 8000, 8000},
+        {"<svg viewBox='0 0 1080 1920'>", 1080, 1920},
+        {"<svg viewBox='0,0,30%,40'>", 30, 40},
+        {"<svg width='50%' height='0' viewBox='0 0 30 40'>", 30, 40},
+        {"<svg width='1in' height='2.54cm'>", 96, 96},
+        {"<svg width='72pt' height='6pc' >", 96, 96},
+        {"<svg width='25.4mm' height='12px'>", 96, 12},
+        {"<svg width='1e5' height='+10.5'>", 100000, 10.5},
+        {"<svg width='2e' height='2E+1'>", 2, 20},
+        {"<svg width='2eex' height='5' viewBox='0 0 8 8'>", 0, 0, "em or ex"},  // 2 ex: the 'e' is the number's
+        {"<svg height='10' width = \"7\">", 7, 10},
+        {"<  svg\twidth='7' height='8'>", 7, 8},
+        // A nested or later <svg> sets the size the rasteriser uses; the largest counts.
+        {"<svg width='10' height='10'><g><svg width='90000' height='10'/></g></svg>", 90000, 10},
+        {"<svg width='10' height='10'></svg><svg width='5' height='20000'>", 10, 20000},
+        {"<svg/>", 0, 0, "no <svg> element"},
+        // Cut short inside its tag, or at a zero byte, as the rasteriser reads it.
+        {"<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'", 0, 0, "no <svg> element"},
+        {"<svg xmlns=\"htt\0p\" width='64' height='64'>"sv, 0, 0, "no <svg> element"},
+        {"<svg width='64' height='64'>\0<svg width='9000' height='9000'>"sv, 64, 64},
+        {"<rect width='10' height='10'/>", 0, 0, "no <svg> element"},
+        {"", 0, 0, "no <svg> element"},
+        {"<svg>", 0, 0, "declares no size"},
+        {"<svg width='10'>", 0, 0, "declares no size"},
+        {"<svg width=' 10' height='10'>", 0, 0, "declares no size"},  // read as 0, and no viewBox
+        {"<svg width='50%' height='50%'>", 0, 0, "declares no size"},
+        {"<svg width='10em' height='10' viewBox='0 0 10 10'>", 0, 0, "em or ex"},
+        {"<svg width='-5' height='5'>", 0, 0, "not positive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.svg);
+        double w = -1, h = -1;
+        std::string error;
+        const bool ok = ReadSvgSize(c.svg, w, h, error);
+        if (c.error) {
+            EXPECT_FALSE(ok);
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        } else {
+            ASSERT_TRUE(ok) << error;
+            EXPECT_DOUBLE_EQ(w, c.width);
+            EXPECT_DOUBLE_EQ(h, c.height);
+        }
+    }
+    double w = 0, h = 0;
+    std::string error;
+    ASSERT_TRUE(ReadSvgSize("<svg width='1e999' height='1'>", w, h, error));
+    EXPECT_FALSE(RasterSizeFits(w, h)) << "a size past a double is past the cap";
+}
+
+TEST(SpriteSize, TheCapIsPerSideAndInPixels) {
+    EXPECT_TRUE(RasterSizeFits(kMaxSpriteRasterSide, kMaxSpriteRasterPixels / kMaxSpriteRasterSide));
+    EXPECT_TRUE(RasterSizeFits(1080 * 1.5, 1920 * 1.5)) << "room for the full-screen backgrounds";
+    EXPECT_FALSE(RasterSizeFits(kMaxSpriteRasterSide + 0.5, 1)) << "rounded up";
+    EXPECT_FALSE(RasterSizeFits(1, kMaxSpriteRasterSide + 1));
+    EXPECT_FALSE(RasterSizeFits(kMaxSpriteRasterSide, kMaxSpriteRasterPixels / kMaxSpriteRasterSide + 1));
+    EXPECT_FALSE(RasterSizeFits(std::numeric_limits<double>::quiet_NaN(), 1));
+}
+
+TEST(SpriteAssets, APictureDeclaringAHugeSizeIsRefusedBeforeItIsDrawn) {
+    TestWorld t;
+    AssetDir assets(t.dataDir());
+    const std::string coin = "<svg xmlns='http://www.w3.org/2000/svg' width='{}' height='{}' viewBox='0 0 64 64'>"
+                             "<circle cx='32' cy='32' r='29' fill='#f2c14e'/></svg>";
+    auto svg = [&](int side) { return fmt::format(fmt::runtime(coin), side, side); };
+    assets.Write("Sprites/Coin.svg", svg(64));
+    assets.Write("Sprites/Coin.svg.sprite", R"({ "rasterScale": 3 })");
+    assets.Write("Sprites/Big.svg", svg(8000));
+    assets.Write("Sprites/Big.svg.sprite", R"({ "rasterScale": 3 })");
+    assets.Write("Sprites/Huge.svg", svg(200000));
+    // Small at its rasterScale, but drawn at its own size first.
+    assets.Write("Sprites/Shrunk.svg", svg(8000));
+    assets.Write("Sprites/Shrunk.svg.sprite", R"({ "rasterScale": 0.25 })");
+    // A PNG header declaring 100000 x 100000, the rest of the file missing.
+    assets.Write("Sprites/Bomb.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x06\0\0\0", 29));
+
+    auto small = AssetCache::Load<Sprite>("Sprites/Coin.svg");
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->textureRect(), Rect(0, 0, 192, 192));
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"Sprites/Big.svg",
+         "Sprites/Big.svg: declares 8000 x 8000 pixels, 24000 x 24000 at rasterScale 3, past the cap of 4096 pixels a "
+         "side and 8388608 pixels in all"},
+        {"Sprites/Huge.svg", "Sprites/Huge.svg: declares 200000 x 200000 pixels, past the cap of 4096 pixels a side"},
+        {"Sprites/Shrunk.svg", "Sprites/Shrunk.svg: declares 8000 x 8000 pixels, 2000 x 2000 at rasterScale 0.25, past"},
+        {"Sprites/Bomb.png", "Sprites/Bomb.png: declares 100000 x 100000 pixels, past the cap"},
+    };
+    for (const auto& [path, message] : cases) {
+        std::string error;
+        EXPECT_EQ(AssetCache::LoadAny(std::type_index(typeid(Sprite)), path, &error), nullptr) << path;
+        EXPECT_EQ(error.rfind(message, 0), 0u) << error;
+    }
+}
+
+TEST(SpriteAssets, AnSvgIsDrawnAsAnSvgWhateverItsBytesLookLike) {
+    TestWorld t;
+    AssetDir assets(t.dataDir());
+    // A real PNG wider than the cap, with a tiny <svg> after it (the '>' closes whatever
+    // the PNG's bytes opened), in an .svg file. The size checked is the SVG's, so only the
+    // SVG reader may draw it: it makes the 4 x 4 picture or nothing (the PNG's zero bytes
+    // end its text early), never the PNG.
+    assets.WritePng("Sprites/Wide.png", kMaxSpriteRasterSide + 1, 1);
+    std::ifstream in(t.dataDir() / "Assets/Sprites/Wide.png", std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    assets.Write("Sprites/Mixed.svg", png + "><svg width='4' height='4'><rect width='4' height='4'/></svg>");
+    std::string error;
+    auto mixed = std::dynamic_pointer_cast<Sprite>(AssetCache::LoadAny(std::type_index(typeid(Sprite)), "Sprites/Mixed.svg", &error));
+    EXPECT_TRUE(mixed == nullptr || mixed->textureRect() == Rect(0, 0, 4, 4))
+        << mixed->textureRect().width << " pixels wide: drawn as the PNG";
+    EXPECT_EQ(AssetCache::Load<Sprite>("Sprites/Wide.png"), nullptr) << "the PNG itself is past the cap";
 }
 
 TEST(FontAssets, DefaultFaceMeasuresAndBoldIsWider) {

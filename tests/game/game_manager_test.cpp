@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,30 @@ TEST(Game_Manager, ClearIsOnDiskBeforeTheSequenceStarts) {
     EXPECT_EQ(CountInfo(tw, "[GameManager] Level 3 클리어 저장"), 1);
 }
 
+// The clear marks the level that was played, so the level select opens the way past the level
+// whose reward was paid, whatever larger level the save asked for.
+TEST(Game_Manager, ClearMarksTheLevelTheLoaderPlayed) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        const char* levels;
+        int stored;
+        int played;
+    };
+    for (const Case& c : {Case{nullptr, 3, 3}, Case{nullptr, 1000, 39}, Case{nullptr, kMax, 39}, Case{"xxxxx", 2, 2},
+                          Case{"xxxxx", 1000, 4}, Case{"xxxxx", kMax, 4}}) {
+        SCOPED_TRACE(std::to_string(c.stored) + " over " + (c.levels ? c.levels : "(no loader)"));
+        TestWorld tw;
+        GameScene s(tw, c.levels);
+        StoreLevel(c.stored);
+        tw.log().Clear();
+        s.gm->GameClear();
+        const SaveData d = SaveManager::Load();
+        EXPECT_EQ(d.clearedLevelIds, std::vector<int>{c.played});
+        EXPECT_EQ(d.lastSelectedLevelId, c.stored) << "the save keeps what was asked for";
+        EXPECT_EQ(CountInfo(tw, "[GameManager] Level " + std::to_string(c.played) + " 클리어 저장"), 1);
+    }
+}
+
 // ---- gold ---------------------------------------------------------------------------------
 
 TEST(Game_Manager, GoldIsClampedAtZeroSavedAndShown) {
@@ -309,18 +334,23 @@ TEST(Singletons, ALaterInstanceRemovesItsOwnObject) {
 TEST(Game_Manager, GoToNextLevelStoresTheNextLevelAndChoosesTheScene) {
     struct Case {
         int from;
+        int stored;  // lastSelectedLevelId afterwards
         int menuLoads, gameLoads;
         const char* message;
         const char* levels = nullptr;
     };
-    // Without a level loader the game has 40 levels; with one, its list is the game's.
-    for (const Case& c : {Case{2, 0, 1, "[GM] GoToNextLevel: 2 → 3"}, Case{38, 0, 1, "[GM] GoToNextLevel: 38 → 39"},
-                          Case{39, 1, 0, "[GM] 마지막 레벨 클리어 → MenuScene"},
-                          Case{57, 1, 0, "[GM] 마지막 레벨 클리어 → MenuScene"},
-                          Case{1, 0, 1, "[GM] GoToNextLevel: 1 → 2", "xxxxx"},
-                          Case{4, 1, 0, "[GM] 마지막 레벨 클리어 → MenuScene", "xxxxx"},
-                          Case{2, 1, 0, "[GM] 다음 레벨 프리팹 없음 → MenuScene", "xxx.x"},
-                          Case{2, 1, 0, "[GM] 다음 레벨 프리팹 없음 → MenuScene", ""}}) {
+    // Without a level loader the game has 40 levels; with one, its list is the game's. The
+    // next level follows the level played, so a stored level past the last stores the count.
+    constexpr int kMax = std::numeric_limits<int>::max();
+    for (const Case& c : {Case{2, 3, 0, 1, "[GM] GoToNextLevel: 2 → 3"}, Case{38, 39, 0, 1, "[GM] GoToNextLevel: 38 → 39"},
+                          Case{39, 40, 1, 0, "[GM] 마지막 레벨 클리어 → MenuScene"},
+                          Case{57, 40, 1, 0, "[GM] 마지막 레벨 클리어 → MenuScene"},
+                          Case{kMax, 40, 1, 0, "[GM] 마지막 레벨 클리어 → MenuScene"},
+                          Case{1, 2, 0, 1, "[GM] GoToNextLevel: 1 → 2", "xxxxx"},
+                          Case{4, 5, 1, 0, "[GM] 마지막 레벨 클리어 → MenuScene", "xxxxx"},
+                          Case{kMax, 5, 1, 0, "[GM] 마지막 레벨 클리어 → MenuScene", "xxxxx"},
+                          Case{2, 3, 1, 0, "[GM] 다음 레벨 프리팹 없음 → MenuScene", "xxx.x"},
+                          Case{2, 3, 1, 0, "[GM] 다음 레벨 프리팹 없음 → MenuScene", ""}}) {
         SCOPED_TRACE(std::string(c.message) + " levels " + (c.levels ? c.levels : "(no loader)"));
         TestWorld tw;
         GameScene s(tw, c.levels);
@@ -335,7 +365,7 @@ TEST(Game_Manager, GoToNextLevelStoresTheNextLevelAndChoosesTheScene) {
         s.gm->GoToNextLevel();  // pressed twice: loads once
         EXPECT_FLOAT_EQ(Time::TimeScale(), 1);
         EXPECT_FLOAT_EQ(Time::FixedDeltaTime(), 0.02f);
-        EXPECT_EQ(SaveManager::Load().lastSelectedLevelId, c.from + 1);
+        EXPECT_EQ(SaveManager::Load().lastSelectedLevelId, c.stored);
         EXPECT_EQ(CountInfo(tw, c.message), 1);
         EXPECT_EQ(CountInfo(tw, "[SaveManager] 저장 완료: " + SaveManager::SavePath()), 1);
         tw.Step(1);

@@ -4,8 +4,13 @@
 
 #include <SDL_ttf.h>
 
+#include <limits>
+#include <string>
+#include <vector>
+
 #include "Enemies/Enemy.h"
 #include "Flow/Game_Manager.h"
+#include "Flow/LevelLoader.h"
 #include "Flow/LevelIntroUI.h"
 #include "Menu/Gold_UI_Manager.h"
 #include "Presentation/PlayerHUD.h"
@@ -135,6 +140,32 @@ TEST(GameScene, ViewButtonsCallTheManager) {
     tw.StepSeconds(0.6f);
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Main_Scene");
     EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
+}
+
+// A save asking for a level past the last (an old save, --level 1000, the largest int) plays
+// the last level, titled with its own number, and its clear is the one the level select reads.
+TEST(GameScene, ALevelPastTheLastPlaysTheLastAndItsClearIsMarked) {
+    for (const int stored : {1000, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(stored);
+        TestWorld tw;
+        SaveData d;
+        d.lastSelectedLevelId = stored;
+        SaveManager::Save(d);
+        ASSERT_TRUE(LoadGameScene(tw));
+        tw.Step(2);
+        const LevelLoader* loader = tw->FindFirstObjectByType<LevelLoader>();
+        ASSERT_NE(loader, nullptr);
+        const int last = static_cast<int>(loader->levelPrefabs.size()) - 1;
+        ASSERT_NE(loader->LoadedLevel(), nullptr);
+        EXPECT_EQ(loader->LoadedLevel()->name(), loader->levelPrefabs.back()->name());
+        const LevelIntroUI* intro = tw->FindFirstObjectByType<LevelIntroUI>();
+        ASSERT_NE(intro, nullptr);
+        EXPECT_EQ(intro->levelText->text, "LEVEL " + std::to_string(last + 1));
+
+        Game_Manager::Instance()->GameClear();
+        EXPECT_EQ(SaveManager::Load().clearedLevelIds, std::vector<int>{last});
+        EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
+    }
 }
 
 TEST(GameScene, TheFirstLevelOpensOnTheTutorialAndThePauseButtonWorksUnderTheTitle) {

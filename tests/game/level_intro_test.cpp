@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "Flow/FireInputBlocker.h"
 #include "Flow/Game_Manager.h"
 #include "Flow/LevelIntroUI.h"
+#include "Flow/LevelLoader.h"
 #include "Persistence/SaveManager.h"
 #include "Flow/TutorialGate.h"
 #include "engine/core/Time.h"
@@ -38,6 +40,7 @@ struct Pieces {
     bool tutorialPanel = true;
     bool intro = true;
     bool gateFirst = true;  // the order the two start in is not fixed
+    const char* levels = nullptr;  // a level loader over this many templates ('x' each), or none
 };
 
 // A game scene with the opening's pieces as a designer lays them out: the title panel with
@@ -74,6 +77,10 @@ struct Opening {
             tutorial = &w.CreateObject("Tutorial").AddComponent<CanvasGroup>();
             tutorial->alpha = 0;
         }
+        if (p.levels) {
+            auto& loader = w.CreateObject("LevelLoader").AddComponent<LevelLoader>();
+            for (const char* c = p.levels; *c; ++c) loader.levelPrefabs.emplace_back(&w.CreateTemplate("Level"));
+        }
         if (!p.gateFirst) gate = &gateObject.AddComponent<TutorialGate>();
         gate->tutCanvasGroup = tutorial;
         gate->levelIntroUI = intro;
@@ -96,6 +103,28 @@ struct Opening {
 };
 
 }  // namespace
+
+// The title names the level that is played: a stored level past the last one plays the last,
+// and the largest int counts no further than that.
+TEST(LevelIntroUI, TheTitleNamesTheLevelTheLoaderPlays) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        const char* levels;
+        int stored;
+        const char* title;
+    };
+    for (const Case& c : {Case{nullptr, 4, "LEVEL 5"}, Case{nullptr, 39, "LEVEL 40"}, Case{nullptr, 1000, "LEVEL 40"},
+                          Case{nullptr, kMax, "LEVEL 40"}, Case{"xxxxx", 3, "LEVEL 4"}, Case{"xxxxx", 9, "LEVEL 5"},
+                          Case{"xxxxx", kMax, "LEVEL 5"}}) {
+        SCOPED_TRACE(std::to_string(c.stored) + " over " + (c.levels ? c.levels : "(no loader)"));
+        TestWorld tw;
+        StoreLevel(c.stored);
+        Opening s(tw, {.levels = c.levels});
+        tw.Step();
+        EXPECT_EQ(s.label->text, c.title);
+        EXPECT_EQ(SaveManager::Load().lastSelectedLevelId, c.stored) << "the save keeps what was asked for";
+    }
+}
 
 TEST(LevelIntroUI, HoldsTheTitleThenFadesItOnRealTimeAndLetsTheLevelRun) {
     for (bool gateFirst : {true, false}) {

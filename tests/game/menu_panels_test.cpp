@@ -2,6 +2,7 @@
 // locked buttons, the cleared list's clean-up, and starting a level.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "Menu/LevelButtonUI.h"
@@ -190,11 +191,25 @@ TEST(LevelSelect, MissingPicturesKeepTheButtonsOwnAndWarn) {
 }
 
 TEST(LevelSelect, ANumberOfZeroOrBelowIsTheFirstLevel) {
+    for (const int number : {-4, std::numeric_limits<int>::min()}) {
+        SCOPED_TRACE(number);
+        LevelScreen s(2, 2);
+        s.buttons[1]->levelNumber = number;
+        s.Show();
+        EXPECT_EQ(s.buttons[1]->levelId, 0);
+        EXPECT_TRUE(s.Pressable(2));
+    }
+}
+
+TEST(LevelSelect, TheLowestIdHasNoLevelBeforeItAndStaysLocked) {
     LevelScreen s(2, 2);
-    s.buttons[1]->levelNumber = -4;
+    SaveData d;
+    d.clearedLevelIds = {std::numeric_limits<int>::max()};
+    SaveManager::Save(d);
     s.Show();
-    EXPECT_EQ(s.buttons[1]->levelId, 0);
-    EXPECT_TRUE(s.Pressable(2));
+    EXPECT_FALSE(s.manager->IsLevelUnlocked(std::numeric_limits<int>::min()));
+    s.manager->OnClickLevel(std::numeric_limits<int>::min());
+    EXPECT_EQ(SaveManager::Load().lastSelectedLevelId, 0) << "a locked level is not stored";
 }
 
 TEST(LevelSelect, StartingALevelStoresItAndLoadsTheGameScene) {

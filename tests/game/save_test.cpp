@@ -70,6 +70,24 @@ TEST(SaveManager, AnUnreadableFileIsALoadFailure) {
     EXPECT_TRUE(tw.log().Contains(LogLevel::Error, "[SaveManager] 로드 실패: "));
 }
 
+// A save is read up to its cap and no further; one past it is damaged, kept aside whole.
+TEST(SaveManager, AFilePastTheSizeCapIsDamagedAndNotReadWhole) {
+    const std::string record = R"({"gold": 42})";
+    for (const size_t size : {SaveManager::kMaxFileSize, SaveManager::kMaxFileSize + 1}) {
+        SCOPED_TRACE(size);
+        TestWorld tw;
+        const std::string text = record + std::string(size - record.size(), ' ');
+        WriteText(SaveManager::SavePath(), text);
+        const bool fits = size <= SaveManager::kMaxFileSize;
+        EXPECT_EQ(SaveManager::Load().gold, fits ? 42 : 0);
+        EXPECT_EQ(tw.log().Count(LogLevel::Error), fits ? 0 : 1);
+        if (!fits) {
+            EXPECT_TRUE(tw.log().Contains(LogLevel::Error, "is larger than 1048576 bytes, the most a save holds"));
+            EXPECT_EQ(fs::file_size(SaveManager::SavePath() + ".damaged"), size);
+        }
+    }
+}
+
 struct LoadCase {
     const char* name;
     const char* text;

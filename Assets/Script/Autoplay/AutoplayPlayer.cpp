@@ -9,6 +9,7 @@
 #include "Projectiles/Bullet_Enemy.h"
 #include "Enemies/Enemy.h"
 #include "Flow/Game_Manager.h"
+#include "Flow/LevelLoader.h"
 #include "Projectiles/Glass_Break.h"
 #include "Pool/ObjectPool.h"
 #include "Player/Player.h"
@@ -133,7 +134,7 @@ void AutoplayPlayer::StartLevel(Game_Manager& manager) {
     manager_ = Ref<Game_Manager>(&manager);
     phase_ = Phase::Playing;
     run_ = {};
-    run_.level = SaveManager::Load().lastSelectedLevelId;
+    run_.level = LevelLoader::PlayedLevelIndex();  // the level played, not the one asked for
     startFrame_ = world().time().frameCount;
     startTime_ = world().time().time;
     // The level itself may come a frame later (the level loader puts it in place before the

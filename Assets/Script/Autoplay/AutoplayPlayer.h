@@ -47,7 +47,7 @@ public:
 
     /// One level run, from the first frame of the game scene to its end.
     struct Report {
-        int level = 0;         // level index (0-based), as the save names it
+        int level = 0;         // level index (0-based) played: the save's choice, clamped as the loader does
         Result result = Result::Stuck;
         int64_t frames = 0;    // frames from the scene's first frame until the level was won or lost
         double seconds = 0;    // game (scaled) seconds over the same frames

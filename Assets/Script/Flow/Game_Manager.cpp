@@ -32,7 +32,6 @@ constexpr float kPhysicsStep = 0.02f;
 // The slow motion between the last shot and the result view.
 constexpr float kSlowMotionScale = 0.3f;
 // Without a level list at hand the game has this many levels.
-constexpr int kDefaultLevelCount = 40;
 // A level without its own reward pays this much for a clear.
 constexpr int kDefaultLevelReward = 100;
 
@@ -130,10 +129,13 @@ void Game_Manager::GameClear() {
     // The clear is on disk before the slow motion starts, so closing the game during
     // the sequence keeps it.
     SaveData& data = saveRecord;
+    // The level marked is the one that was played: a stored level past the last one played
+    // the last, and that is the level the level select must now open the way past.
     SaveManager::Load(data);
-    data.MarkLevelCleared(data.lastSelectedLevelId);
+    const int played = LevelLoader::PlayedLevelIndex();
+    data.MarkLevelCleared(played);
     SaveManager::Save(data);
-    LogLine("[GameManager] Level {} 클리어 저장", data.lastSelectedLevelId);
+    LogLine("[GameManager] Level {} 클리어 저장", played);
 
     // Slow motion, freeze, then the result view.
     StartRoutine(DelayedGameClearWithSlowMotion());
@@ -275,9 +277,10 @@ void Game_Manager::GoToNextLevel() {
     Time::SetFixedDeltaTime(kPhysicsStep);
 
     // The next level is stored before the checks, so the level select offers it even
-    // when we go back to the menu.
+    // when we go back to the menu. It is the one after the level played, which is never
+    // the largest int.
     SaveData data = SaveManager::Load();
-    const int old = data.lastSelectedLevelId;
+    const int old = LevelLoader::PlayedLevelIndex();
     const int next = old + 1;
     data.lastSelectedLevelId = next;
     SaveManager::Save(data);
@@ -306,11 +309,7 @@ void Game_Manager::GoToNextLevel() {
 }
 
 // The first loader's list is the game's list of levels; without one the game has its full count.
-int Game_Manager::LevelCount() const {
-    const LevelLoader* loader = FindFirstObjectByType<LevelLoader>();
-    if (!loader || loader->levelPrefabs.empty()) return kDefaultLevelCount;
-    return static_cast<int>(loader->levelPrefabs.size());
-}
+int Game_Manager::LevelCount() const { return LevelLoader::LevelCount(); }
 
 bool Game_Manager::IsLastLevel() const { return SaveManager::Load().lastSelectedLevelId >= LevelCount() - 1; }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Flow/Game_Manager.h"
-#include "Persistence/SaveManager.h"
+#include "Flow/LevelLoader.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 
@@ -83,9 +83,8 @@ Routine LevelIntroUI::IntroRoutine() {
 }
 
 void LevelIntroUI::SetLevelText() {
-    // The player counts levels from 1.
-    const SaveData data = SaveManager::Load();
-    if (levelText) levelText->text = "LEVEL " + std::to_string(data.lastSelectedLevelId + 1);
+    // The player counts levels from 1; the number is that of the level the loader plays.
+    if (levelText) levelText->text = "LEVEL " + std::to_string(LevelLoader::PlayedLevelIndex() + 1);
 }
 
 void LevelIntroUI::Show() {

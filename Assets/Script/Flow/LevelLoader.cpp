@@ -21,6 +21,16 @@ void LevelLoader::Describe(Reflect<LevelLoader>& r) {
     r.Field("levelParent", &LevelLoader::levelParent);
 }
 
+int LevelLoader::LevelCount() {
+    const LevelLoader* loader = FindFirstObjectByType<LevelLoader>();
+    if (!loader || loader->levelPrefabs.empty()) return kDefaultLevelCount;
+    return static_cast<int>(loader->levelPrefabs.size());
+}
+
+int LevelLoader::PlayedLevelIndex() {
+    return std::clamp(SaveManager::Load().lastSelectedLevelId, 0, LevelCount() - 1);
+}
+
 void LevelLoader::OnStart() {
     // The level the player chose.
     const int requested = SaveManager::Load().lastSelectedLevelId;

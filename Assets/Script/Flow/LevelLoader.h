@@ -4,6 +4,11 @@
 // level's template under its parent and has every Item_Loader of the new level apply the
 // player's character and weapon again. Its list of templates is also the game's list of
 // levels: the game manager counts it to know whether a next level exists.
+//
+// A stored level past the last one (an old save, a hand-edited one, --level 1000) plays the
+// last level; the save keeps what was asked for. Whatever names the level of a run (its
+// title, the clear, the next level) asks PlayedLevelIndex, so it names the level that was
+// really played and no level number is ever one past the largest int.
 #include <vector>
 
 #include "engine/core/World.h"
@@ -23,6 +28,16 @@ public:
 
     /// The level made by the last load, or null (nothing loaded, or gone).
     engine::SceneObject* LoadedLevel() const { return loadedLevel.get(); }
+
+    /// The game's number of levels: the first active loader's list, or kDefaultLevelCount
+    /// when there is no loader or its list is empty.
+    static int LevelCount();
+    /// The 0-based level a run of the game scene plays: the save's lastSelectedLevelId
+    /// clamped to 0 .. LevelCount() - 1, as the loader clamps it.
+    static int PlayedLevelIndex();
+
+    /// The number of levels a game without a level list has.
+    static constexpr int kDefaultLevelCount = 40;
 
 private:
     engine::Ref<engine::SceneObject> loadedLevel;

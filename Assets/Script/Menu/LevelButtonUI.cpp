@@ -22,7 +22,7 @@ void LevelButtonUI::Describe(Reflect<LevelButtonUI>& r) {
 void LevelButtonUI::Setup(LevelSelectManager* owner, const SaveData&) {
     // Which level this is; a number of 0 or below counts as the first level.
     manager = owner;
-    levelId = std::max(levelNumber - 1, 0);
+    levelId = levelNumber > 1 ? levelNumber - 1 : 0;
 
     // Open or locked, by the save as it is on disk now.
     const bool unlocked = owner && owner->IsLevelUnlocked(levelId);

@@ -1,6 +1,7 @@
 #include "Menu/LevelSelectManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -20,6 +21,11 @@ namespace {
 constexpr int kLevelCount = 40;
 
 bool Contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+// Whether the level before `levelId` is cleared; the lowest int has none before it.
+bool PreviousCleared(const std::vector<int>& cleared, int levelId) {
+    return levelId != std::numeric_limits<int>::min() && Contains(cleared, levelId - 1);
+}
 }  // namespace
 
 void LevelSelectManager::Describe(Reflect<LevelSelectManager>& r) {
@@ -64,7 +70,7 @@ Routine LevelSelectManager::RebuildLayout() {
 
 bool LevelSelectManager::IsLevelUnlocked(int levelId) const {
     if (levelId == 0) return true;
-    return Contains(SaveManager::Load().clearedLevelIds, levelId - 1);
+    return PreviousCleared(SaveManager::Load().clearedLevelIds, levelId);
 }
 
 bool LevelSelectManager::IsLevelCleared(int levelId) const {
@@ -87,7 +93,7 @@ std::shared_ptr<Sprite> LevelSelectManager::GetLevelSprite(int levelId) const {
 
 void LevelSelectManager::OnClickLevel(int levelId) {
     SaveData data = SaveManager::Load();
-    if (levelId != 0 && !Contains(data.clearedLevelIds, levelId - 1)) {
+    if (levelId != 0 && !PreviousCleared(data.clearedLevelIds, levelId)) {
         Log::Info(fmt::format("[LevelSelect] 잠긴 레벨 클릭: {}", levelId));
         return;
     }

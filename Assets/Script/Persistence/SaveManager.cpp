@@ -83,6 +83,14 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& erro
         }
         if (n == 0) break;
         used += static_cast<size_t>(n);
+        // Reading stops just past the cap; what was read marks the file as damaged, and
+        // the load keeps a copy of it aside.
+        if (used > SaveManager::kMaxFileSize) {
+            ::close(fd);
+            text.resize(used);
+            error = path + " is larger than " + std::to_string(SaveManager::kMaxFileSize) + " bytes, the most a save holds";
+            return false;
+        }
     }
     ::close(fd);
     text.resize(used);

@@ -53,6 +53,10 @@ public:
     /// Logs where the save file lives (diagnostics only).
     static void LogSavePath();
 
+    /// Largest save.json read, in bytes. A real save is a few hundred bytes; a larger file
+    /// is damaged (and kept aside as such) rather than read into memory whole.
+    static constexpr size_t kMaxFileSize = size_t{1} << 20;
+
     /// "<persistent data dir>/Full/save.json" of the current world.
     static std::string SavePath();
 
