@@ -71,8 +71,9 @@ std::optional<double> LengthInPixels(std::string_view value) {
 }
 
 // The viewBox's width and height (its third and fourth numbers), read as the rasteriser
-// reads them; a list that stops early leaves the rest as they were.
-void ReadViewBox(std::string_view v, double& w, double& h) {
+// reads them; a list that stops early leaves the rest as they were. False when it stopped
+// before its fourth number: the rasteriser then reads no further attribute of the element.
+bool ReadViewBox(std::string_view v, double& w, double& h) {
     double numbers[4] = {0, 0, w, h};
     for (int k = 0; k < 4; ++k) {
         numbers[k] = TakeNumber(v);
@@ -80,11 +81,12 @@ void ReadViewBox(std::string_view v, double& w, double& h) {
         if (v.empty()) {
             if (k >= 2) w = numbers[2];
             if (k >= 3) h = numbers[3];
-            return;
+            return k == 3;
         }
     }
     w = numbers[2];
     h = numbers[3];
+    return true;
 }
 
 struct SvgElementSize {
@@ -121,8 +123,10 @@ SvgElementSize ReadSvgAttributes(std::string_view s) {
             (name == "width" ? e.width : e.height) = px.value_or(0);
             (name == "width" ? e.hasWidth : e.hasHeight) = true;
         } else if (name == "viewBox") {
-            ReadViewBox(value, e.viewWidth, e.viewHeight);
             e.hasViewBox = true;
+            // A short viewBox ("0 0") ends the rasteriser's reading of the element: a width
+            // or height after it is never seen there, so it must not count here either.
+            if (!ReadViewBox(value, e.viewWidth, e.viewHeight)) break;
         }
     }
     return e;

@@ -146,6 +146,11 @@ TEST(SpriteSize, SvgSizesAreReadAsTheRasteriserReadsThem) {
         {"<svg width='50%' height='50%'>", 0, 0, "declares no size"},
         {"<svg width='10em' height='10' viewBox='0 0 10 10'>", 0, 0, "em or ex"},
         {"<svg width='-5' height='5'>", 0, 0, "not positive"},
+        // A viewBox cut short ends the element's attributes for the rasteriser: what follows
+        // it is never read there.
+        {"<svg width='64' viewBox='0 ' height='24'>", 0, 0, "declares no size"},
+        {"<svg viewBox='0 0 30' height='24' width='5'>", 0, 0, "declares no size"},
+        {"<svg height='24' width='5' viewBox='0 0 30'>", 5, 24},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.svg);
