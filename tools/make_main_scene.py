@@ -135,7 +135,8 @@ def level_button_template():
                [image("Menu/Level_Open.svg")] +
                button([action({"path": "."}, "LevelButtonUI", "OnClick")]) +
                [{"type": "LevelButtonUI", "levelNumber": 1, "lockSprite": "Sprites/Menu/Level_Lock.svg",
-                 "clearedMark": {"path": "Cleared"}}],
+                 "clearedMark": {"path": "Cleared"}},
+                {"type": "LockedLevelTap"}],
                [obj("Number", rect(size=(240, 110), pos=(0, -62)), [text("1", 88)]),
                 obj("Cleared", rect(anchor_min=(1, 1), pivot=(1, 1), size=(92, 92), pos=(6, 6)),
                     [image("Menu/Level_Check.svg", raycast=False)], active=False)])
@@ -282,14 +283,16 @@ def level_select():
     return obj("Level Select", rect(**STRETCH),
                [{"type": "LevelSelectManager", "gameSceneName": "Game_Scene",
                  "levelButtonSprites": ["Sprites/Menu/Level_Open.svg"] * LEVELS,
-                 "scrollRect": {"ref": "levelView"}}, COLUMN],
+                 "scrollRect": {"ref": "levelView"}},
+                {"type": "LevelSelectHint", "hintText": {"ref": "levelHint"}, "pages": {"ref": "levelBar"}},
+                COLUMN],
                [round_button("Back Button", "Menu/Icon_Back.svg", (110, -110), (0, 1),
                              [action(MENU, "UIManager", "OnClickBack")]),
                 obj("Title", rect(anchor_min=(0.5, 1), pivot=(0.5, 1), size=(700, 130), pos=(0, -45)),
                     [text("LEVELS", 76, GOLD)]),
                 view, bar,
                 obj("Page Dots", rect(size=(600, 40), pos=(0, -700)), [], dots),
-                label("Hint", "Swipe for more levels", 40, PALE, box=(800, 70), pos=(0, -790))],
+                dict(label("Hint", "Swipe for more levels", 40, PALE, box=(800, 70), pos=(0, -790)), id="levelHint")],
                oid="levelSelect", active=False)
 
 
