@@ -201,8 +201,8 @@ def slider(name, oid, y):
 
 
 def sound_ui_template():
-    panel = obj("Panel", rect(size=(900, 760)), [image("Menu/Panel.svg")], [
-        label("Title", "SOUND", 72, GOLD, box=(600, 110), pos=(0, 280)),
+    panel = obj("Panel", rect(size=(900, 900), pos=(0, -70)), [image("Menu/Panel.svg")], [
+        label("Title", "SOUND", 72, GOLD, box=(600, 110), pos=(0, 350)),
         obj("Close Button", rect(anchor_min=(1, 1), pivot=(1, 1), size=(130, 130), pos=(-36, -36)),
             [image("Menu/Button_Round.svg")] +
             button([action({"ref": "soundUI"}, "Audio_Slider", "SaveSettingsNow"),
@@ -214,6 +214,10 @@ def sound_ui_template():
         icon("Effects Icon", "Menu/Icon_Sfx.svg", 72, pos=(-340, -110)),
         obj("Effects Label", rect(size=(500, 90), pos=(-40, -110)), [text("EFFECTS", 48, PALE, "MiddleLeft")]),
         slider("Effects Slider", "sfxSlider", -210),
+        obj("Shake Button", rect(size=(640, 110), pos=(0, -340)),
+            [image("Menu/Button_Blue.svg")] + button([action({"path": "."}, "ScreenShakeToggle", "Toggle")]) +
+            [{"type": "ScreenShakeToggle", "label": {"path": "Label"}}],
+            [obj("Label", rect(**STRETCH), [text("SCREEN SHAKE: ON", 44)])]),
     ])
     return obj("Sound UI", rect(**STRETCH),
                [image(color=[0, 0, 0, 0.62]),
