@@ -140,6 +140,32 @@ def laser_dot():
     return s
 
 
+def hit_marker(kill):
+    """Four short ticks around the crosshair's centre, on the diagonals so they never hide its
+    own marks: white when a shot hurts, red and longer when it kills."""
+    s = Sprite(-36, 36, -36, 36, raster_scale=3)
+    inner, outer, half = (12, 30, 3.2) if kill else (13, 25, 2.6)
+    colour = RED_AIM if kill else "#ffffff"
+    for a in (45, 135, 225, 315):
+        x, y = -math.sin(math.radians(a)), math.cos(math.radians(a))
+        pts = [(x * outer + y * half, y * outer - x * half), (x * outer - y * half, y * outer + x * half),
+               (x * inner - y * half, y * inner + x * half), (x * inner + y * half, y * inner - x * half)]
+        s.add(poly(pts, colour))
+    return s
+
+
+def damage_vignette():
+    """The red that creeps in from the screen's edges when the gunman is hit: clear in the middle
+    (where he aims), deepening only near the border. Stretched over the whole screen."""
+    s = Sprite(-54, 54, -96, 96, raster_scale=2)
+    s.defs.append('<radialGradient id="edge" cx="0.5" cy="0.5" r="0.72">'
+                  '<stop offset="0.55" stop-color="#d01020" stop-opacity="0"/>'
+                  '<stop offset="0.85" stop-color="#d01020" stop-opacity="0.45"/>'
+                  '<stop offset="1" stop-color="#8a0010" stop-opacity="0.8"/></radialGradient>')
+    s.add('<rect x="-54" y="-96" width="108" height="192" fill="url(#edge)"/>')
+    return s
+
+
 def health_bar():
     """The world-space health bar: a dark back with a line, and a plain white fill that the code
     tints green, yellow or red. Both 1.0 x 0.14 units, the fill inset so the back frames it."""
@@ -160,6 +186,9 @@ def main():
         death(i).write(f"Effects/Death_{i}")
     crosshair().write("Effects/Crosshair")
     laser_dot().write("Effects/Laser_Dot")
+    hit_marker(False).write("Effects/Hit_Marker")
+    hit_marker(True).write("Effects/Hit_Marker_Kill")
+    damage_vignette().write("UI/Damage_Vignette")
     back, fill = health_bar()
     back.write("UI/HealthBar_Back")
     fill.write("UI/HealthBar_Fill")

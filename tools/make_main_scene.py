@@ -135,7 +135,8 @@ def level_button_template():
                [image("Menu/Level_Open.svg")] +
                button([action({"path": "."}, "LevelButtonUI", "OnClick")]) +
                [{"type": "LevelButtonUI", "levelNumber": 1, "lockSprite": "Sprites/Menu/Level_Lock.svg",
-                 "clearedMark": {"path": "Cleared"}}],
+                 "clearedMark": {"path": "Cleared"}},
+                {"type": "LockedLevelTap"}],
                [obj("Number", rect(size=(240, 110), pos=(0, -62)), [text("1", 88)]),
                 obj("Cleared", rect(anchor_min=(1, 1), pivot=(1, 1), size=(92, 92), pos=(6, 6)),
                     [image("Menu/Level_Check.svg", raycast=False)], active=False)])
@@ -200,8 +201,8 @@ def slider(name, oid, y):
 
 
 def sound_ui_template():
-    panel = obj("Panel", rect(size=(900, 760)), [image("Menu/Panel.svg")], [
-        label("Title", "SOUND", 72, GOLD, box=(600, 110), pos=(0, 280)),
+    panel = obj("Panel", rect(size=(900, 900), pos=(0, -70)), [image("Menu/Panel.svg")], [
+        label("Title", "SOUND", 72, GOLD, box=(600, 110), pos=(0, 350)),
         obj("Close Button", rect(anchor_min=(1, 1), pivot=(1, 1), size=(130, 130), pos=(-36, -36)),
             [image("Menu/Button_Round.svg")] +
             button([action({"ref": "soundUI"}, "Audio_Slider", "SaveSettingsNow"),
@@ -213,6 +214,10 @@ def sound_ui_template():
         icon("Effects Icon", "Menu/Icon_Sfx.svg", 72, pos=(-340, -110)),
         obj("Effects Label", rect(size=(500, 90), pos=(-40, -110)), [text("EFFECTS", 48, PALE, "MiddleLeft")]),
         slider("Effects Slider", "sfxSlider", -210),
+        obj("Shake Button", rect(size=(640, 110), pos=(0, -340)),
+            [image("Menu/Button_Blue.svg")] + button([action({"path": "."}, "ScreenShakeToggle", "Toggle")]) +
+            [{"type": "ScreenShakeToggle", "label": {"path": "Label"}}],
+            [obj("Label", rect(**STRETCH), [text("SCREEN SHAKE: ON", 44)])]),
     ])
     return obj("Sound UI", rect(**STRETCH),
                [image(color=[0, 0, 0, 0.62]),
@@ -282,14 +287,16 @@ def level_select():
     return obj("Level Select", rect(**STRETCH),
                [{"type": "LevelSelectManager", "gameSceneName": "Game_Scene",
                  "levelButtonSprites": ["Sprites/Menu/Level_Open.svg"] * LEVELS,
-                 "scrollRect": {"ref": "levelView"}}, COLUMN],
+                 "scrollRect": {"ref": "levelView"}},
+                {"type": "LevelSelectHint", "hintText": {"ref": "levelHint"}, "pages": {"ref": "levelBar"}},
+                COLUMN],
                [round_button("Back Button", "Menu/Icon_Back.svg", (110, -110), (0, 1),
                              [action(MENU, "UIManager", "OnClickBack")]),
                 obj("Title", rect(anchor_min=(0.5, 1), pivot=(0.5, 1), size=(700, 130), pos=(0, -45)),
                     [text("LEVELS", 76, GOLD)]),
                 view, bar,
                 obj("Page Dots", rect(size=(600, 40), pos=(0, -700)), [], dots),
-                label("Hint", "Swipe for more levels", 40, PALE, box=(800, 70), pos=(0, -790))],
+                dict(label("Hint", "Swipe for more levels", 40, PALE, box=(800, 70), pos=(0, -790)), id="levelHint")],
                oid="levelSelect", active=False)
 
 

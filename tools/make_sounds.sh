@@ -93,4 +93,57 @@ for ping in 3100:0.03 4700:0.07 3900:0.12 5600:0.16 2800:0.21 5100:0.27 4300:0.3
 done
 sox "${fmt[@]}" -m "${shards[@]}" "$out/Glass_Break.wav" gain -n -3 rate 22050
 
+# --- Feedback: hits, hurts, kills, gold and the menus ----------------------------------------
+# A bullet striking a body: a soft, low thud with a short muffled slap, duller than cover.
+sox "${fmt[@]}" -n "$tmp/thud.wav" synth 0.14 sine 160-55 fade q 0.001 0.14 0.12
+sox "${fmt[@]}" -n "$tmp/slap.wav" synth 0.14 noise gain -6 sinc 300-1800 fade q 0.001 0.06 0.055 pad 0 0.08
+sox "${fmt[@]}" -m "$tmp/thud.wav" "$tmp/slap.wav" "$out/Hit_Body.wav" gain -n -3 rate 22050
+
+# A bullet striking the ground: a dusty puff of low noise over a faint knock.
+sox "${fmt[@]}" -n "$tmp/dust.wav" synth 0.16 noise gain -6 sinc 150-1200 fade q 0.002 0.16 0.14
+sox "${fmt[@]}" -n "$tmp/gknock.wav" synth 0.1 sine 120-60 fade q 0.001 0.1 0.09 gain -6 pad 0 0.06
+sox "${fmt[@]}" -m "$tmp/dust.wav" "$tmp/gknock.wav" "$out/Hit_Ground.wav" gain -n -3 rate 22050
+
+# The gunman hit: a short pained grunt over the body's thud, so it reads as him, not an enemy.
+sox "${fmt[@]}" -n "$tmp/ouch.wav" synth 0.22 sawtooth 260-170 gain -6 sinc 300-2200 tremolo 30 40 fade q 0.005 0.22 0.14
+sox "${fmt[@]}" -m "$tmp/ouch.wav" "$tmp/thud.wav" "$out/Player_Hurt.wav" gain -n -3 rate 22050
+
+# His health low: two low heartbeat pulses, felt more than heard.
+beat() { sox "${fmt[@]}" -n "$tmp/$1.wav" synth 0.12 sine 62-48 fade q 0.004 0.12 0.1 gain "$2"; }
+beat hb1 -1
+beat hb2 -4
+sox "${fmt[@]}" -n "$tmp/hb_gap.wav" trim 0 0.1
+sox "${fmt[@]}" "$tmp/hb1.wav" "$tmp/hb_gap.wav" "$tmp/hb2.wav" "$out/Low_Health.wav" gain -n -3 rate 22050
+
+# A kill confirmed: a dry tick and a bright ping a fifth up, short enough to stack.
+sox "${fmt[@]}" -n "$tmp/k1.wav" synth 0.05 square 1320 gain -10 fade q 0.001 0.05 0.04
+sox "${fmt[@]}" -n "$tmp/k2.wav" synth 0.18 sine 1980 fade q 0.001 0.18 0.16 gain -4 pad 0.04
+sox "${fmt[@]}" -m "$tmp/k1.wav" "$tmp/k2.wav" "$out/Kill_Confirm.wav" gain -n -3 rate 22050
+
+# Gold paid: two coin pings, the second higher.
+coin() { sox "${fmt[@]}" -n "$tmp/$1.wav" synth 0.22 sine "$2" sine "$3" fade q 0.001 0.22 0.2 pad "$4"; }
+coin g1 2093 3136 0
+coin g2 2637 3951 0.07
+sox "${fmt[@]}" -m "$tmp/g1.wav" "$tmp/g2.wav" "$out/Gold_Paid.wav" gain -n -3 rate 22050
+
+# The count-up's tick: one tiny coin click, quieter by nature than any other effect.
+sox "${fmt[@]}" -n "$out/Count_Tick.wav" synth 0.04 sine 2637 fade q 0.001 0.04 0.035 gain -n -9 rate 22050
+
+# A tap on something locked: a dull double buzz, low and short; a square wave is dense, so
+# its peak sits lower to match the others in loudness.
+sox "${fmt[@]}" -n "$tmp/l1.wav" synth 0.09 square 140 gain -6 lowpass 900 fade q 0.003 0.09 0.05
+sox "${fmt[@]}" -n "$tmp/l_gap.wav" trim 0 0.05
+sox "${fmt[@]}" "$tmp/l1.wav" "$tmp/l_gap.wav" "$tmp/l1.wav" "$out/Locked.wav" gain -n -8 rate 22050
+
+# Buying in a shop: the register's three rising coin notes.
+note b1 0.08 E6 0.03
+note b2 0.08 G6 0.03
+note b3 0.3 C7 0.25
+sox "${fmt[@]}" "$tmp/b1.wav" "$tmp/b2.wav" "$tmp/b3.wav" "$out/Shop_Buy.wav" gain -n -3 rate 22050
+
+# Choosing an owned item: a soft two-note step up, the click's quiet cousin.
+note s1 0.07 G5 0.03
+note s2 0.16 D6 0.12
+sox "${fmt[@]}" "$tmp/s1.wav" "$tmp/s2.wav" "$out/Shop_Select.wav" gain -n -3 rate 22050
+
 echo "made: $(ls "$out"/*.wav | tr '\n' ' ')"

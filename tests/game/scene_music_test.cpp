@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,26 @@ TEST(SceneMusic, NoSoundFieldOfTheShippedContentIsEmpty) {
             FindSilentFields(*t, path + ": " + t->name(), silent);
     }
     EXPECT_TRUE(silent.empty()) << ::testing::PrintToString(silent);
+}
+
+TEST(SceneMusic, EveryShippedSoundIsNamedByTheContent) {
+    // A sound made and never named is a moment the player was meant to hear and does not.
+    namespace fs = std::filesystem;
+    const fs::path assets = fs::path(PEEKSHOT_SOURCE_DIR) / "Assets";
+    std::string content;
+    for (const char* dir : {"Scenes", "Templates", "Data"})
+        for (const auto& entry : fs::recursive_directory_iterator(assets / dir))
+            if (entry.path().extension() == ".json") {
+                std::ifstream in(entry.path());
+                content.append(std::istreambuf_iterator<char>(in), {});
+            }
+    std::vector<std::string> unused;
+    for (const auto& entry : fs::directory_iterator(assets / "Audio")) {
+        if (entry.path().extension() != ".wav" && entry.path().extension() != ".ogg") continue;
+        const std::string name = "\"Audio/" + entry.path().filename().string() + "\"";
+        if (content.find(name) == std::string::npos) unused.push_back(entry.path().filename().string());
+    }
+    EXPECT_TRUE(unused.empty()) << ::testing::PrintToString(unused);
 }
 
 }  // namespace

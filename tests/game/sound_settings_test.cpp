@@ -5,6 +5,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "Audio/Audio_Manager.h"
 #include "Audio/Audio_Slider.h"
@@ -74,16 +77,64 @@ struct SoundSettings : ::testing::Test {
     }
 };
 
-TEST_F(SoundSettings, FirstOpeningShowsTheDefaultsAndStoresNothing) {
-    MakeAudio();
+TEST_F(SoundSettings, FirstOpeningShowsTheMixersLevelsAndChangesNothing) {
+    // The mixer's levels as another part of the game left them: opening the panel shows them
+    // and neither applies a slider default nor stores anything.
+    Audio_Manager& audio = MakeAudio();
+    audio.SetMusicVolume01(0.8f);
+    audio.SetSFXVolume01(0.3f);
+    const float musicDb = Db("MusicVolume"), sfxDb = Db("SFXVolume");
     MakeOpener();
     opener->OpenSoundUI();
-    EXPECT_FLOAT_EQ(Binder().musicSlider->value(), 0);
-    EXPECT_FLOAT_EQ(Binder().sfxSlider->value(), 0.5f);
-    EXPECT_FLOAT_EQ(Db("MusicVolume"), -80);
-    EXPECT_NEAR(Db("SFXVolume"), -6.02f, 0.01f);
+    EXPECT_NEAR(Binder().musicSlider->value(), 0.8f, 1e-4f);
+    EXPECT_NEAR(Binder().sfxSlider->value(), 0.3f, 1e-4f);
+    EXPECT_FLOAT_EQ(Db("MusicVolume"), musicDb) << "not silenced by the slider's default";
+    EXPECT_FLOAT_EQ(Db("SFXVolume"), sfxDb);
     EXPECT_FALSE(prefs().HasKey(Audio_Slider::KEY_MUSIC));
     EXPECT_FALSE(prefs().HasKey(Audio_Slider::KEY_SFX));
+
+    // Closing untouched stores nothing either, so the next run starts at the mixer's levels too.
+    opener->soundUIInstance->GetComponent<Close_SoundUI>()->Close();
+    EXPECT_FALSE(prefs().HasKey(Audio_Slider::KEY_MUSIC));
+
+    // Moving one slider applies and keeps that one alone.
+    opener->OpenSoundUI();
+    Binder().sfxSlider->SetValue(0.6f);
+    EXPECT_NEAR(Db("SFXVolume"), 20 * std::log10(0.6f), 0.01f);
+    EXPECT_FLOAT_EQ(Db("MusicVolume"), musicDb);
+    EXPECT_FALSE(prefs().HasKey(Audio_Slider::KEY_MUSIC));
+    EXPECT_FLOAT_EQ(prefs().GetFloat(Audio_Slider::KEY_SFX, -1), 0.6f);
+}
+
+TEST_F(SoundSettings, EveryWayOfClosingThePanelWritesTheLevels) {
+    // The close button saves before it closes; Escape and the back key call the panel's Close
+    // alone; the scene may also just hide it. Each leaves the moved level in prefs.json.
+    struct Case {
+        const char* how;
+        void (*close)(SceneObject&);
+    };
+    const Case cases[] = {
+        {"close button", [](SceneObject& p) { p.GetComponent<Audio_Slider>()->SaveSettingsNow(), p.GetComponent<Close_SoundUI>()->Close(); }},
+        {"Escape or back key", [](SceneObject& p) { p.GetComponent<Close_SoundUI>()->Close(); }},
+        {"hidden", [](SceneObject& p) { p.SetActive(false); }},
+    };
+    MakeAudio();
+    MakeOpener();
+    const auto file = tw.dataDir() / "prefs.json";
+    float level = 0.2f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        std::filesystem::remove(file);
+        opener->OpenSoundUI();
+        Binder().musicSlider->SetValue(level);
+        ASSERT_FALSE(std::filesystem::exists(file));
+        c.close(*opener->soundUIInstance);
+        std::ifstream in(file);
+        const auto written = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(written.is_object());
+        EXPECT_FLOAT_EQ(written.value(Audio_Slider::KEY_MUSIC, -1.0f), level);
+        level += 0.2f;
+    }
 }
 
 TEST_F(SoundSettings, MovingASliderSetsTheLevelAndKeepsIt) {
@@ -91,11 +142,11 @@ TEST_F(SoundSettings, MovingASliderSetsTheLevelAndKeepsIt) {
     MakeOpener();
     opener->OpenSoundUI();
     Binder().musicSlider->SetValue(0.25f);
-    Binder().sfxSlider->SetValue(1);
+    Binder().sfxSlider->SetValue(0.1f);
     EXPECT_FLOAT_EQ(prefs().GetFloat("volume_music", -1), 0.25f);
-    EXPECT_FLOAT_EQ(prefs().GetFloat("volume_sfx", -1), 1);
+    EXPECT_FLOAT_EQ(prefs().GetFloat("volume_sfx", -1), 0.1f);
     EXPECT_NEAR(Db("MusicVolume"), -12.04f, 0.01f);
-    EXPECT_FLOAT_EQ(Db("SFXVolume"), 0);
+    EXPECT_NEAR(Db("SFXVolume"), -20, 0.01f);
 
     // Written to storage at once when asked, as the close button does.
     Binder().SaveSettingsNow();

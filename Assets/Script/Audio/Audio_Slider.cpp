@@ -34,23 +34,30 @@ void Audio_Slider::ApplyStoredLevels(Audio_Manager& audio) {
 }
 
 void Audio_Slider::OnCreate() {
-    // The stored levels, or silence for music and half for effects the first time.
-    const float music = StoredMusicLevel();
-    const float sfx = StoredSfxLevel();
+    // A level the player has set shows as set, and the mixer plays it. A level never set
+    // shows what the mixer is playing now and changes nothing: opening the panel must not
+    // silence the music or halve the effects.
+    Audio_Manager* audio = Audio_Manager::Instance();
+    const bool musicStored = Store().HasKey(KEY_MUSIC);
+    const bool sfxStored = Store().HasKey(KEY_SFX);
+    const float music = musicStored || !audio ? StoredMusicLevel() : audio->GetMusicVolume01();
+    const float sfx = sfxStored || !audio ? StoredSfxLevel() : audio->GetSFXVolume01();
 
     // The sliders show them; nothing listens yet, so nothing is stored back.
     if (musicSlider) musicSlider->SetValue(music);
     if (sfxSlider) sfxSlider->SetValue(sfx);
 
-    // The mixer plays them.
-    if (Audio_Manager* audio = Audio_Manager::Instance()) {
-        audio->SetMusicVolume01(music);
-        audio->SetSFXVolume01(sfx);
-    }
+    if (audio) ApplyStoredLevels(*audio);
 
     // From now on every move of a slider is heard and kept.
     if (musicSlider) musicListener_ = musicSlider->onValueChanged.AddListener([this](float v) { OnMusicChanged(v); });
     if (sfxSlider) sfxListener_ = sfxSlider->onValueChanged.AddListener([this](float v) { OnSfxChanged(v); });
+}
+
+void Audio_Slider::OnDisable() {
+    // However the panel goes away (its close button, Escape, the back key, the scene
+    // leaving), the levels set on it are written to storage.
+    Store().SaveIfChanged();
 }
 
 void Audio_Slider::OnDestroy() {

@@ -23,7 +23,8 @@ public:
     /// Writes the preference store to storage now.
     void SaveSettingsNow();
 
-    /// The stored music level (0 when none is stored), clamped to 0..1.
+    /// The stored music level (0 when none is stored), clamped to 0..1. The panel shows the
+    /// mixer's own level instead while none is stored.
     static float StoredMusicLevel();
     /// The stored effects level (0.5 when none is stored), clamped to 0..1.
     static float StoredSfxLevel();
@@ -31,6 +32,7 @@ public:
     static void ApplyStoredLevels(Audio_Manager& audio);
 
     void OnCreate() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     static void Describe(engine::Reflect<Audio_Slider>& r);

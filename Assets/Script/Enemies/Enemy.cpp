@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "Audio/Audio_Manager.h"
+#include "Audio/Sound_Effects.h"
 #include "Projectiles/Bullet_Enemy.h"
 #include "Enemies/Enemy_Attack_Manager.h"
 #include "Flow/Game_Manager.h"
+#include "Presentation/FloatingGoldLabel.h"
 #include "Presentation/HealthBar.h"
 #include "Pool/ObjectPool.h"
 #include "Player/Player.h"
@@ -574,6 +576,11 @@ void Enemy::Die() {
 
     // The reward, saved at once.
     if (Game_Manager* manager = Game_Manager::Instance()) manager->AddGold(goldReward);
+    // The player sees it rise from where the enemy fell and hears it land in the purse.
+    if (goldReward > 0) {
+        FloatingGoldLabel::Spawn(goldReward, effect_Die_Point ? effect_Die_Point->position() : transform().position());
+        Sound_Effects::Play(&Sound_Effects::goldPaid, 0.7f);
+    }
 
     if (targetManager) targetManager->DecreaseTarget();
 

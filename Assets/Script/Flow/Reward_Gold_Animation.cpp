@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Audio/Sound_Effects.h"
 #include "Flow/Game_Manager.h"
 #include "engine/core/Time.h"
 #include "engine/math/Format.h"
@@ -10,6 +11,11 @@
 using namespace engine;
 
 ENGINE_REGISTER(Reward_Gold_Animation);
+
+namespace {
+// Real seconds between the count-up's ticks.
+constexpr float kTickInterval = 0.09f;
+}  // namespace
 
 void Reward_Gold_Animation::Describe(Reflect<Reward_Gold_Animation>& r) {
     r.Field("rewardGoldText", &Reward_Gold_Animation::rewardGoldText);
@@ -31,16 +37,24 @@ Routine Reward_Gold_Animation::AnimateGoldReward(int targetAmount) {
     // The count starts from nothing.
     float elapsed = 0;
 
-    // Real time: the level behind the view is frozen. The first pass shows at once.
+    // Real time: the level behind the view is frozen. The first pass shows at once. The count
+    // ticks as it climbs, a few times a second, not once a frame.
+    float sinceTick = kTickInterval;
     while (elapsed < animationDuration) {
         elapsed += Time::UnscaledDeltaTime();
+        sinceTick += Time::UnscaledDeltaTime();
+        if (sinceTick >= kTickInterval && targetAmount > 0) {
+            sinceTick = 0;
+            Sound_Effects::Play(&Sound_Effects::countTick);
+        }
         ShowAmount(static_cast<long long>(std::floor(Mathf::Clamp01(elapsed / animationDuration) *
                                                      static_cast<double>(targetAmount))));
         co_await NextFrame();
     }
 
-    // The count ends on the exact amount, whatever the last frame showed.
+    // The count ends on the exact amount, whatever the last frame showed, and the purse rings.
     ShowAmount(targetAmount);
+    if (targetAmount > 0) Sound_Effects::Play(&Sound_Effects::goldPaid);
 
     // Paid once per showing, when the count is done.
     Game_Manager* gm = Game_Manager::Instance();

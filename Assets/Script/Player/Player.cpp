@@ -7,10 +7,13 @@
 #include <fmt/format.h>
 
 #include "Audio/Audio_Manager.h"
+#include "Audio/Sound_Effects.h"
 #include "Projectiles/Bullet_Player.h"
 #include "Flow/Game_Manager.h"
 #include "Pool/ObjectPool.h"
+#include "Presentation/DamageVignette.h"
 #include "Presentation/PlayerHUD.h"
+#include "Presentation/ScreenShake.h"
 #include "Persistence/SaveManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -28,6 +31,9 @@ ENGINE_REGISTER(Player);
 Player::Event Player::OnPlayerFirstTouch;
 
 namespace {
+// Below this share of his health a hit also sounds the low-health pulse.
+constexpr float kLowHealthShare = 0.3f;
+
 // Point names compare character by character with case folded, so "p1" < "P10" < "P2".
 bool NameLess(const std::string& a, const std::string& b) {
     const size_t n = std::min(a.size(), b.size());
@@ -593,6 +599,17 @@ void Player::TakeDamage(int damage) {
     // Every hit flashes; overlapping flashes are fine.
     StartRoutine(FlashEffect());
 
+    // And is heard and felt: a grunt (with a low pulse as he drops under 30 %), the picture
+    // jolts and its edges go red.
+    if (currentHealth > 0) {
+        Sound_Effects::Play(&Sound_Effects::playerHurt);
+        const float low = kLowHealthShare * static_cast<float>(maxHealth);
+        if (static_cast<float>(currentHealth + damage) >= low && static_cast<float>(currentHealth) < low)
+            Sound_Effects::Play(&Sound_Effects::playerLowHealth);
+    }
+    ScreenShake::Kick();
+    DamageVignette::Flash();
+
     // Health at 0 or below kills.
     if (currentHealth <= 0) Die();
 }
@@ -619,6 +636,11 @@ void Player::Die() {
 
     // No more walking or sight; the flash and flash returns run on.
     SetEnabled(false);
+
+    // His laser, crosshair and reload ring go with him: nothing of his aim stays over the fail view.
+    if (lineRenderer) lineRenderer->SetEnabled(false);
+    if (crosshair) crosshair->SetActive(false);
+    if (Game_Manager* gm = Game_Manager::Instance()) gm->StopReloadUI();
 
     // The level fails.
     if (Game_Manager* gm = Game_Manager::Instance()) gm->GameFailed();

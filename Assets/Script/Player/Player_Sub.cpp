@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Audio/Sound_Effects.h"
 #include "Presentation/HealthBar.h"
 #include "Pool/ObjectPool.h"
 #include "engine/core/Log.h"
@@ -225,6 +226,7 @@ void Player_Sub::ShootEvent() {
     // The bullet flies along the fire point's facing with its own damage.
     if (!bulletTag.empty() && firePoint)
         ObjectPool::SpawnFromPool(bulletTag, firePoint->position(), firePoint->rotation());
+    if (firePoint) Sound_Effects::PlayAt(&Sound_Effects::squadShot, firePoint->position());
 
     // The muzzle flash, taken back shortly after.
     if (!muzzleFlashTag.empty() && firePoint) {

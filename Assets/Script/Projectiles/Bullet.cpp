@@ -1,7 +1,9 @@
 #include "Projectiles/Bullet.h"
 
+#include "Audio/Sound_Effects.h"
 #include "Pool/ObjectPool.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
 
 using namespace engine;
 
@@ -15,6 +17,7 @@ void Bullet::Describe(Reflect<Bullet>& r) {
     r.Field("effectHitObjectTag", &Bullet::effectHitObjectTag);
     r.Field("hitMask", &Bullet::hitMask);
     r.Field("hasHit", &Bullet::hasHit);
+    r.Field("landMargin", &Bullet::landMargin);
     r.Method("ReturnToPool", &Bullet::ReturnToPool);
 }
 
@@ -81,6 +84,21 @@ void Bullet::OnUpdate() {
 
     // Nothing in the way: the whole step.
     transform().SetPosition(next);
+
+    // A miss comes down just out of sight, where the player still hears it strike the ground.
+    if (LeftTheView()) {
+        hasHit = true;
+        Sound_Effects::PlayAt(&Sound_Effects::bulletHitGround, next);
+        ReturnToPool();
+    }
+}
+
+bool Bullet::LeftTheView() const {
+    const Camera* camera = Camera::main();
+    if (!camera) return false;
+    const Vector3 v = camera->WorldToViewportPoint(transform().position());
+    const float lo = -landMargin, hi = 1 + landMargin;
+    return v.x < lo || v.x > hi || v.y < lo || v.y > hi;
 }
 
 void Bullet::OnTriggerEnter(Collider2D& other) {

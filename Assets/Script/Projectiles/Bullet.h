@@ -34,6 +34,9 @@ public:
     engine::Ref<engine::TrailRenderer> trail;
     /// Set by the first hit; everything after it is ignored until the next switch-on.
     bool hasHit = false;
+    /// Beyond this much of the main camera's view past its edge (a fraction of the view) a
+    /// bullet that met nothing has landed: it strikes the ground there and goes home.
+    float landMargin = 0.05f;
 
     static void Describe(engine::Reflect<Bullet>& r);
 
@@ -54,4 +57,6 @@ protected:
     void ResetTrail();
     /// Schedules the return to the pool after the life time, replacing an earlier one.
     void ScheduleReturn();
+    /// True once the bullet is past the main camera's view by more than landMargin.
+    bool LeftTheView() const;
 };

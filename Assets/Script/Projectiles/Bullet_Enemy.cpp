@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Audio/Sound_Effects.h"
 #include "Projectiles/Glass_Break.h"
 #include "Pool/ObjectPool.h"
 #include "Player/Player.h"
@@ -56,12 +57,14 @@ void Bullet_Enemy::HandleHit(Collider2D& hit, Vector3 hitPosition) {
     if (target.CompareTag("Player")) {
         if (Player* player = target.GetComponentInParent<Player>()) {
             player->TakeDamage(damage);
+            Sound_Effects::PlayAt(&Sound_Effects::bulletHitBody, hitPosition);
             SpawnEffect(effectHitHumanTag, hitPosition);
             ReturnToPool();
             return;
         }
         if (Player_Sub* squad = target.GetComponentInParent<Player_Sub>()) {
             squad->TakeDamage(damage);
+            Sound_Effects::PlayAt(&Sound_Effects::bulletHitBody, hitPosition);
             SpawnEffect(effectHitHumanTag, hitPosition);
             ReturnToPool();
             return;
@@ -75,6 +78,7 @@ void Bullet_Enemy::HandleHit(Collider2D& hit, Vector3 hitPosition) {
     }
 
     // A hit box shows the object effect.
+    Sound_Effects::PlayAt(&Sound_Effects::bulletHitCover, hitPosition);
     SpawnEffect(effectHitObjectTag, hitPosition);
     ReturnToPool();
 }

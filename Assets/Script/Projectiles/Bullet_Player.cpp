@@ -1,6 +1,8 @@
 #include "Projectiles/Bullet_Player.h"
 
+#include "Audio/Sound_Effects.h"
 #include "Enemies/Enemy.h"
+#include "Presentation/HitMarker.h"
 #include "Projectiles/Glass_Break.h"
 #include "Pool/ObjectPool.h"
 
@@ -13,7 +15,7 @@ Bullet_Player::Bullet_Player() {
     damage = 20;
 }
 
-void Bullet_Player::Describe(Reflect<Bullet_Player>&) {}
+void Bullet_Player::Describe(Reflect<Bullet_Player>& r) { r.Field("fromGunman", &Bullet_Player::fromGunman); }
 
 void Bullet_Player::HandleHit(Collider2D& hit, Vector3 hitPosition) {
     // One hit per flight.
@@ -29,9 +31,21 @@ void Bullet_Player::HandleHit(Collider2D& hit, Vector3 hitPosition) {
     } else if (target.CompareTag("Enemy")) {
         // The Enemy found on the collider's object or its parents takes the damage; the hit
         // shows the human effect either way.
-        if (Enemy* enemy = target.GetComponentInParent<Enemy>()) enemy->TakeDamage(damage);
+        if (Enemy* enemy = target.GetComponentInParent<Enemy>()) {
+            const bool wasDead = enemy->isDead;
+            const int32_t before = enemy->currentHealth;
+            enemy->TakeDamage(damage);
+            // The gunman sees his shot land at the crosshair, and hears a kill he made.
+            const bool killed = !wasDead && enemy->isDead;
+            if (fromGunman && (killed || enemy->currentHealth < before)) {
+                HitMarker::Show(killed);
+                if (killed) Sound_Effects::Play(&Sound_Effects::killConfirm);
+            }
+        }
+        Sound_Effects::PlayAt(&Sound_Effects::bulletHitBody, hitPosition);
         effectTag = effectHitHumanTag;
     } else if (target.CompareTag("HitBox")) {
+        Sound_Effects::PlayAt(&Sound_Effects::bulletHitCover, hitPosition);
         effectTag = effectHitObjectTag;
     } else {
         ReturnToPool();

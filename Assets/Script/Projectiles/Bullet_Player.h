@@ -10,6 +10,10 @@ class Bullet_Player : public Bullet {
 public:
     Bullet_Player();
 
+    /// The gunman's own shot: its hits and kills show at his crosshair. A squad member's
+    /// shots leave this off.
+    bool fromGunman = false;
+
     static void Describe(engine::Reflect<Bullet_Player>& r);
 
 protected:

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Audio/Sound_Effects.h"
 #include "Persistence/SaveManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -196,7 +197,10 @@ void Item_Shop_UI<Traits>::OnRowClicked(int index) {
 
     // An owned item: select it unless it is selected already.
     if (Owns(data.*Traits::owned, item->id)) {
-        if (data.*Traits::selected != item->id) SelectItem(item->id);
+        if (data.*Traits::selected != item->id) {
+            SelectItem(item->id);
+            Sound_Effects::Play(&Sound_Effects::shopSelect);
+        }
         RefreshAllButtons();
         return;
     }
@@ -216,6 +220,7 @@ void Item_Shop_UI<Traits>::OnRowClicked(int index) {
         return;
     }
     if (!(seller->*Traits::purchase)(index)) return;
+    Sound_Effects::Play(&Sound_Effects::shopBuy);
     SaveData bought = SaveManager::Load();
     bought.*Traits::selected = item->id;
     SaveManager::Save(bought);
