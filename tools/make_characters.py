@@ -242,7 +242,7 @@ def solve_arm(shoulder, grip, gun_deg, elbow_out):
 # boots still on the ground (so the hips come down with them), the torso leans away from the
 # camera, which reads as a uniform CROUCH_TORSO scale, and the head sinks between the shoulders.
 # Together that is well under 60 % of the standing height.
-CROUCH_LEGS = 0.35
+CROUCH_LEGS = 0.33
 CROUCH_TORSO = 0.85
 
 POSES = {
@@ -253,7 +253,7 @@ POSES = {
                  "grip_R": (25, 78), "grip_L": (19, 72)},
     # Crouched at cover: folded low, the gun held upright at the right shoulder, the elbow down,
     # the left hand out of sight behind the back, the head down.
-    "crouched": {"body_y": round(HIP_Y * CROUCH_LEGS), "head_deg": -6, "gun_deg": 0, "head_y": 40,
+    "crouched": {"body_y": round(HIP_Y * CROUCH_LEGS), "head_deg": -6, "gun_deg": 0, "head_y": 38,
                  "legs": CROUCH_LEGS, "torso": CROUCH_TORSO, "grip_R": (29, 46), "grip_L": (20, 40)},
 }
 
@@ -264,7 +264,7 @@ POSES = {
 ENEMY_POSES = {
     "standing": {"body_y": HIP_Y, "head_deg": 0, "gun_deg": 180, "head_y": NECK_Y, "legs": 1.0, "torso": 1.0,
                  "grip_R": (-4, 16), "grip_L": (-4, -4)},
-    "crouched": {"body_y": round(HIP_Y * CROUCH_LEGS), "head_deg": 0, "gun_deg": 180, "head_y": 40,
+    "crouched": {"body_y": round(HIP_Y * CROUCH_LEGS), "head_deg": 0, "gun_deg": 180, "head_y": 38,
                  "legs": CROUCH_LEGS, "torso": CROUCH_TORSO, "grip_R": (-4, 16), "grip_L": (-4, -4)},
 }
 
