@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,16 @@
 #include "Persistence/SaveManager.h"
 #include "Player/Player.h"
 #include "Player/Player_Sub.h"
+#include "Presentation/PlayerHUD.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/RectTransform.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -28,14 +33,17 @@ namespace {
 // The sixth level: the gunman, two squad members and riflemen at their cover.
 constexpr int kLevelWithSquad = 5;
 
-bool LoadLevel(TestWorld& tw, int level) {
+// With `run`, past the tutorial and the title to where the level runs; else as it loads, with
+// everyone crouched at cover.
+bool LoadLevel(TestWorld& tw, int level, bool run = true) {
     tw->System<RenderSystem>().SetDrawMode(RenderSystem::DrawMode::WhenCaptured);
     SaveData save = SaveManager::Load();
     save.lastSelectedLevelId = level;
     SaveManager::Save(save);
     if (!tw->System<SceneManager>().LoadNow(tw.world(), "Game_Scene")) return false;
-    // Past the tutorial and the level's title, which hold the game still.
     tw.Step(2);
+    if (!run) return true;
+    // The tutorial and the level's title hold the game still.
     if (TutorialGate* gate = tw->FindFirstObjectByType<TutorialGate>()) gate->CloseTutorialAndStartIntro();
     for (int f = 0; f < 600 && Time::TimeScale() == 0; ++f) tw.Step();
     tw.Step(3);
@@ -66,6 +74,36 @@ std::vector<Figure> Figures(World& w) {
 }
 
 float Angle(const Transform& t) { return Mathf::WrapAngle(t.rotation().EulerZ()); }
+
+// Screen pixels, origin bottom-left, y up (as the UI and the camera report them).
+struct Box {
+    float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
+    void Add(Vector3 p) {
+        left = std::min(left, p.x), bottom = std::min(bottom, p.y);
+        right = std::max(right, p.x), top = std::max(top, p.y);
+    }
+    bool Overlaps(const Box& o) const { return left < o.right && o.left < right && bottom < o.top && o.bottom < top; }
+};
+
+// The gunman as drawn: every sprite on him but the crosshair, on the screen.
+Box OnScreen(const Player& p, const Camera& cam) {
+    Box box;
+    for (const SpriteRenderer* r : p.object().GetComponentsInChildren<SpriteRenderer>()) {
+        if (!r->enabled() || !r->sprite || r->object().name() == "Crosshair") continue;
+        const Bounds b = r->bounds();
+        box.Add(cam.WorldToScreenPoint(b.min()));
+        box.Add(cam.WorldToScreenPoint(b.max()));
+    }
+    return box;
+}
+
+Box OnScreen(SceneObject& ui) {
+    Vector3 c[4];
+    dynamic_cast<RectTransform&>(ui.transform()).GetWorldCorners(c);
+    Box box;
+    for (const Vector3& p : c) box.Add(p);
+    return box;
+}
 
 // Feet to the top of the figure: every sprite drawn on the character but the crosshair.
 float Height(const Transform& root) {
@@ -157,3 +195,36 @@ TEST(CharacterRig, CrouchedAtCoverTheFigureIsAtMostSixTenthsOfItsStandingHeight)
         EXPECT_LE(crouched[i], 0.6f * standing) << figures[i].who << ": " << crouched[i] << " of " << standing;
     }
 }
+
+// The HUD along the bottom of the picture never covers the gunman crouched at his cover, in
+// any shipped level, on a plain phone and on a tall one with a notch and a gesture bar.
+class HudAndGunman : public ::testing::TestWithParam<int> {};
+
+TEST_P(HudAndGunman, TheHudLeavesTheGunmanAtCoverInSight) {
+    struct Phone {
+        int w, h;
+        std::optional<Rect> safe;
+    };
+    for (const Phone& phone : {Phone{540, 960, {}}, Phone{1080, 2400, Rect(0, 60, 1080, 2200)}}) {
+        SCOPED_TRACE(std::to_string(phone.w) + "x" + std::to_string(phone.h));
+        TestWorld tw;
+        Screen::SetResolution(phone.w, phone.h);
+        Screen::SetSafeArea(phone.safe);
+        ASSERT_TRUE(LoadLevel(tw, GetParam(), false));
+        const Player* p = tw->FindFirstObjectByType<Player>();
+        const Camera* cam = Camera::main();
+        ASSERT_TRUE(p && cam && p->hudInstance);
+        const Box gunman = OnScreen(*p, *cam);
+        ASSERT_LT(gunman.bottom, gunman.top);
+        for (const char* part : {"HPBack", "Ammo"}) {
+            Transform* t = p->hudInstance->transform().Find(part);
+            ASSERT_NE(t, nullptr) << part;
+            const Box hud = OnScreen(t->object());
+            EXPECT_FALSE(gunman.Overlaps(hud)) << part << " from " << hud.bottom << " to " << hud.top
+                                               << ", the gunman from " << gunman.bottom << " to " << gunman.top;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, HudAndGunman, ::testing::Range(0, 40),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
