@@ -1,6 +1,6 @@
 // How the characters stand in a shipped level: the gunman, a squad member and an enemy aim with
-// the upper body while the legs stay upright under the hips, fall as one body when they die,
-// and fold to a small silhouette crouched at cover.
+// the upper body while the legs stay upright on the ground, fall as one body when they die,
+// and fold to a small silhouette crouched at cover; and the HUD keeps off the gunman at cover.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,6 +75,9 @@ std::vector<Figure> Figures(World& w) {
 
 float Angle(const Transform& t) { return Mathf::WrapAngle(t.rotation().EulerZ()); }
 
+// The height of the soles: the foot of the legs' picture.
+float Boots(const Figure& f) { return f.legs->object().GetComponent<SpriteRenderer>()->bounds().min().y; }
+
 // Screen pixels, origin bottom-left, y up (as the UI and the camera report them).
 struct Box {
     float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
@@ -119,14 +122,19 @@ float Height(const Transform& root) {
 
 }  // namespace
 
-TEST(CharacterRig, LegsStayUprightUnderTheHipsAtAFarAimAndFallWithTheBody) {
+TEST(CharacterRig, LegsStayUprightOnTheGroundAtAFarAimAndFallWithTheBody) {
     TestWorld tw;
     ASSERT_TRUE(LoadLevel(tw, kLevelWithSquad));
     std::vector<Figure> figures = Figures(tw.world());
     ASSERT_EQ(figures.size(), 3u) << "the level has a gunman, a squad member and an enemy";
     Player* gunman = tw->FindFirstObjectByType<Player>();
     std::vector<Quaternion> rest;
-    for (const Figure& f : figures) rest.push_back(f.root->rotation());
+    std::vector<float> boots;
+    for (const Figure& f : figures) {
+        ASSERT_TRUE(f.legs && f.body) << f.who;
+        rest.push_back(f.root->rotation());
+        boots.push_back(Boots(f));
+    }
 
     for (const float far : {1.0f, -1.0f}) {
         // Each turned as the game turns it: the gunman by his aim, the others as a whole (none of
@@ -136,18 +144,14 @@ TEST(CharacterRig, LegsStayUprightUnderTheHipsAtAFarAimAndFallWithTheBody) {
         ASSERT_GT(std::abs(gunmanAim), 35.0f);
         for (size_t i = 0; i < figures.size(); ++i)
             if (figures[i].who != "gunman") figures[i].root->SetRotation(rest[i] * Quaternion::FromZAngle(55 * far));
-        std::vector<Vector3> feet;
-        for (const Figure& f : figures) feet.push_back(f.root->position());
         tw.Step();
 
         for (size_t i = 0; i < figures.size(); ++i) {
             const Figure& f = figures[i];
             SCOPED_TRACE(f.who + (far > 0 ? " turned left" : " turned right"));
-            ASSERT_TRUE(f.legs && f.body);
             EXPECT_NEAR(Angle(*f.legs), 0, 1) << "the legs stay upright";
             EXPECT_GT(std::abs(Mathf::DeltaAngle(Angle(*f.body), Angle(*f.legs))), 35) << "the upper body turns";
-            EXPECT_NEAR(f.body->position().x, feet[i].x, 0.02f) << "the hips stay over the feet";
-            EXPECT_GT(f.body->position().y, feet[i].y);
+            EXPECT_NEAR(Boots(f), boots[i], 0.02f) << "the boots stay on the ground";
         }
     }
 
