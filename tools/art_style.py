@@ -16,6 +16,10 @@ PPU = 100                     # sprite pixels per world unit
 OUTLINE = "#1c1f26"           # the dark outline on every character, gun and prop
 OUTLINE_W = 3.5               # its weight in sprite pixels (0.035 units), the same everywhere
 WHITE = "#ffffff"
+# A character's light rim: a band just outside the dark outline, so a figure in dark clothes
+# still stands off a dark floor while the outline keeps it off a light one.
+RIM = "#eef1f5"
+RIM_W = 2.0                   # its width outside the outline, in sprite pixels
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 SPRITES = os.path.join(ROOT, "Assets", "Sprites")
@@ -77,11 +81,21 @@ def capsule(x0, y0, x1, y1, r, fill, outline=True):
     return rect(x0 - r, min(y0, y1) - r, 2 * r, abs(y1 - y0) + 2 * r, fill, r=r, outline=outline)
 
 
+def rim_copy(shape):
+    """The shape filled and lined in the rim's colour, the line RIM_W wider on each side."""
+    s = re.sub(r' stroke(-width|-linejoin)?="[^"]*"', "", shape)
+    s = re.sub(r'fill="[^"]*"', f'fill="{RIM}"', s, count=1)
+    return s.replace("/>", f' stroke="{RIM}" stroke-width="{n(OUTLINE_W + 2 * RIM_W)}" stroke-linejoin="round"/>', 1)
+
+
 class Sprite:
     """One SVG sprite: shapes drawn around the pivot, and its bounds in sprite pixels."""
 
-    def __init__(self, xmin, xmax, ymin, ymax, raster_scale=2, ppu=PPU):
-        self.xmin, self.xmax, self.ymin, self.ymax = xmin, xmax, ymin, ymax
+    def __init__(self, xmin, xmax, ymin, ymax, raster_scale=2, ppu=PPU, rim=False):
+        # A rimmed sprite is that much larger all round, so the band is not cut at its edges.
+        pad = RIM_W if rim else 0
+        self.xmin, self.xmax, self.ymin, self.ymax = xmin - pad, xmax + pad, ymin - pad, ymax + pad
+        self.rim = rim
         self.raster_scale = raster_scale
         self.ppu = ppu
         self.defs = []
@@ -101,7 +115,12 @@ class Sprite:
 
     def svg(self, white=False):
         w, h = self.size()
-        body = "\n    ".join(self.shapes)
+        shapes = self.shapes
+        if self.rim:
+            # Every shape first in the rim's colour with a wider line, under all of them: the
+            # shapes on top cover it inside the figure, so it shows only round the silhouette.
+            shapes = [rim_copy(s) for s in self.shapes] + self.shapes
+        body = "\n    ".join(shapes)
         defs = f"  <defs>\n    {chr(10).join(self.defs)}\n  </defs>\n" if self.defs else ""
         text = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{n(w)}" height="{n(h)}" '
                 f'viewBox="0 0 {n(w)} {n(h)}">\n{defs}'

@@ -52,13 +52,22 @@ ENEMIES = [
 
 # The gunman is seen from behind: his back is to the camera and he aims up the screen.
 
-def body_back(outfit, accent, gear):
-    s = Sprite(-36, 36, -HIP_Y - 6, 60)
-    pants = shade(outfit, 0.35)
+def legs_part(trousers, wide=0):
+    """Both legs from the hips (the pivot) down to the boots, drawn upright. The rig keeps this
+    part upright whatever the upper body does, so a seat under the belt fills the hips as the
+    torso turns above it; crouched, the animator squashes it so the boots stay on the ground."""
+    s = Sprite(-32 - wide, 32 + wide, -HIP_Y - 6, 10, rim=True)
+    s.add(rect(-24 - wide, -20, 48 + 2 * wide, 26, trousers, r=9))
     for side in (-1, 1):
-        x0 = 4 if side > 0 else -25
-        s.add(rect(x0, -HIP_Y + 12, 21, HIP_Y - 10, pants, r=5))
-        s.add(rect(x0 - 1, -HIP_Y - 1, 23, 17, BOOT, r=5))
+        x0 = 4 if side > 0 else -25 - wide
+        s.add(rect(x0, -HIP_Y + 12, 21 + wide, HIP_Y - 10, trousers, r=5))
+        s.add(rect(x0 - 1, -HIP_Y - 1, 23 + wide, 17, BOOT, r=5))
+    return s
+
+
+def body_back(outfit, accent, gear):
+    """The torso, from the belt to the shoulders; the pivot is the hips."""
+    s = Sprite(-36, 36, -20, 60, rim=True)
     torso = "M-22 -8 L22 -8 L29 40 Q30 54 16 55 L-16 55 Q-30 54 -29 40 Z"
     s.add(path(torso, outfit))
     # Soft second tone down the right side of the back.
@@ -79,7 +88,7 @@ def body_back(outfit, accent, gear):
 
 
 def head_back(skin, outfit, gear, hair):
-    s = Sprite(-24, 24, -5, 48)
+    s = Sprite(-24, 24, -5, 48, rim=True)
     s.add(rect(-8, -3, 16, 14, shade(skin, 0.15), r=3))            # neck
     s.add(ellipse(-16, 22, 4.5, 6, skin), ellipse(16, 22, 4.5, 6, skin))  # ears
     s.add(ellipse(0, 22, 16, 18, skin))
@@ -103,7 +112,7 @@ def head_back(skin, outfit, gear, hair):
 
 def arm_segment(length, r, fill, cuff=None):
     """An arm segment drawn up from its joint, which is the pivot."""
-    s = Sprite(-r - 3, r + 3, -r - 3, length + r + 3)
+    s = Sprite(-r - 3, r + 3, -r - 3, length + r + 3, rim=True)
     s.add(capsule(0, 0, 0, length, r, fill))
     s.add(rect(r * 0.2, -r * 0.3, r * 0.6, length + r * 0.6, shade(fill, 0.18), r=r * 0.3, outline=False))
     if cuff:
@@ -112,20 +121,16 @@ def arm_segment(length, r, fill, cuff=None):
 
 
 def hand(fill):
-    s = Sprite(-FIST_R - 3, FIST_R + 3, -5, GRIP + FIST_R + 3)
+    s = Sprite(-FIST_R - 3, FIST_R + 3, -5, GRIP + FIST_R + 3, rim=True)
     s.add(rect(-4, -2, 8, 8, fill, r=3))                                 # wrist
     s.add(circle(0, GRIP, FIST_R, fill))
     s.add(circle(2.5, GRIP - 1.5, FIST_R * 0.5, shade(fill, 0.15), outline=False))
     return s
 
 
-def body_front(shirt, trousers, kit):
-    s = Sprite(-44, 44, -HIP_Y - 6, 62)
-    wide = 5 if kit == "armour" else 0
-    for side in (-1, 1):
-        x0 = 4 if side > 0 else -25 - wide
-        s.add(rect(x0, -HIP_Y + 12, 21 + wide, HIP_Y - 10, trousers, r=5))
-        s.add(rect(x0 - 1, -HIP_Y - 1, 23 + wide, 17, BOOT, r=5))
+def body_front(shirt, kit):
+    """The torso seen from the front; the pivot is the hips."""
+    s = Sprite(-44, 44, -20, 62, rim=True)
     s.add(path("M-22 -8 L22 -8 L29 40 Q30 54 16 55 L-16 55 Q-30 54 -29 40 Z", shirt))
     s.add(path("M-6 -6 L-21 -6 L-27 40 Q-28 51 -16 52 L-8 52 Z", shade(shirt, 0.18), outline=False))
     if kit == "cap":           # chest rig with a red scarf at the neck
@@ -145,7 +150,7 @@ def body_front(shirt, trousers, kit):
 
 
 def head_front(skin, kit):
-    s = Sprite(-25, 25, -5, 50)
+    s = Sprite(-25, 25, -5, 50, rim=True)
     s.add(rect(-8, -3, 16, 14, shade(skin, 0.15), r=3))
     if kit == "hood":          # the hood frames the face from behind
         s.add(path("M-23 8 Q-26 46 0 48 Q26 46 23 8 Q12 2 0 2 Q-12 2 -23 8 Z", "#4a2f30"))
@@ -174,7 +179,8 @@ def head_front(skin, kit):
 
 
 def enemy_parts(skin, shirt, trousers, gloves, kit):
-    parts = {"body": body_front(shirt, trousers, kit), "head": head_front(skin, kit)}
+    wide = 5 if kit == "armour" else 0
+    parts = {"body": body_front(shirt, kit), "legs": legs_part(trousers, wide), "head": head_front(skin, kit)}
     for side in ("L", "R"):
         parts[f"arm0_{side}"] = arm_segment(UPPER, UPPER_R, shirt)
         parts[f"arm1_{side}"] = arm_segment(FORE, FORE_R, shirt if gloves or kit == "hood" else skin,
@@ -196,6 +202,7 @@ def gunman_parts(accent, skin, outfit, gear, hair, gloves):
     hand_fill = GLOVE if gloves else skin
     parts = {
         "body": body_back(outfit, accent, gear),
+        "legs": legs_part(shade(outfit, 0.35)),
         "head": head_back(skin, outfit, gear, hair),
     }
     for side in ("L", "R"):
@@ -231,16 +238,23 @@ def solve_arm(shoulder, grip, gun_deg, elbow_out):
     return wrap(a0), wrap(a1 - a0), wrap(gun_deg - a1)
 
 
+# Crouched at cover the figure folds: the legs squash to CROUCH_LEGS of their height with the
+# boots still on the ground (so the hips come down with them), the torso leans away from the
+# camera, which reads as a uniform CROUCH_TORSO scale, and the head sinks between the shoulders.
+# Together that is well under 60 % of the standing height.
+CROUCH_LEGS = 0.33
+CROUCH_TORSO = 0.85
+
 POSES = {
     # Standing at the shooting position: the gun up the screen beside his head, the left hand
     # reaching behind the head to cup the right one. Gun_0 points straight up, so bullets leave
     # along the body's up.
-    "standing": {"body_y": HIP_Y, "head_deg": 0, "gun_deg": 0,
+    "standing": {"body_y": HIP_Y, "head_deg": 0, "gun_deg": 0, "head_y": NECK_Y, "legs": 1.0, "torso": 1.0,
                  "grip_R": (25, 78), "grip_L": (19, 72)},
-    # Crouched at cover: 0.3 lower, the gun held upright at the right shoulder, the elbow down,
-    # the left hand out of sight behind the back, the head a little down.
-    "crouched": {"body_y": HIP_Y - 30, "head_deg": -6, "gun_deg": 0,
-                 "grip_R": (29, 46), "grip_L": (20, 40)},
+    # Crouched at cover: folded low, the gun held upright at the right shoulder, the elbow down,
+    # the left hand out of sight behind the back, the head down.
+    "crouched": {"body_y": round(HIP_Y * CROUCH_LEGS), "head_deg": -6, "gun_deg": 0, "head_y": 38,
+                 "legs": CROUCH_LEGS, "torso": CROUCH_TORSO, "grip_R": (29, 46), "grip_L": (20, 40)},
 }
 
 
@@ -248,11 +262,16 @@ POSES = {
 # up points at its target (down the screen). The gun therefore points down in the drawing
 # (gun 180°), which is along the enemy's up. The character's right arm is on the screen's left.
 ENEMY_POSES = {
-    "standing": {"body_y": HIP_Y, "head_deg": 0, "gun_deg": 180,
+    "standing": {"body_y": HIP_Y, "head_deg": 0, "gun_deg": 180, "head_y": NECK_Y, "legs": 1.0, "torso": 1.0,
                  "grip_R": (-4, 16), "grip_L": (-4, -4)},
-    "crouched": {"body_y": HIP_Y - 40, "head_deg": 0, "gun_deg": 180,
-                 "grip_R": (-4, 16), "grip_L": (-4, -4)},
+    "crouched": {"body_y": round(HIP_Y * CROUCH_LEGS), "head_deg": 0, "gun_deg": 180, "head_y": 38,
+                 "legs": CROUCH_LEGS, "torso": CROUCH_TORSO, "grip_R": (-4, 16), "grip_L": (-4, -4)},
 }
+
+
+def legs_scale(pose):
+    """The legs' local scale under the torso: the torso's scale undone, the crouch's squash applied."""
+    return [round(1 / pose["torso"], 4), round(pose["legs"] / pose["torso"], 4)]
 
 
 def arm_angles(pose, front):
@@ -273,12 +292,14 @@ def rig_text():
             l, r = arm_angles(p, front)
             # An enemy's body hangs in its turned object: (0, -y) at 180° puts the hips y above the feet.
             body = f"(0, -{u(p['body_y'])}) rot 180" if front else f"(0, {u(p['body_y'])})"
-            lines.append(f"| {who} {pose} | {body} | {d(p['head_deg'])} | {d(l[0])} | {d(l[1])} "
+            lx, ly = legs_scale(p)
+            lines.append(f"| {who} {pose} | {body} | {n(p['torso'])} | ({n(lx)}, {n(ly)}) | (0, {u(p['head_y'])}) "
+                         f"| {d(p['head_deg'])} | {d(l[0])} | {d(l[1])} "
                          f"| {d(l[2])} | {d(r[0])} | {d(r[1])} | {d(r[2])} | 0 |")
     return "\n".join(lines)
 
 
-PART_ORDER = ["body", "head", "arm0_L", "arm1_L", "hand_L", "arm0_R", "arm1_R", "hand_R"]
+PART_ORDER = ["body", "legs", "head", "arm0_L", "arm1_L", "hand_L", "arm0_R", "arm1_R", "hand_R"]
 
 
 def catalogue_text():

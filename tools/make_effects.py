@@ -176,6 +176,23 @@ def health_bar():
     return back, fill
 
 
+def hud_health_bar():
+    """The gunman's health bar on the screen: a framed trough and the part that fills it.
+    The frame is the game's dark outline round a lighter rim and a near-black trough, so the
+    bar reads on every floor; the fill is light grey with a white band along its top and a
+    darker one along its foot, so the colour the code tints it takes the game's two tones.
+    Both are drawn for a 520 x 64 rectangle; the fill goes in the frame inset by 8."""
+    frame = Sprite(0, 520, 0, 64, raster_scale=2)
+    frame.add(rect(2.5, 2.5, 515, 59, "#4a515e", r=16, outline=False,
+                   extra=f' stroke="{OUTLINE}" stroke-width="5" stroke-linejoin="round"'),
+              rect(7.5, 7.5, 505, 49, "#101218", r=11, outline=False))
+    fill = Sprite(0, 504, 0, 48, raster_scale=2)
+    fill.add(rect(0, 0, 504, 48, "#d4d4d4", r=9, outline=False),
+             rect(0, 0, 504, 12, "#a9a9a9", r=6, outline=False),
+             rect(6, 30, 492, 11, "#ffffff", r=5, outline=False))
+    return frame, fill
+
+
 def main():
     bullet_player().write("Effects/Bullet_Player")
     bullet_enemy().write("Effects/Bullet_Enemy")
@@ -192,6 +209,9 @@ def main():
     back, fill = health_bar()
     back.write("UI/HealthBar_Back")
     fill.write("UI/HealthBar_Fill")
+    frame, fill = hud_health_bar()
+    frame.write("UI/HUD_HealthBar_Frame")
+    fill.write("UI/HUD_HealthBar_Fill")
     print("wrote the effects to Assets/Sprites/Effects")
 
 

@@ -17,19 +17,27 @@ instance and gives it its paths through "set" (pathPoints or pathSets).
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_characters import ENEMY_POSES, legs_scale  # noqa: E402  (the one table of poses)
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ASSETS = os.path.join(ROOT, "Assets")
 
 # ---- the rig ------------------------------------------------------------------------------
 
-# Local z rotation of each arm part, the same standing and crouched (the enemy drops 0.4 to crouch).
+# Local z rotation of each arm part, the same standing and crouched.
 POSE = {"Head": 0.0, "Arm0_L": 166.6, "Arm1_L": -45.9, "Hand_L": 59.3,
         "Arm0_R": 172.3, "Arm1_R": 115.8, "Hand_R": -108.0}
-BODY_STANDING = [0, -0.85]
-BODY_CROUCHED = [0, -0.45]
-# Sorting offsets of a figure seen from the front, on the enemies' base of 100.
-ORDER = {"body": 0, "head": 1, "arm0_L": 2, "arm1_L": 3, "arm0_R": 4, "arm1_R": 5, "gun": 6,
+# Crouched behind cover the enemy folds as the gunman does: the hips come down with the squashed
+# legs (the boots stay on the ground), the torso leans in and the head sinks.
+STANDING, CROUCHED = ENEMY_POSES["standing"], ENEMY_POSES["crouched"]
+BODY_STANDING = [0, -STANDING["body_y"] / 100]
+BODY_CROUCHED = [0, -CROUCHED["body_y"] / 100]
+# Sorting offsets of a figure seen from the front, on the enemies' base of 100; the legs go
+# under the torso.
+ORDER = {"legs": -1, "body": 0, "head": 1, "arm0_L": 2, "arm1_L": 3, "arm0_R": 4, "arm1_R": 5, "gun": 6,
          "hand_L": 7, "hand_R": 8}
 # The order every figure and prop of the field shares, so the camera sorts them by where they
 # stand (the cover props of tools/make_level_templates.py use the same).
@@ -93,11 +101,15 @@ def enemy_template(kind, kind_data):
     arm_r = part("Enemy_Arm0_R", kind, "arm0_R", [-0.24, 0.42], POSE["Arm0_R"], [
         part("Enemy_Arm1_R", kind, "arm1_R", [0, 0.28], POSE["Arm1_R"], [
             part("Enemy_Hand_R", kind, "hand_R", [0, 0.25], POSE["Hand_R"], [gun])])])
+    legs = part("Enemy_Legs", kind, "legs", [0, 0], 0)
+    legs["scale"] = legs_scale(CROUCHED)
     body = part("Enemy_Body", kind, "body", BODY_CROUCHED, 180, [
-        part("Enemy_Head", kind, "head", [0, 0.50], POSE["Head"]),
+        legs,
+        part("Enemy_Head", kind, "head", [0, CROUCHED["head_y"] / 100], POSE["Head"]),
         arm_l, arm_r,
         {"name": "DiePoint", "position": [0, 0.3]},
     ])
+    body["scale"] = [CROUCHED["torso"], CROUCHED["torso"]]
     body["tag"] = "Enemy"
     # Hidden behind cover until the stand-up clip switches the body on.
     body["components"].append({"type": "BoxCollider2D", "size": [0.7, 1.75], "offset": [0, 0.05],
@@ -105,7 +117,7 @@ def enemy_template(kind, kind_data):
     # Its hit box, outlined under --gizmos.
     body["components"].append({"type": "Collider_Visualizer"})
 
-    parts = [("Enemy_Body", "body"), ("Enemy_Body/Enemy_Head", "head"),
+    parts = [("Enemy_Body", "body"), ("Enemy_Body/Enemy_Legs", "legs"), ("Enemy_Body/Enemy_Head", "head"),
              ("Enemy_Body/Enemy_Arm0_L", "arm0_L"), ("Enemy_Body/Enemy_Arm0_L/Enemy_Arm1_L", "arm1_L"),
              ("Enemy_Body/Enemy_Arm0_L/Enemy_Arm1_L/Enemy_Hand_L", "hand_L"),
              ("Enemy_Body/Enemy_Arm0_R", "arm0_R"), ("Enemy_Body/Enemy_Arm0_R/Enemy_Arm1_R", "arm1_R"),
@@ -129,18 +141,36 @@ def enemy_template(kind, kind_data):
     if kind_data["scale"] != 1.0:
         root["scale"] = [kind_data["scale"], kind_data["scale"]]
     # The root stands at the feet: the whole figure sorts in depth by where it stands, its parts
-    # keeping their own order inside it.
+    # keeping their own order inside it. Legs upright and hips over the feet whichever way the
+    # enemy turns to aim.
+    rig = {"type": "UprightLegs", "hips": {"path": "Enemy_Body", "component": "Transform"},
+           "legs": {"path": "Enemy_Body/Enemy_Legs", "component": "Transform"}}
     root["components"] = [{"type": "SortingGroup", "sortingOrder": DEPTH_ORDER},
-                          {"type": "Animator", "controller": "Data/Enemy.controller.json"}, enemy]
+                          {"type": "Animator", "controller": "Data/Enemy.controller.json"}, enemy, rig]
     root["children"] = [body]
     return root
 
 
 # ---- the animator controller ----------------------------------------------------------------
 
+def fold_tracks(poses, length):
+    """The torso's lean, the legs' squash and the head's height, from pose to pose."""
+    def keys(value):
+        values = [value(p) for p in poses]
+        return [[0, values[0]]] if length == 0 else [[0, values[0]], [length, values[1]]]
+    return [{"path": "Enemy_Body", "property": "scale", "keys": keys(lambda p: [p["torso"], p["torso"]])},
+            {"path": "Enemy_Body/Enemy_Legs", "property": "scale", "keys": keys(legs_scale)},
+            {"path": "Enemy_Body/Enemy_Head", "property": "position", "keys": keys(lambda p: [0, p["head_y"] / 100])}]
+
+
+def pose_of(body):
+    return STANDING if body == BODY_STANDING else CROUCHED
+
+
 def pose_tracks(body_from, body_to, length):
     keys = [[0, body_from]] if length == 0 else [[0, body_from], [length, body_to]]
     tracks = [{"path": "Enemy_Body", "property": "position", "keys": keys}]
+    tracks += fold_tracks([pose_of(body_from), pose_of(body_to)], length)
     arms = [("Enemy_Body/Enemy_Head", "Head"), ("Enemy_Body/Enemy_Arm0_L", "Arm0_L"),
             ("Enemy_Body/Enemy_Arm0_L/Enemy_Arm1_L", "Arm1_L"),
             ("Enemy_Body/Enemy_Arm0_L/Enemy_Arm1_L/Enemy_Hand_L", "Hand_L"),
@@ -173,9 +203,12 @@ def controller():
             {"name": "SitDown", "clip": {"length": 0.2, "tracks": pose_tracks(BODY_STANDING, BODY_CROUCHED, 0.2),
                                          "events": [{"time": 0, "method": "DisableBodyCollider"}]}},
             # Falls back and lies there until the enemy is removed.
+            # The fall lets the legs go, so the body goes down in one piece.
             {"name": "Die", "clip": {"length": 0.4, "tracks": [
                 {"path": "Enemy_Body", "property": "rotation", "keys": [[0, 180], [0.4, 265]]},
-                {"path": "Enemy_Body", "property": "position", "keys": [[0, BODY_STANDING], [0.4, [0, -0.3]]]}]}},
+                {"path": "Enemy_Body", "property": "position", "keys": [[0, BODY_STANDING], [0.4, [0, -0.3]]]}]
+                + fold_tracks([STANDING], 0)
+                + [{"path": "", "component": "UprightLegs", "field": "holdUpright", "keys": [[0, False]]}]}},
         ],
         "defaultState": "Crouch",
         "transitions": [

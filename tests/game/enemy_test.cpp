@@ -636,7 +636,7 @@ TEST(Enemy, TheShippedKindsAreRiggedToBeHitFlashedAndToFireWhereTheyFace) {
         ASSERT_TRUE(e.healthBarInstance && e.healthSlider && e.fillImage);
         EXPECT_FALSE(e.healthBarInstance->activeSelf());
         EXPECT_EQ(e.fillImage->color, (Color{0, 1, 0, 1}));
-        ASSERT_EQ(e.spriteParts.size(), 8u);
+        ASSERT_EQ(e.spriteParts.size(), 9u) << "legs, body, head, two arms of two parts and two hands";
         for (const SpriteSwap& s : e.spriteParts) {
             EXPECT_TRUE(s.renderer && s.normalSprite && s.whiteSprite);
             if (s.renderer) {

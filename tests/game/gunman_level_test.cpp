@@ -151,8 +151,10 @@ TEST(GunmanLevel, EnemyShotsFlashHimAndKillHimIntoTheFailView) {
     for (int f = 0; f < 60 && player->currentHealth == health; ++f) tw.Step();
     EXPECT_EQ(player->currentHealth, health - 10);
     // The hit turns him white for a moment (his own look; the gun keeps its sprite).
-    ASSERT_EQ(player->spriteParts.size(), 8u);
+    ASSERT_EQ(player->spriteParts.size(), 9u);
     EXPECT_EQ(player->bodyRenderer->sprite->assetPath(), "Sprites/Characters/Rookie/body_White.svg");
+    ASSERT_TRUE(player->legsRenderer);
+    EXPECT_EQ(player->legsRenderer->sprite->assetPath(), "Sprites/Characters/Rookie/legs_White.svg");
     tw.StepSeconds(0.15f);
     EXPECT_EQ(player->bodyRenderer->sprite->assetPath(), "Sprites/Characters/Rookie/body.svg");
     EXPECT_EQ(gm->CurrentState(), GameState::Playing);

@@ -284,3 +284,37 @@ TEST(PlayerHUD, TheManagerRegistersTheSceneHUDAtStart) {
     tw.Step(1);  // ... and the manager's start registers the first HUD it finds again
     EXPECT_EQ(w.hud->ammoText->text, "5");
 }
+
+TEST(PlayerHUD, WhatAHitTookShowsBehindTheBarThenDrainsAwayEvenInAFrozenLevel) {
+    TestWorld tw;
+    Widget w(tw);
+    Image& drain = tw->CreateObject("Drain", &w.root->transform()).AddComponent<Image>();
+    w.hud->hpDrainImage = &drain;
+    w.hud->SetHP(100, 100, kHealthy, kMid, kLow);
+    EXPECT_FLOAT_EQ(drain.fillAmount, 1);
+
+    // The hit: the bar drops at once, the lost part stays in sight for a moment.
+    w.hud->SetHP(60, 100, kHealthy, kMid, kLow);
+    EXPECT_FLOAT_EQ(w.hud->hpFillImage->fillAmount, 0.6f);
+    tw.StepSeconds(0.25f);
+    EXPECT_FLOAT_EQ(drain.fillAmount, 1) << "the lost part shows";
+
+    // A second hit while it shows: held again, and it drains from where it stands.
+    w.hud->SetHP(40, 100, kHealthy, kMid, kLow);
+    tw.StepSeconds(0.5f);
+    EXPECT_GT(drain.fillAmount, 0.4f);
+    EXPECT_LT(drain.fillAmount, 1) << "draining";
+    tw.StepSeconds(0.5f);
+    EXPECT_FLOAT_EQ(drain.fillAmount, 0.4f) << "drained within a second of the hit";
+
+    // The killing hit freezes the level; the drain runs on real time all the same.
+    Time::SetTimeScale(0);
+    w.hud->SetHP(0, 100, kHealthy, kMid, kLow);
+    tw.StepSeconds(1);
+    EXPECT_FLOAT_EQ(drain.fillAmount, 0);
+    Time::SetTimeScale(1);
+
+    // Health back (a new run): nothing lost to show.
+    w.hud->SetHP(100, 100, kHealthy, kMid, kLow);
+    EXPECT_FLOAT_EQ(drain.fillAmount, 1);
+}

@@ -90,7 +90,7 @@ bool LoadLevel(TestWorld& tw, int level, int characterId, int weaponId) {
 
 // Standing up to fire, an enemy's body is this much lower under his root than crouched (his
 // animator's two poses).
-constexpr float kStandingBodyDrop = 0.4f;
+constexpr float kStandingBodyDrop = 0.57f;
 
 // True when, from the end of one of the gunman's routes, lines from his muzzle to the middle
 // and both sides of the enemy's standing body at `stand` cross no cover. Glass does not count:

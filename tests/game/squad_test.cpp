@@ -93,7 +93,7 @@ TEST_F(Squad, ItStaysDownUntilTheFirstTouchAndActsOnThatOneOnly) {
     ASSERT_TRUE(squad->healthBarInstance);
     EXPECT_EQ(squad->healthSlider->value(), squad->maxHealth);
     for (const Ref<engine::SpriteRenderer>& r : squad->flashRenderers) EXPECT_FALSE(r->enabled());
-    EXPECT_EQ(squad->flashRenderers.size(), 8u) << "one overlay per part";
+    EXPECT_EQ(squad->flashRenderers.size(), 9u) << "one overlay per part";
 
     // The touch: up at once, hittable as the raising clip starts, fighting half a second on.
     squad->OnFirstTouch();

@@ -10,6 +10,7 @@ void Player_HitFlashSprite::Describe(Reflect<Player_HitFlashSprite>& r) {
 void Player_Item::Describe(Reflect<Player_Item>& r) {
     r.Field("id", &Player_Item::id);
     r.Field("body", &Player_Item::body);
+    r.Field("legs", &Player_Item::legs);
     r.Field("head", &Player_Item::head);
     r.Field("arm0_L", &Player_Item::arm0_L);
     r.Field("arm1_L", &Player_Item::arm1_L);

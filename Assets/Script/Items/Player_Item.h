@@ -1,6 +1,6 @@
 #pragma once
 // Player_Item: one character of the character catalogue: its id for the save, its price,
-// the eight body-part sprites the loadout dresses the gunman in, its hit-flash pairs, its
+// the nine body-part sprites the loadout dresses the gunman in, its hit-flash pairs, its
 // health and its shop picture. Player_HitFlashSprite: one part's ordinary and all-white look.
 #include <cstdint>
 #include <memory>
@@ -22,6 +22,7 @@ struct Player_Item {
     ENGINE_RECORD_NAME(Player_Item)
     int32_t id = 0;                                // kept in the save's unlocked and selected character ids
     std::shared_ptr<engine::Sprite> body;
+    std::shared_ptr<engine::Sprite> legs;          // the legs, held upright under the turning body; none: the body's own
     std::shared_ptr<engine::Sprite> head;
     std::shared_ptr<engine::Sprite> arm0_L;        // left arm, next to the shoulder
     std::shared_ptr<engine::Sprite> arm1_L;        // left arm, second segment

@@ -707,6 +707,8 @@ void Player::ApplyItemData(const Player_Item& item) {
         else missing = true;
     }
     if (missing) Log::Warning("[Player] 몸 파츠 렌더러가 비어 있어 일부 스프라이트를 입히지 못했습니다.", this);
+    // Legs of their own only where the rig has them and the character brings them.
+    if (legsRenderer && item.legs) legsRenderer->sprite = item.legs;
 
     // This character's hit flash pairs.
     AutoMapHitFlashSprites(item);
@@ -779,6 +781,7 @@ void Player::Describe(Reflect<Player>& r) {
     r.Field("arm0_R", &Player::arm0_R);
     r.Field("arm1_R", &Player::arm1_R);
     r.Field("hand_R", &Player::hand_R);
+    r.Field("legsRenderer", &Player::legsRenderer);
     r.Field("spriteParts", &Player::spriteParts);
     r.Field("flashDuration", &Player::flashDuration);
     r.Field("currentWeapon", &Player::currentWeapon);

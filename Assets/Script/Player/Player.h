@@ -109,6 +109,9 @@ public:
 
     // ---- character look ----
     engine::Ref<engine::SpriteRenderer> bodyRenderer, headRenderer, arm0_L, arm1_L, hand_L, arm0_R, arm1_R, hand_R;
+    /// The legs, a part of their own that stays upright while the body turns; a rig without one
+    /// has its legs in the body's picture.
+    engine::Ref<engine::SpriteRenderer> legsRenderer;
 
     // ---- hit flash ----
     /// Renderers swapped to white in a hit flash, rebuilt from the character.
