@@ -56,12 +56,16 @@ TEST(StorageDataDir, TestWorldsWriteIntoTheirScratchDir) {
     EXPECT_TRUE(s.Write("save.json", "{}"));
     EXPECT_EQ(ReadAll(tw.dataDir() / "save.json"), "{}");
     EXPECT_EQ(s.Read("save.json").value_or("?"), "{}");
-    // Only plain file names: nothing may escape the data directory.
+    // Only plain file names: nothing may escape the data directory. The folder above it is
+    // one of the test's own, so anything that lands there came from here.
+    const fs::path above = tw.dataDir() / "above";
+    fs::create_directories(above / "data");
+    s.SetDataDir((above / "data").string());
     for (const char* bad : {"../x", "a/b", "..", "", "/etc/passwd"}) {
         EXPECT_EQ(s.PathFor(bad), "") << bad;
         EXPECT_FALSE(s.Write(bad, "x")) << bad;
     }
-    EXPECT_FALSE(fs::exists(tw.dataDir().parent_path() / "x"));
+    EXPECT_FALSE(fs::exists(above / "x"));
 }
 
 TEST(StorageAtomicFile, ReplacesTheWholeFileAndLeavesNoTemporaries) {
