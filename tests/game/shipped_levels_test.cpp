@@ -390,6 +390,47 @@ TEST(ShippedLevels, EveryFootAndPropStandsOnTheFloorAndEveryEnemyInThePicture) {
     }
 }
 
+// Every weapon's sight is long enough to reach the edge of the picture from wherever the gunman
+// shoots in any level: the farther top corner, measured from his feet at the end of each route
+// (his gun is higher up, so nearer). A shorter sight would end in the open, short of the enemies.
+TEST(ShippedLevels, EveryWeaponsSightReachesThePictureFromEveryShootingPosition) {
+    TestWorld tw;
+    ASSERT_TRUE(tw->System<SceneManager>().LoadNow(tw.world(), "Game_Scene"));
+    const LevelLoader* loader = tw->FindFirstObjectByType<LevelLoader>();
+    ASSERT_NE(loader, nullptr);
+    const Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const auto weapons = Weapons();
+    ASSERT_TRUE(weapons && weapons->Count() > 0);
+    const Vector3 eye = camera->transform().position() - loader->transform().position();
+    const float halfHeight = camera->orthographicSize, halfWidth = halfHeight * CameraAspect16x9Lock::TARGET_ASPECT;
+    float needed = 0;
+    std::string where;
+    for (int level = 0; level < static_cast<int>(loader->levelPrefabs.size()); ++level) {
+        const SceneObject* templ = loader->levelPrefabs[level].get();
+        ASSERT_NE(templ, nullptr);
+        const Transform* routes = templ->transform().Find("Routes");
+        ASSERT_NE(routes, nullptr) << templ->name();
+        for (const Transform* route : routes->children()) {
+            if (route->childCount() == 0) continue;
+            const Vector3 end = route->GetChild(route->childCount() - 1)->position();
+            for (const float side : {-1.0f, 1.0f}) {
+                const float d = std::hypot(eye.x + side * halfWidth - end.x, eye.y + halfHeight - end.y);
+                if (d > needed) {
+                    needed = d;
+                    where = templ->name() + " " + route->object().name();
+                }
+            }
+        }
+    }
+    ASSERT_GT(needed, 0);
+    for (int i = 0; i < weapons->Count(); ++i) {
+        const Weapon_Item& w = *weapons->At(i);
+        EXPECT_GE(w.laserVisualLength, needed)
+            << "weapon " << w.id << ": its sight stops short of the picture's edge from " << where;
+    }
+}
+
 // The check itself, on the first level's template moved about by hand: a post up on the far
 // wall, a prop half out of the picture, an enemy stepping out to fire with his shoulder past
 // the edge are each named with the level's theme; put back, the level has no fault.
