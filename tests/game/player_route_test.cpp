@@ -279,15 +279,15 @@ TEST_F(PlayerRoutes, TheLaserStopsAtAHitBoxAndShowsOnlyAtTheShootingPosition) {
 }
 
 // Standing at his shooting position and aiming straight up the picture, the sight runs to the
-// first enemy, cover or intact pane on its line, else to the top of the picture; the crosshair
-// sits where it ends, at cover too.
+// first enemy, cover or intact pane on its line, else to the top of the picture (half the
+// crosshair inside it); the crosshair sits where it ends, at cover too.
 TEST_F(PlayerRoutes, TheSightAndTheCrosshairReachWhatTheGunPointsAt) {
     engine::SceneObject& eye = tw->CreateObject("Main Camera");
     eye.SetTag("MainCamera");
-    eye.transform().SetPosition({0, 2, -10});
+    eye.transform().SetPosition({0, 3, -10});
     auto& camera = eye.AddComponent<engine::Camera>();
     camera.orthographicSize = 5;
-    const float top = camera.ViewportToWorldPoint({0.5f, 1, 0}).y;
+    const float top = camera.ViewportToWorldPoint({0.5f, 1, 0}).y - 0.36f;  // the crosshair kept in the picture
     MakeLevel();
     player->enemyLayer =
         engine::LayerMask::Bit(gunmantest::kEnemyLayer) | engine::LayerMask::Bit(gunmantest::kHitBoxLayer);

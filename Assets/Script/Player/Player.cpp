@@ -380,6 +380,9 @@ void Player::UpdateLaserSight() {
 }
 
 namespace {
+// Half the crosshair's picture: a sight that runs out of the picture ends this far inside its edge.
+constexpr float kSightEdgeInset = 0.36f;
+
 // How far a ray from `origin`, inside the box, runs before it leaves it; -1 from outside.
 float DistanceToLeave(Vector2 origin, Vector2 direction, Vector2 min, Vector2 max) {
     if (origin.x < min.x || origin.x > max.x || origin.y < min.y || origin.y > max.y) return -1;
@@ -401,12 +404,15 @@ bool Player::AimSight(Vector2& origin, Vector2& end) {
     const Vector2 direction{u.x, u.y};
     if (!IsFinite(origin) || !IsFinite(direction)) return false;
 
-    // The sight reaches no farther than the picture shows: past its edge a crosshair is lost.
+    // The sight reaches no farther than the picture shows, less half the crosshair: past the
+    // edge a crosshair is lost.
     float reach = std::max(laserVisualLength, 0.0f);
     if (const Camera* camera = Camera::main()) {
         const Vector3 low = camera->ViewportToWorldPoint({0, 0, 0}), high = camera->ViewportToWorldPoint({1, 1, 0});
-        const float toEdge = DistanceToLeave(origin, direction, {std::min(low.x, high.x), std::min(low.y, high.y)},
-                                             {std::max(low.x, high.x), std::max(low.y, high.y)});
+        const float inset = std::min({kSightEdgeInset, std::abs(high.x - low.x) / 2, std::abs(high.y - low.y) / 2});
+        const float toEdge = DistanceToLeave(
+            origin, direction, {std::min(low.x, high.x) + inset, std::min(low.y, high.y) + inset},
+            {std::max(low.x, high.x) - inset, std::max(low.y, high.y) - inset});
         if (toEdge >= 0 && std::isfinite(toEdge)) reach = std::min(reach, toEdge);
     }
 
