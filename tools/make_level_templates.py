@@ -20,6 +20,12 @@ A level is made of:
     Squad, Glass    squad members and glass panes, when their templates exist
     Player          the gunman, on his first route's cover, with his routes
 
+Every foot (the gunman's route points, the enemies' posts and path points, the squad members)
+and the base of every prop and glass pane must stand on the floor of the level's background
+(Sprites/Backgrounds/<theme>.floor.json, written by tools/make_levels.py), and an enemy standing
+at the end of a path must stay inside the 9:16 picture; a level that breaks either is refused,
+naming the level, what stands where, and the theme.
+
 Squad members and glass panes come from templates made elsewhere
 (Templates/Characters/Squad_Member.template.json, Templates/Props/Glass_Pane.template.json).
 While one is missing, the levels are written without it and a note says so; run the script again
@@ -39,6 +45,7 @@ ENEMY = "Templates/Characters/Enemy_{kind}.template.json"
 SQUAD = "Templates/Characters/Squad_Member.template.json"
 GLASS = "Templates/Props/Glass_Pane.template.json"
 BACKGROUND = "Sprites/Backgrounds/{theme}.svg"
+FLOOR = "Sprites/Backgrounds/{theme}.floor.json"
 PROP = "Sprites/Props/{prop}.svg"
 GAME_SCENE = os.path.join(ASSETS, "Scenes", "Game_Scene.scene.json")
 LEVEL_TEMPLATE = "Templates/Levels/{name}.template.json"
@@ -115,6 +122,65 @@ def open_to_a_route(stand, kind, muzzles, boxes):
     centre = (stand[0] + offset[0], stand[1] + BODY_STANDING_Y + offset[1])
     aims = [(centre[0] + k * BODY_SIDE_SHARE * size[0], centre[1]) for k in (0, 1, -1)]
     return any(all(not segment_hits_box(m, aim, box) for aim in aims for box in boxes) for m in muzzles)
+
+
+# The picture the levels are laid out for: the game camera's view (half height 9.6) on a 9:16
+# screen, about the middle of the background. A standing enemy keeps this far inside its edges,
+# for his arms, his gun and the health bar over his head.
+PICTURE_HALF = (5.4, 9.6)
+PICTURE_MARGIN = 0.3
+GLASS_WIDTH = 1.2  # the pane's frame (Templates/Props/Glass_Pane.template.json)
+
+
+def floor_of(theme, cache={}):
+    """The background's floor polygon, world units, as its art script wrote it."""
+    if theme not in cache:
+        path = FLOOR.format(theme=theme)
+        if not asset_exists(path):
+            raise TableError(f"no floor {path} beside the background (tools/make_levels.py writes it)")
+        with open(os.path.join(ASSETS, path), encoding="utf-8") as f:
+            cache[theme] = [tuple(p) for p in json.load(f)["floor"]]
+    return cache[theme]
+
+
+def on_floor(floor, p, edge=1e-3):
+    """Inside the polygon or on its edge."""
+    inside = False
+    for (ax, ay), (bx, by) in zip(floor, floor[-1:] + floor[:-1]):
+        dx, dy = bx - ax, by - ay
+        length2 = dx * dx + dy * dy
+        t = max(0.0, min(1.0, ((p[0] - ax) * dx + (p[1] - ay) * dy) / length2)) if length2 else 0.0
+        if ((ax + dx * t - p[0]) ** 2 + (ay + dy * t - p[1]) ** 2) ** 0.5 <= edge:
+            return True
+        if (ay > p[1]) != (by > p[1]) and p[0] < ax + (p[1] - ay) * dx / dy:
+            inside = not inside
+    return inside
+
+
+def enemy_scale(kind):
+    with open(os.path.join(ASSETS, ENEMY.format(kind=kind)), encoding="utf-8") as f:
+        scale = json.load(f).get("scale", [1, 1])
+    return abs(scale[0]), abs(scale[1])
+
+
+def check_staging(where, theme, feet, bases, standing):
+    """Refuses a level whose feet or prop bases leave the theme's floor, or whose enemy stands
+    up outside the picture. feet: (what, point); bases: (what, at, width); standing: (what, kind, point)."""
+    floor = floor_of(theme)
+    for what, p in feet:
+        if not on_floor(floor, p):
+            raise TableError(f"{where}: {what} stands at {r2(p)}, off the floor of the theme {theme}")
+    for what, at, width in bases:
+        for x in (at[0] - width / 2, at[0] + width / 2):
+            if not on_floor(floor, (x, at[1])):
+                raise TableError(f"{where}: the base of {what} at {r2(at)} leaves the floor of the theme {theme}")
+    for what, kind, p in standing:
+        (_, _), size = enemy_body(kind)
+        sx, sy = enemy_scale(kind)
+        half, height = size[0] * sx / 2, size[1] * sy
+        if (p[0] - half < -PICTURE_HALF[0] + PICTURE_MARGIN or p[0] + half > PICTURE_HALF[0] - PICTURE_MARGIN
+                or p[1] + height > PICTURE_HALF[1] - PICTURE_MARGIN):
+            raise TableError(f"{where}: {what}, standing at {r2(p)}, leaves the picture of the theme {theme}")
 
 
 def asset_exists(path):
@@ -295,6 +361,25 @@ def build_level(level, layouts, notes, hidden):
     elif wanted_glass:
         glass = [{"template": GLASS, "name": f"Glass_{i + 1}", "position": r2(at)}
                  for i, at in enumerate(layout["glassPanes"][:wanted_glass])]
+
+    # Everything stands on the theme's floor, and every enemy stands up inside the picture.
+    feet = [(f"route {r['name']} point {k + 1}", p) for r in routes for k, p in enumerate(r["points"])]
+    bases = [(f"the cover {c['prop']}", c["at"], prop_size(c["prop"])[0])
+             for c in layout["playerCover"] + layout["cover"]]
+    standing = []
+    for e in level["enemies"]:
+        post = posts[e["post"]]
+        feet.append((f"the {e['kind']} at post {e['post']!r}", post["at"]))
+        for path_name, points in post["paths"].items():
+            feet += [(f"path {path_name} of post {e['post']!r}", p) for p in points]
+            standing.append((f"the {e['kind']} of post {e['post']!r} at the end of path {path_name}", e["kind"], points[-1]))
+    for i, post in enumerate(layout.get("squadPosts", [])[:wanted_squad] if squad else []):
+        feet.append((f"squad member {i + 1}", post["at"]))
+        if post.get("cover"):
+            bases.append((f"squad member {i + 1}'s cover {post['cover']}", [post["at"][0], post["at"][1] + 0.6],
+                          prop_size(post["cover"])[0]))
+    bases += [(f"glass pane {i + 1}", at, GLASS_WIDTH) for i, at in enumerate(layout.get("glassPanes", [])[:len(glass)])]
+    check_staging(where, theme, feet, bases, standing)
 
     children.append({"name": "Cover", "children": covers})
     children.append({"name": "Paths", "children": waypoints})

@@ -5,8 +5,14 @@ harbour at night, a snowed-in mountain outpost and a factory hall). Props stand 
 dark outline; backgrounds are flat, muted and unlined so that the outlined, saturated characters,
 the crosshair and the laser read in front of them. A background is 10.8 x 19.2 units, a 9:16
 picture a little larger than the 10 x 17.8 view, centred on its pivot.
+Each background's floor, the ground every foot and prop of its levels stands on, is written
+beside it as Backgrounds/<Name>.floor.json: {"floor": [[x, y], ...]}, a polygon in world units
+about the picture's middle (where a level puts the background), y up.
 The SVGs are committed; run this only to change them."""
-from art_style import Sprite, circle, ellipse, light, mix, n, path, poly, rect, shade
+import json
+import os
+
+from art_style import PPU, SPRITES, Sprite, circle, ellipse, light, mix, n, path, poly, rect, shade
 
 BG_W, BG_H = 1080, 1920
 
@@ -290,10 +296,32 @@ def props():
 
 
 # --- Backgrounds ----------------------------------------------------------------------------
+#
+# Every background is a floor seen from the gunman's end, in one-point perspective: seams, lanes
+# and kerbs run toward a vanishing point above the picture, and the floor reaches up to a far
+# edge (a wall's foot, a kerb, a parapet, a quay's edge, a fence) with the backdrop beyond it.
+# The levels stand every foot and every prop on that floor, so each background states it: the
+# polygon the floor is filled with is also written beside the picture, in world units, as
+# Backgrounds/<Name>.floor.json, and the level tools and the shipped-level test read it there.
+# The far edges sit above the farthest foot of the theme's layouts (tools/levels.json).
 
-def background():
+def background(floor_top):
     # Drawn in picture pixels with y up from the bottom edge; the pivot is the middle.
-    return Sprite(-BG_W / 2, BG_W / 2, -BG_H / 2, BG_H / 2, raster_scale=1)
+    s = Sprite(-BG_W / 2, BG_W / 2, -BG_H / 2, BG_H / 2, raster_scale=1)
+    s.floor = [(-BG_W / 2, -BG_H / 2), (BG_W / 2, -BG_H / 2), (BG_W / 2, floor_top), (-BG_W / 2, floor_top)]
+    return s
+
+
+def floor_fill(s, colour):
+    """The floor itself, filled from the polygon the levels are checked against."""
+    s.add(poly(s.floor, colour, outline=False))
+
+
+def write_background(s, rel):
+    s.write(rel)
+    floor = {"floor": [[round(x / PPU, 3), round(y / PPU, 3)] for x, y in s.floor]}
+    with open(os.path.join(SPRITES, rel + ".floor.json"), "w") as f:
+        f.write(json.dumps(floor) + "\n")
 
 
 def floor_lines(s, vx, vy, y_top, colour, count=9, spread=1.6):
@@ -306,62 +334,13 @@ def floor_lines(s, vx, vy, y_top, colour, count=9, spread=1.6):
                    colour, outline=False))
 
 
-def rack(s, side, wall_y, vy, foot=1400, wall_height=300, levels=3):
-    """A pallet rack standing on the floor line from (side * foot, bottom) toward the vanishing point."""
-    def at(u, v):
-        # u: 0 at the picture's edge, 1 at the far wall; v: 0 on the floor, 1 on top.
-        t_edge = 1 - 540 / foot
-        t = t_edge + (((wall_y + 960) / (vy + 960)) - t_edge) * u
-        x = side * foot * (1 - t)
-        y = -960 + t * (vy + 960)
-        return x, y + v * wall_height * (1 - t) / (1 - (wall_y + 960) / (vy + 960))
-    frame, beam = "#2b3138", "#5c4a36"
-    s.add(poly([at(0, 0), at(1, 0), at(1, 1), at(0, 1)], "#262c32", outline=False))
-    boxes = ("#6d5a44", "#5a6650", "#6a5f48", "#585f6a")
-    for k in range(levels):
-        for j in range(4):
-            u0, u1 = j / 4 + 0.03, (j + 1) / 4 - 0.03
-            v0, v1 = k / levels + 0.04, (k + 1) / levels - 0.08
-            s.add(poly([at(u0, v0), at(u1, v0), at(u1, v1), at(u0, v1)], boxes[(j + k) % 4], outline=False))
-    for k in range(levels + 1):
-        v = k / levels
-        s.add(poly([at(0, v), at(1, v), at(1, v + 0.03), at(0, v + 0.03)], beam, outline=False))
-    for j in range(5):
-        u = j / 4
-        s.add(poly([at(u - 0.012, 0), at(u + 0.012, 0), at(u + 0.012, 1.03), at(u - 0.012, 1.03)], frame,
-                   outline=False))
-
-
-def warehouse():
-    s = background()
-    s.haze = ("#7c838c", 0.35)
-    wall_y = 240          # where the floor meets the far wall
-    # Far wall: corrugated sheet metal, high windows, a roller door.
-    s.add(rect(-540, wall_y, 1080, 960 - wall_y, "#3e4852", outline=False))
-    for i in range(28):
-        s.add(rect(-540 + i * 40 + 4, wall_y, 10, 960 - wall_y, "#36404a", outline=False))
-    for x in (-430, -150, 130, 410):
-        s.add(rect(x - 100, 640, 200, 120, "#71899b", outline=False),
-              rect(x - 100, 640, 200, 120, "none", outline=False, extra=' stroke="#2c333b" stroke-width="8"'),
-              rect(x - 2, 640, 4, 120, "#2c333b", outline=False))
-    s.add(rect(-540, 860, 1080, 26, "#2c333b", outline=False))        # roof truss
-    for x in range(-540, 540, 90):
-        s.add(poly([(x, 886), (x + 8, 886), (x + 53, 960), (x + 45, 960)], "#2c333b", outline=False))
-    s.add(rect(-120, wall_y, 240, 300, "#59636d", outline=False))     # the roller door
-    for y in range(wall_y + 12, wall_y + 300, 24):
-        s.add(rect(-120, y, 240, 5, "#4a535c", outline=False))
-    # Floor: polished concrete with seams toward the door and a worn yellow lane.
-    s.add(rect(-540, -960, 1080, wall_y + 960, "#4d5259", outline=False),
-          rect(-540, 20, 1080, wall_y - 20, "#5d626a", outline=False))    # the lit far floor
-    floor_lines(s, 0, wall_y + 400, wall_y, "#555a61")
-    for y in (-600, -260, 20, 170):
-        s.add(rect(-540, y, 1080, 5, "#555a61", outline=False))
-    s.add(poly([(-300, -960), (-250, -960), (-60, wall_y), (-78, wall_y)], "#8a7a3c", outline=False),
-          poly([(250, -960), (300, -960), (78, wall_y), (60, wall_y)], "#8a7a3c", outline=False))
-    # Pallet racks down both sides, in the same perspective as the floor seams.
-    for side in (-1, 1):
-        rack(s, side, wall_y, vy=wall_y + 400)
-    return s
+def cross_seams(s, y_top, vy, colour, count=6, width=5):
+    """Seams across the floor, closer together as they go, the way equal steps recede."""
+    for i in range(1, count + 1):
+        # Equal steps on the ground, seen toward a vanishing point vy: y = vy - (vy - bottom) / (1 + k d).
+        y = vy - (vy + BG_H / 2) / (1 + 0.45 * i)
+        if y < y_top - 10:
+            s.add(rect(-BG_W / 2, y, BG_W, width * (1 - (y + BG_H / 2) / (vy + BG_H / 2)) + 1.5, colour, outline=False))
 
 
 def toward(xb, y, vy):
@@ -374,37 +353,83 @@ def ground_strip(s, xb0, xb1, y_top, vy, fill):
                fill, outline=False))
 
 
+def shelving(s, x0, x1, y0, height, levels=2):
+    """Pallet shelving flat against a far wall, its boxes in muted cardboard and crate tones."""
+    s.add(rect(x0, y0, x1 - x0, height, "#262c32", outline=False))
+    boxes = ("#6d5a44", "#5a6650", "#6a5f48", "#585f6a")
+    bays = max(1, round((x1 - x0) / 90))
+    bay = (x1 - x0) / bays
+    for k in range(levels):
+        for j in range(bays):
+            bx, by = x0 + j * bay, y0 + k * height / levels
+            s.add(rect(bx + 8, by + 8, bay - 16, height / levels - 18, boxes[(j + k) % 4], outline=False))
+    for k in range(levels + 1):
+        s.add(rect(x0, y0 + k * height / levels - 3, x1 - x0, 6, "#5c4a36", outline=False))
+    for j in range(bays + 1):
+        s.add(rect(x0 + j * bay - 3, y0, 6, height + 3, "#2b3138", outline=False))
+
+
+def warehouse():
+    wall_y, vy = 690, 1090    # where the floor meets the far wall; the seams' vanishing point
+    s = background(wall_y)
+    s.haze = ("#7c838c", 0.35)
+    # Far wall: corrugated sheet metal, high windows, a roller door, shelving either side of it.
+    s.add(rect(-540, wall_y, 1080, 960 - wall_y, "#3e4852", outline=False))
+    for i in range(28):
+        s.add(rect(-540 + i * 40 + 4, wall_y, 10, 960 - wall_y, "#36404a", outline=False))
+    for x in (-430, -150, 130, 410):
+        s.add(rect(x - 100, wall_y + 170, 200, 70, "#71899b", outline=False),
+              rect(x - 100, wall_y + 170, 200, 70, "none", outline=False, extra=' stroke="#2c333b" stroke-width="8"'),
+              rect(x - 2, wall_y + 170, 4, 70, "#2c333b", outline=False))
+    s.add(rect(-540, 930, 1080, 14, "#2c333b", outline=False))        # roof truss
+    for x in range(-540, 540, 90):
+        s.add(poly([(x, 944), (x + 8, 944), (x + 17, 960), (x + 9, 960)], "#2c333b", outline=False))
+    s.add(rect(-110, wall_y, 220, 180, "#59636d", outline=False))     # the roller door
+    for y in range(wall_y + 12, wall_y + 180, 20):
+        s.add(rect(-110, y, 220, 4, "#4a535c", outline=False))
+    shelving(s, -530, -150, wall_y, 150)
+    shelving(s, 150, 530, wall_y, 150)
+    # Floor: polished concrete with seams toward the door and two worn yellow lanes.
+    floor_fill(s, "#4d5259")
+    s.add(rect(-540, wall_y - 260, 1080, 260, "#5d626a", outline=False))    # the lit far floor
+    floor_lines(s, 0, vy, wall_y, "#555a61")
+    cross_seams(s, wall_y, vy, "#555a61")
+    s.add(poly([(-300, -960), (-250, -960), (toward(-250, wall_y, vy), wall_y), (toward(-300, wall_y, vy), wall_y)],
+               "#8a7a3c", outline=False),
+          poly([(250, -960), (300, -960), (toward(300, wall_y, vy), wall_y), (toward(250, wall_y, vy), wall_y)],
+               "#8a7a3c", outline=False))
+    s.add(rect(-540, wall_y - 6, 1080, 10, "#3a424a", outline=False))      # the wall's kick plate
+    return s
+
+
 def street():
-    s = background()
+    kerb_y, vy = 670, 1070
+    s = background(kerb_y)
     s.haze = ("#76808a", 0.3)
-    kerb_y, vy = 250, 650
-    s.add(rect(-540, 700, 1080, 260, "#9fb3c2", outline=False))             # evening sky
-    # Shop fronts across the far end: brick and render, lit windows, awnings.
-    fronts = [(-540, 230, "#8a5a48", "#a84a3c", 880), (-310, 200, "#6f6a63", "#3c6a8a", 820),
-              (-110, 220, "#7a6a52", "#5a7a4a", 900), (110, 210, "#5f6b73", "#a84a3c", 840),
-              (320, 220, "#866b5a", "#3c6a8a", 870)]
+    s.add(rect(-540, kerb_y, 1080, 960 - kerb_y, "#9fb3c2", outline=False))     # evening sky
+    # Shop fronts across the far end: brick and render, lit windows over awnings.
+    fronts = [(-540, 230, "#8a5a48", "#a84a3c", 960), (-310, 200, "#6f6a63", "#3c6a8a", 930),
+              (-110, 220, "#7a6a52", "#5a7a4a", 960), (110, 210, "#5f6b73", "#a84a3c", 940),
+              (320, 220, "#866b5a", "#3c6a8a", 960)]
     for x, w, wall, awning, top in fronts:
         s.add(rect(x, kerb_y, w, top - kerb_y, wall, outline=False))
-        s.add(rect(x, top - 16, w, 16, shade(wall, 0.3), outline=False))
-        for row in range(3):
-            y = 470 + row * 120
-            if y + 70 > top - 20:
-                break
-            for k in range(3):
-                wx = x + 20 + k * (w - 40) / 3
-                s.add(rect(wx + 8, y, (w - 40) / 3 - 16, 70, ("#c9d6dd", "#3c4650")[(k + row + x // 10) % 2],
-                           outline=False))
-        s.add(rect(x + 16, kerb_y, w - 32, 150, "#3c4650", outline=False))    # the shop window
-        s.add(rect(x + w / 2 - 22, kerb_y, 44, 120, shade(wall, 0.4), outline=False))
-        s.add(rect(x + 6, kerb_y + 150, w - 12, 34, awning, outline=False))
+        s.add(rect(x, top - 12, w, 12, shade(wall, 0.3), outline=False))
+        for k in range(3):                                                   # the first floor's windows
+            wx = x + 20 + k * (w - 40) / 3
+            s.add(rect(wx + 8, kerb_y + 200, (w - 40) / 3 - 16, 60, ("#c9d6dd", "#3c4650")[(k + x // 10) % 2],
+                       outline=False))
+        s.add(rect(x + 16, kerb_y, w - 32, 130, "#3c4650", outline=False))    # the shop window
+        s.add(rect(x + w / 2 - 22, kerb_y, 44, 110, shade(wall, 0.4), outline=False))
+        s.add(rect(x + 6, kerb_y + 130, w - 12, 30, awning, outline=False))
         for k in range(int((w - 12) // 40)):
-            s.add(rect(x + 6 + k * 40, kerb_y + 150, 20, 34, light(awning, 0.5), outline=False))
+            s.add(rect(x + 6 + k * 40, kerb_y + 130, 20, 30, light(awning, 0.5), outline=False))
     # Pavements, kerbs and the road toward the far end.
-    s.add(rect(-540, -960, 1080, kerb_y + 960, "#8c8c86", outline=False))
+    floor_fill(s, "#8c8c86")
     ground_strip(s, -1100, 1100, kerb_y, vy, "#6e6e69")                     # kerbs
     ground_strip(s, -1060, 1060, kerb_y, vy, "#4a4d52")                     # asphalt
     for xb in (-1600, -1350, 1350, 1600):                                    # pavement slabs
         ground_strip(s, xb - 3, xb + 3, kerb_y, vy, "#7a7a75")
+    s.add(rect(-540, kerb_y - 8, 1080, 8, "#6e6e69", outline=False))       # the far kerb
     # The broken centre line: dashes shorten toward the far end.
     y = -960
     while y < kerb_y - 10:
@@ -416,221 +441,223 @@ def street():
         y = y1 + gap
     # Street lamps on both pavements, smaller as they go.
     for side in (-1, 1):
-        for xb, yb in ((1250, -520), (1250, 40)):
+        for xb, yb in ((1200, 330), (1200, 560)):
             x = side * toward(xb, yb, vy)
             k = 1 - (yb + 960) / (vy + 960)
-            s.add(rect(x - 6 * k, yb, 12 * k, 560 * k, "#3a3f46", outline=False),
-                  rect(x - side * 60 * k - 6 * k, yb + 550 * k, 66 * k, 10 * k, "#3a3f46", outline=False),
-                  ellipse(x - side * 60 * k, yb + 545 * k, 18 * k, 7 * k, "#f2e3a0", outline=False))
+            s.add(rect(x - 10 * k, yb, 20 * k, 900 * k, "#3a3f46", outline=False),
+                  rect(x - side * 90 * k - 10 * k, yb + 885 * k, 100 * k, 16 * k, "#3a3f46", outline=False),
+                  ellipse(x - side * 90 * k, yb + 880 * k, 28 * k, 11 * k, "#f2e3a0", outline=False))
     return s
 
 
 def rooftop():
-    s = background()
+    ledge_y, vy = 720, 1100
+    s = background(ledge_y)
     s.haze = ("#7a5f76", 0.22)
-    ledge_y, vy = 420, 760
     bands = ["#e89a5a", "#d07a58", "#a85a62", "#7a4466", "#4f3560", "#2e2a4a"]
     for i, colour in enumerate(bands):                                       # the dusk sky, low to high
-        s.add(rect(-540, ledge_y + i * 90, 1080, 960 - ledge_y - i * 90, colour, outline=False))
-    s.add(circle(160, ledge_y + 150, 70, "#ffd08a", outline=False))          # the sun going down
+        s.add(rect(-540, ledge_y + i * 40, 1080, 960 - ledge_y - i * 40, colour, outline=False))
+    s.add(circle(160, ledge_y + 90, 46, "#ffd08a", outline=False))           # the sun going down
     # The city beyond the parapet, against the light.
-    towers = [(-540, 90, 720, "#3a3350"), (-450, 120, 610, "#2f2a44"), (-330, 80, 780, "#3a3350"),
-              (-250, 140, 660, "#2f2a44"), (-110, 100, 560, "#3a3350"), (-10, 90, 700, "#2f2a44"),
-              (80, 130, 600, "#3a3350"), (210, 90, 820, "#2f2a44"), (300, 120, 640, "#3a3350"),
-              (420, 120, 740, "#2f2a44")]
-    for x, w, top, colour in towers:
-        s.add(rect(x, ledge_y, w, top - ledge_y, colour, outline=False))
-        for row in range((top - ledge_y - 40) // 46):
+    towers = [(-540, 90, 110, "#3a3350"), (-450, 120, 80, "#2f2a44"), (-330, 80, 190, "#3a3350"),
+              (-250, 140, 130, "#2f2a44"), (-110, 100, 60, "#3a3350"), (-10, 90, 160, "#2f2a44"),
+              (80, 130, 100, "#3a3350"), (210, 90, 230, "#2f2a44"), (300, 120, 120, "#3a3350"),
+              (420, 120, 170, "#2f2a44")]
+    for x, w, tall, colour in towers:
+        s.add(rect(x, ledge_y, w, tall, colour, outline=False))
+        for row in range((tall - 30) // 34):
             for col in range(int(w // 30)):
                 if (row * 7 + col * 3 + x // 10) % 5 == 0:
-                    s.add(rect(x + 10 + col * 30, ledge_y + 30 + row * 46, 12, 18, "#f2c46a", outline=False))
-    # The parapet and the roof toward it.
-    s.add(rect(-540, -960, 1080, ledge_y + 960, "#5c5559", outline=False))
-    for xb in range(-1800, 1801, 300):                                       # roofing sheet seams
+                    s.add(rect(x + 10 + col * 30, ledge_y + 24 + row * 34, 10, 14, "#f2c46a", outline=False))
+    # A stair house on the left and a water tank on the right, on the next roof over.
+    s.add(rect(-470, ledge_y + 10, 160, 150, "#5a4e56", outline=False), rect(-480, ledge_y + 156, 180, 12, "#6a5a62", outline=False),
+          rect(-410, ledge_y + 10, 44, 80, "#2f2a34", outline=False))
+    s.add(rect(330, ledge_y + 90, 120, 90, "#5a4e56", outline=False), ellipse(390, ledge_y + 180, 60, 14, "#6a5a62", outline=False))
+    for x in (340, 380, 400, 440):
+        s.add(rect(x - 4, ledge_y + 10, 8, 82, "#3a3238", outline=False))
+    # The roof toward the parapet: roofing sheets, their seams running away from us.
+    floor_fill(s, "#5c5559")
+    for xb in range(-1800, 1801, 300):
         ground_strip(s, xb - 4, xb + 4, ledge_y, vy, "#4e474b")
-    for y in (-560, -180, 120, 300):
-        s.add(rect(-540, y, 1080, 4, "#4e474b", outline=False))
-    s.add(rect(-540, ledge_y - 40, 1080, 50, "#6a5a62", outline=False), rect(-540, ledge_y + 6, 1080, 14, "#7e6e74", outline=False))
-    # A stair house on the left and a water tank on the right, both far.
-    s.add(rect(-470, ledge_y - 30, 200, 260, "#5a4e56", outline=False), rect(-480, ledge_y + 226, 220, 16, "#6a5a62", outline=False),
-          rect(-400, ledge_y - 30, 60, 130, "#2f2a34", outline=False))
-    s.add(rect(320, ledge_y + 90, 150, 120, "#5a4e56", outline=False), ellipse(395, ledge_y + 210, 75, 18, "#6a5a62", outline=False))
-    for x in (330, 380, 410, 460):
-        s.add(rect(x - 4, ledge_y - 30, 8, 122, "#3a3238", outline=False))
+    cross_seams(s, ledge_y, vy, "#4e474b", width=4)
+    s.add(rect(-540, ledge_y - 4, 1080, 24, "#6a5a62", outline=False), rect(-540, ledge_y + 16, 1080, 12, "#7e6e74", outline=False))
     return s
 
 
 def desert_base():
-    s = background()
+    wall_y, vy = 690, 1100
+    s = background(wall_y)
     s.haze = ("#c9b99c", 0.25)
-    wall_y, vy = 380, 760
-    s.add(rect(-540, 560, 1080, 400, "#cfdbe0", outline=False), rect(-540, 760, 1080, 200, "#b9cdd8", outline=False))
-    s.add(poly([(-540, 560), (-540, 690), (-380, 760), (-200, 660), (-40, 720), (120, 640), (300, 740), (440, 680),
-                (540, 710), (540, 560)], "#b59a7a", outline=False))          # far hills
-    s.add(poly([(-540, 560), (-540, 600), (-300, 640), (-80, 590), (200, 620), (400, 580), (540, 610), (540, 560)],
+    s.add(rect(-540, wall_y, 1080, 960 - wall_y, "#cfdbe0", outline=False), rect(-540, 900, 1080, 60, "#b9cdd8", outline=False))
+    s.add(poly([(-540, 820), (-540, 880), (-380, 910), (-200, 870), (-40, 900), (120, 862), (300, 905), (440, 878),
+                (540, 890), (540, 820)], "#b59a7a", outline=False))          # far hills over the wall
+    s.add(poly([(-540, 820), (-540, 850), (-300, 868), (-80, 846), (200, 860), (400, 842), (540, 856), (540, 820)],
                "#a88c6e", outline=False))
-    s.add(rect(-540, -960, 1080, 560 + 960, "#c9ad7f", outline=False))       # the sand, up to the hills
-    s.add(rect(-540, wall_y + 110, 1080, 560 - wall_y - 110, "#bfa274", outline=False))
     # The base's blast wall: T-wall slabs with a gate in the middle and a watchtower.
     for i in range(12):
         x = -540 + i * 92
         if -90 < x < 60:
             continue
-        s.add(rect(x + 2, wall_y, 88, 180, "#b8a98c", outline=False), rect(x + 2, wall_y + 168, 88, 12, "#a8997c", outline=False),
-              rect(x + 70, wall_y, 20, 180, "#a8997c", outline=False))
-    s.add(rect(-90, wall_y, 150, 120, "#6a6a5e", outline=False))
+        s.add(rect(x + 2, wall_y, 88, 150, "#b8a98c", outline=False), rect(x + 2, wall_y + 140, 88, 10, "#a8997c", outline=False),
+              rect(x + 70, wall_y, 20, 150, "#a8997c", outline=False))
+    s.add(rect(-90, wall_y, 150, 110, "#6a6a5e", outline=False))
     for k in range(6):
-        s.add(rect(-84 + k * 24, wall_y, 8, 120, "#58584e", outline=False))
-    s.add(rect(330, wall_y, 12, 300, "#6e5a44", outline=False), rect(440, wall_y, 12, 300, "#6e5a44", outline=False),
-          rect(310, wall_y + 290, 160, 90, "#8a7452", outline=False), poly([(300, wall_y + 380), (480, wall_y + 380), (390, wall_y + 430)], "#6e5a44", outline=False),
-          rect(330, wall_y + 315, 120, 30, "#3a3a36", outline=False))
-    # Tyre tracks across the sand toward the gate, and a few stones.
+        s.add(rect(-84 + k * 24, wall_y, 8, 110, "#58584e", outline=False))
+    s.add(rect(340, wall_y, 10, 190, "#6e5a44", outline=False), rect(430, wall_y, 10, 190, "#6e5a44", outline=False),
+          rect(322, wall_y + 180, 136, 60, "#8a7452", outline=False),
+          poly([(312, wall_y + 240), (468, wall_y + 240), (390, wall_y + 270)], "#6e5a44", outline=False),
+          rect(340, wall_y + 196, 100, 22, "#3a3a36", outline=False))
+    # The sand yard up to the wall: tyre tracks toward the gate, a few stones.
+    floor_fill(s, "#c9ad7f")
+    s.add(rect(-540, wall_y - 200, 1080, 200, "#c2a578", outline=False))   # the wall's shade on the far sand
     for xb in (-520, -420, 380, 480):
         ground_strip(s, xb - 14, xb + 14, wall_y, vy, "#b8996a")
-    for x, y, r in ((-380, -700, 16), (260, -420, 12), (-200, -100, 9), (420, 60, 8), (-460, 200, 7)):
+    for x, y, r in ((-380, -700, 16), (260, -420, 12), (-200, -100, 9), (420, 60, 8), (-460, 200, 7),
+                    (120, 380, 6), (-300, 560, 5)):
         s.add(ellipse(x, y, r * 1.6, r, "#a88c62", outline=False))
     return s
 
 
 def harbour_night():
-    s = background()
+    edge_y, vy = 650, 1050    # the quay's edge, the water beyond
+    s = background(edge_y)
     s.haze = ("#3c4a66", 0.3)
-    quay_y, vy = 330, 700
-    s.add(rect(-540, 560, 1080, 400, "#1e2740", outline=False), rect(-540, 760, 1080, 200, "#161d33", outline=False))
-    for x, y, r in ((-420, 900, 3), (-250, 820, 2), (-60, 930, 3), (140, 860, 2), (330, 910, 3), (470, 820, 2)):
+    s.add(rect(-540, edge_y, 1080, 960 - edge_y, "#1e2740", outline=False), rect(-540, 900, 1080, 60, "#161d33", outline=False))
+    for x, y, r in ((-420, 940, 3), (-250, 900, 2), (-60, 950, 3), (140, 915, 2), (330, 945, 3), (470, 905, 2)):
         s.add(circle(x, y, r, "#d8e0f0", outline=False))                  # a few stars
-    s.add(circle(-330, 800, 40, "#e8e4c8", outline=False), circle(-316, 808, 36, "#1e2740", outline=False))  # the moon
+    s.add(circle(-330, 920, 26, "#e8e4c8", outline=False), circle(-320, 926, 23, "#1e2740", outline=False))  # the moon
     # The water beyond the quay, with the far shore's lights on it.
-    s.add(rect(-540, quay_y + 120, 1080, 560 - quay_y - 120, "#24344e", outline=False))
+    s.add(rect(-540, edge_y, 1080, 150, "#24344e", outline=False))
     for x in range(-520, 540, 70):
-        s.add(rect(x, quay_y + 140 + (x // 70 % 3) * 22, 34, 5, "#3e5878", outline=False))
-    s.add(rect(-540, 560, 1080, 18, "#2c3850", outline=False))
+        s.add(rect(x, edge_y + 20 + (x // 70 % 3) * 30, 34, 4, "#3e5878", outline=False))
+    s.add(rect(-540, edge_y + 150, 1080, 14, "#2c3850", outline=False))
     for x in range(-500, 540, 46):
-        s.add(rect(x, 566, 8, 6, "#f0c860", outline=False))
-    # Two gantry cranes against the sky.
+        s.add(rect(x, edge_y + 155, 8, 5, "#f0c860", outline=False))
+    # Two gantry cranes on the far shore, against the sky.
     for cx, colour in ((-260, "#b84a32"), (300, "#c98a2a")):
-        for dx in (-70, 70):
-            s.add(rect(cx + dx - 10, quay_y + 120, 20, 420, shade(colour, 0.45), outline=False))
-        s.add(rect(cx - 200, quay_y + 500, 400, 26, shade(colour, 0.35), outline=False),
-              rect(cx - 90, quay_y + 300, 180, 16, shade(colour, 0.45), outline=False),
-              rect(cx - 30, quay_y + 526, 60, 50, shade(colour, 0.35), outline=False))
+        for dx in (-50, 50):
+            s.add(rect(cx + dx - 7, edge_y + 150, 14, 150, shade(colour, 0.45), outline=False))
+        s.add(rect(cx - 150, edge_y + 280, 300, 18, shade(colour, 0.35), outline=False),
+              rect(cx - 65, edge_y + 210, 130, 10, shade(colour, 0.45), outline=False),
+              rect(cx - 22, edge_y + 298, 44, 14, shade(colour, 0.35), outline=False))
         for k in range(8):
-            x = cx - 190 + k * 50
-            s.add(poly([(x, quay_y + 500), (x + 8, quay_y + 500), (x + 33, quay_y + 526), (x + 25, quay_y + 526)],
+            x = cx - 142 + k * 37
+            s.add(poly([(x, edge_y + 280), (x + 6, edge_y + 280), (x + 24, edge_y + 298), (x + 18, edge_y + 298)],
                        shade(colour, 0.55), outline=False))
-    # The quay: wet concrete, the painted lanes toward the water, stacked containers along both sides.
-    s.add(rect(-540, -960, 1080, quay_y + 120 + 960, "#3e434c", outline=False))
-    s.add(rect(-540, quay_y + 100, 1080, 20, "#565c66", outline=False))   # the quay's edge
-    for xb in (-700, 700):
-        ground_strip(s, xb - 10, xb + 10, quay_y + 100, vy, "#c9a83a")
-    for xb in (-1500, -300, 300, 1500):
-        ground_strip(s, xb - 3, xb + 3, quay_y + 100, vy, "#464b54")
-    for y in (-620, -280, 40, 230):
-        s.add(rect(-540, y, 1080, 4, "#464b54", outline=False))
+    # Containers stacked at both ends of the far shore.
     stacks = ("#3f6a8a", "#8a3f3a", "#4f7a4a", "#8a6a3a")
     for side in (-1, 1):
-        x0 = -540 if side < 0 else 390
-        for k in range(3):
+        x0 = -540 if side < 0 else 420
+        for k in range(2):
             colour = stacks[(k + (side > 0)) % 4]
-            y0 = quay_y + 120 + k * 70
-            s.add(rect(x0, y0, 150, 66, colour, outline=False))
-            for j in range(6):
-                s.add(rect(x0 + 10 + j * 23, y0 + 8, 6, 50, shade(colour, 0.3), outline=False))
-    for x in (-380, -140, 140, 380):                                       # bollards on the edge
-        s.add(rect(x - 12, quay_y + 96, 24, 26, "#2a2e36", outline=False), ellipse(x, quay_y + 122, 16, 6, "#3a3f48", outline=False))
+            y0 = edge_y + 150 + k * 40
+            s.add(rect(x0, y0, 120, 38, colour, outline=False))
+            for j in range(5):
+                s.add(rect(x0 + 8 + j * 23, y0 + 5, 5, 28, shade(colour, 0.3), outline=False))
+    # The quay: wet concrete, painted lanes toward the water, bollards on the edge.
+    floor_fill(s, "#3e434c")
+    s.add(rect(-540, edge_y - 20, 1080, 20, "#565c66", outline=False))   # the quay's edge
+    for xb in (-700, 700):
+        ground_strip(s, xb - 10, xb + 10, edge_y - 20, vy, "#c9a83a")
+    for xb in (-1500, -300, 300, 1500):
+        ground_strip(s, xb - 3, xb + 3, edge_y - 20, vy, "#464b54")
+    cross_seams(s, edge_y - 20, vy, "#464b54", width=4)
+    for x in (-380, -140, 140, 380):
+        s.add(rect(x - 10, edge_y - 24, 20, 22, "#2a2e36", outline=False), ellipse(x, edge_y - 2, 13, 5, "#3a3f48", outline=False))
     # Pools of lamp light on the quay.
-    for x, y in ((-300, -420), (320, -60), (-120, 160)):
-        s.add(ellipse(x, y, 220, 90, "#4a505a", outline=False, extra=' fill-opacity="0.6"'))
+    for x, y, rx in ((-300, -420, 220), (320, -60, 200), (-120, 230, 170), (260, 470, 130)):
+        s.add(ellipse(x, y, rx, rx * 0.4, "#4a505a", outline=False, extra=' fill-opacity="0.6"'))
     return s
 
 
 def snow_outpost():
-    s = background()
+    fence_y, vy = 690, 1100
+    s = background(fence_y)
     s.haze = ("#b8c4d0", 0.25)
-    fence_y, vy = 360, 760
-    s.add(rect(-540, 520, 1080, 440, "#b9c7d6", outline=False), rect(-540, 780, 1080, 180, "#a6b6c8", outline=False))
+    s.add(rect(-540, fence_y, 1080, 960 - fence_y, "#b9c7d6", outline=False), rect(-540, 910, 1080, 50, "#a6b6c8", outline=False))
     # Mountains: grey rock with snow caps, a nearer blue ridge below them.
-    for peak_x, peak_y, half in ((-300, 900, 360), (120, 940, 320), (430, 860, 260)):
-        s.add(poly([(peak_x - half, 520), (peak_x, peak_y), (peak_x + half, 520)], "#7d8a9a", outline=False))
-        cap = 0.3
-        s.add(poly([(peak_x - half * cap, peak_y - (peak_y - 520) * cap), (peak_x, peak_y),
-                    (peak_x + half * cap, peak_y - (peak_y - 520) * cap), (peak_x + half * 0.1, peak_y - (peak_y - 520) * 0.22),
-                    (peak_x - half * 0.12, peak_y - (peak_y - 520) * 0.26)], "#eef2f6", outline=False))
-    s.add(poly([(-540, 520), (-540, 620), (-360, 680), (-160, 600), (60, 660), (260, 590), (540, 650), (540, 520)],
+    base = 790
+    for peak_x, peak_y, half in ((-300, 955, 300), (120, 960, 260), (430, 935, 220)):
+        s.add(poly([(peak_x - half, base), (peak_x, peak_y), (peak_x + half, base)], "#7d8a9a", outline=False))
+        cap = 0.35
+        s.add(poly([(peak_x - half * cap, peak_y - (peak_y - base) * cap), (peak_x, peak_y),
+                    (peak_x + half * cap, peak_y - (peak_y - base) * cap), (peak_x + half * 0.1, peak_y - (peak_y - base) * 0.25),
+                    (peak_x - half * 0.12, peak_y - (peak_y - base) * 0.3)], "#eef2f6", outline=False))
+    s.add(poly([(-540, base), (-540, 830), (-360, 850), (-160, 820), (60, 845), (260, 815), (540, 840), (540, base)],
                "#6a7c92", outline=False))
-    # Snowfield up to the tree line, pines along it.
-    s.add(rect(-540, -960, 1080, 520 + 960, "#e4ebf0", outline=False))
-    s.add(rect(-540, fence_y + 60, 1080, 520 - fence_y - 60, "#d6dfe6", outline=False))
+    # The snowfield beyond the fence up to the tree line, pines along it.
+    s.add(rect(-540, fence_y, 1080, base - fence_y, "#d6dfe6", outline=False))
     for i, x in enumerate(range(-520, 541, 62)):
-        base = 470 + (i % 3) * 12
-        tall = 90 + (i * 37 % 50)
+        foot = 770 + (i % 3) * 8
+        tall = 60 + (i * 37 % 36)
         green = ("#3e5a4e", "#35504a", "#46604f")[i % 3]
-        s.add(rect(x - 5, base - 10, 10, 16, "#4a3a30", outline=False))
+        s.add(rect(x - 4, foot - 8, 8, 12, "#4a3a30", outline=False))
         for k in range(3):
-            y0 = base + k * tall * 0.28
-            wdt = 40 - k * 10
+            y0 = foot + k * tall * 0.28
+            wdt = 30 - k * 8
             s.add(poly([(x - wdt, y0), (x, y0 + tall * 0.45), (x + wdt, y0)], green, outline=False))
-        s.add(poly([(x - 14, base + tall * 0.62), (x, base + tall * 0.8), (x + 14, base + tall * 0.62)], "#eef4f8", outline=False))
+        s.add(poly([(x - 10, foot + tall * 0.62), (x, foot + tall * 0.8), (x + 10, foot + tall * 0.62)], "#eef4f8", outline=False))
     # The outpost's fence: posts and wire across the field, a gate hut on the right.
     for x in range(-540, 541, 90):
-        s.add(rect(x - 4, fence_y, 8, 90, "#5a4a3e", outline=False))
-    for y in (fence_y + 30, fence_y + 62, fence_y + 84):
+        s.add(rect(x - 4, fence_y, 8, 80, "#5a4a3e", outline=False))
+    for y in (fence_y + 26, fence_y + 54, fence_y + 74):
         s.add(rect(-540, y, 1080, 3, "#6a6e76", outline=False))
-    s.add(rect(300, fence_y, 170, 130, "#7a5a42", outline=False), poly([(286, fence_y + 130), (484, fence_y + 130),
-          (385, fence_y + 190)], "#eef4f8", outline=False), rect(360, fence_y, 40, 80, "#3a2e28", outline=False),
-          rect(420, fence_y + 60, 30, 30, "#f2d68a", outline=False))
-    # Tracks in the snow toward the gate, and drifts.
+    s.add(rect(310, fence_y, 150, 110, "#7a5a42", outline=False),
+          poly([(296, fence_y + 110), (474, fence_y + 110), (385, fence_y + 160)], "#eef4f8", outline=False),
+          rect(360, fence_y, 36, 70, "#3a2e28", outline=False), rect(414, fence_y + 50, 26, 26, "#f2d68a", outline=False))
+    # The packed snow of the yard: tracks toward the gate, and drifts.
+    floor_fill(s, "#e4ebf0")
+    s.add(rect(-540, fence_y - 160, 1080, 160, "#dbe3ea", outline=False))
     for xb in (-200, 200):
         ground_strip(s, xb - 16, xb + 16, fence_y, vy, "#cdd7e0")
-    for x, y, rx in ((-380, -640, 160), (300, -300, 200), (-260, 40, 140), (360, 220, 120)):
+    for x, y, rx in ((-380, -640, 160), (300, -300, 200), (-260, 40, 140), (360, 220, 120), (-120, 460, 90)):
         s.add(ellipse(x, y, rx, rx * 0.18, "#f4f8fa", outline=False))
     return s
 
 
 def factory():
-    s = background()
+    wall_y, vy = 700, 1100
+    s = background(wall_y)
     s.haze = ("#6c6e72", 0.3)
-    wall_y, vy = 300, 720
     # The far wall: brick below, tall lit windows above, the roof's sawtooth trusses.
     s.add(rect(-540, wall_y, 1080, 960 - wall_y, "#5a4a44", outline=False))
     for i in range(12):
         x = -540 + i * 92 + 10
-        s.add(rect(x, wall_y + 180, 72, 260, "#8fa6a8", outline=False))
-        for k in range(1, 4):
-            s.add(rect(x, wall_y + 180 + k * 65, 72, 5, "#3a3032", outline=False))
-        s.add(rect(x + 34, wall_y + 180, 4, 260, "#3a3032", outline=False))
+        s.add(rect(x, wall_y + 90, 72, 130, "#8fa6a8", outline=False))
+        for k in range(1, 3):
+            s.add(rect(x, wall_y + 90 + k * 43, 72, 4, "#3a3032", outline=False))
+        s.add(rect(x + 34, wall_y + 90, 4, 130, "#3a3032", outline=False))
     for x in range(-540, 541, 180):
-        s.add(poly([(x, 800), (x + 180, 800), (x + 180, 960), (x, 860)], "#3e3436", outline=False))
-    s.add(rect(-540, 790, 1080, 20, "#2e2628", outline=False))
-    # An overhead crane rail across the hall, its hook hanging.
-    s.add(rect(-540, 720, 1080, 22, "#c98a2a", outline=False), rect(-40, 650, 80, 70, "#a8722a", outline=False),
-          rect(-4, 540, 8, 110, "#2e2628", outline=False), path("M-14 540 Q0 510 14 540 L8 540 Q0 526 -8 540 Z", "#2e2628"))
-    # The floor: stained concrete, painted walkways, a pipe run along the left wall.
-    s.add(rect(-540, -960, 1080, wall_y + 960, "#5a5c60", outline=False))
-    s.add(rect(-540, wall_y - 80, 1080, 80, "#64666a", outline=False))
+        s.add(poly([(x, 920), (x + 180, 920), (x + 180, 960), (x, 935)], "#3e3436", outline=False))
+    s.add(rect(-540, 914, 1080, 10, "#2e2628", outline=False))
+    # Pipes along the foot of the wall, an overhead crane rail across the hall, its hook hanging.
+    for k, colour in enumerate(("#7a4a3a", "#4a5a6a")):
+        y = wall_y + 20 + k * 30
+        s.add(rect(-540, y, 1080, 16, colour, outline=False), rect(-540, y + 11, 1080, 5, shade(colour, 0.3), outline=False))
+    s.add(rect(-540, 880, 1080, 18, "#c98a2a", outline=False), rect(-34, 832, 68, 48, "#a8722a", outline=False),
+          rect(-3, 770, 6, 62, "#2e2628", outline=False), path("M-12 770 Q0 746 12 770 L7 770 Q0 758 -7 770 Z", "#2e2628"))
+    # The floor: stained concrete, painted walkways.
+    floor_fill(s, "#5a5c60")
+    s.add(rect(-540, wall_y - 240, 1080, 240, "#64666a", outline=False))
     floor_lines(s, 0, vy, wall_y, "#525458", count=7)
     for xb in (-760, 760):
         ground_strip(s, xb - 12, xb + 12, wall_y, vy, "#c9a83a")
-    for y in (-560, -200, 80):
-        s.add(rect(-540, y, 1080, 4, "#525458", outline=False))
-    for x, y, rx in ((-300, -500, 140), (260, -120, 110), (-120, 160, 90)):
+    cross_seams(s, wall_y, vy, "#525458", width=4)
+    for x, y, rx in ((-300, -500, 140), (260, -120, 110), (-120, 200, 90), (300, 480, 70)):
         s.add(ellipse(x, y, rx, rx * 0.3, "#505256", outline=False, extra=' fill-opacity="0.7"'))
-    for k, colour in enumerate(("#7a4a3a", "#4a5a6a")):
-        y = wall_y + 40 + k * 36
-        s.add(rect(-540, y, 1080, 18, colour, outline=False), rect(-540, y + 12, 1080, 6, shade(colour, 0.3), outline=False))
     return s
 
 
 def main():
     for name, sprite in props().items():
         sprite.write(f"Props/{name}")
-    warehouse().write("Backgrounds/Warehouse")
-    street().write("Backgrounds/Street")
-    rooftop().write("Backgrounds/Rooftop_Dusk")
-    desert_base().write("Backgrounds/Desert_Base")
-    harbour_night().write("Backgrounds/Harbour_Night")
-    snow_outpost().write("Backgrounds/Snow_Outpost")
-    factory().write("Backgrounds/Factory")
+    write_background(warehouse(), "Backgrounds/Warehouse")
+    write_background(street(), "Backgrounds/Street")
+    write_background(rooftop(), "Backgrounds/Rooftop_Dusk")
+    write_background(desert_base(), "Backgrounds/Desert_Base")
+    write_background(harbour_night(), "Backgrounds/Harbour_Night")
+    write_background(snow_outpost(), "Backgrounds/Snow_Outpost")
+    write_background(factory(), "Backgrounds/Factory")
     print("wrote the props and backgrounds")
 
 

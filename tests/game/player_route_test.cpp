@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 
+#include "Projectiles/Glass_Break.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/Camera.h"
 #include "gunman_fixture.h"
 
 namespace {
@@ -272,6 +276,93 @@ TEST_F(PlayerRoutes, TheLaserStopsAtAHitBoxAndShowsOnlyAtTheShootingPosition) {
     tw.Step();
     EXPECT_FALSE(player->lineRenderer->enabled());
     EXPECT_TRUE(player->crosshair->activeSelf()) << "the crosshair stays on";
+}
+
+// Standing at his shooting position and aiming straight up the picture, the sight runs to the
+// first enemy, cover or intact pane on its line, else to the top of the picture (half the
+// crosshair inside it); the crosshair sits where it ends, at cover too.
+TEST_F(PlayerRoutes, TheSightAndTheCrosshairReachWhatTheGunPointsAt) {
+    engine::SceneObject& eye = tw->CreateObject("Main Camera");
+    eye.SetTag("MainCamera");
+    eye.transform().SetPosition({0, 3, -10});
+    auto& camera = eye.AddComponent<engine::Camera>();
+    camera.orthographicSize = 5;
+    const float top = camera.ViewportToWorldPoint({0.5f, 1, 0}).y - 0.36f;  // the crosshair kept in the picture
+    MakeLevel();
+    player->enemyLayer =
+        engine::LayerMask::Bit(gunmantest::kEnemyLayer) | engine::LayerMask::Bit(gunmantest::kHitBoxLayer);
+    player->laserVisualLength = 100;
+    player->maxAmmo = player->currentAmmo = 1;  // one shot, then he stands with the sight on
+    player->OnSliderTouchStart();
+    StepUntil([&] { return !player->isMoving; });
+    tw.Step(120);  // the stand-up has played and his one bullet has left the picture
+    ASSERT_TRUE(player->lineRenderer->enabled());
+    const Vector3 origin = player->laserPoint->position();
+    ASSERT_NEAR(player->laserPoint->up().y, 1, 1e-4f) << "aiming straight up";
+    ASSERT_LT(origin.y, top - 4);
+
+    // A box in the way, on the line: `width` wide, 0.5 deep, its near face at `y`.
+    std::vector<engine::SceneObject*> placed;
+    auto box = [&](const char* name, float y, int layer, const char* tag, float width = 2) -> engine::SceneObject& {
+        engine::SceneObject& o = tw->CreateObject(name);
+        if (tag) o.SetTag(tag);
+        o.SetLayer(layer);
+        o.transform().SetPosition({origin.x, y + 0.25f, 0});
+        o.AddComponent<engine::BoxCollider2D>().SetSize({width, 0.5f});
+        placed.push_back(&o);
+        return o;
+    };
+    using gunmantest::kEnemyLayer;
+    using gunmantest::kHitBoxLayer;
+    const float near = origin.y + 1.5f, far = origin.y + 3;
+    const struct {
+        const char* what;
+        std::function<void()> place;
+        float laserLength;
+        float endY;
+    } cases[] = {
+        {"nothing in the way: the top of the picture", [] {}, 100, top},
+        {"a sight shorter than the picture", [] {}, 2, origin.y + 2},
+        {"cover", [&] { box("Crate", near, kHitBoxLayer, "HitBox"); }, 100, near},
+        {"a standing enemy", [&] { box("Enemy_Body", near, kEnemyLayer, "Enemy"); }, 100, near},
+        {"a glass pane", [&] { box("Glass", near, kHitBoxLayer, nullptr).AddComponent<Glass_Break>(); }, 100, near},
+        {"the nearer of two",
+         [&] {
+             box("Far crate", far, kHitBoxLayer, "HitBox");
+             box("Near crate", near, kHitBoxLayer, "HitBox");
+         },
+         100, near},
+        {"something else on the layers, then cover",
+         [&] {
+             box("Stray", near, kHitBoxLayer, nullptr);
+             box("Crate", far, kHitBoxLayer, "HitBox");
+         },
+         100, far},
+        {"cover past the top of the picture", [&] { box("Crate", top + 1, kHitBoxLayer, "HitBox"); }, 100, top},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        player->laserVisualLength = c.laserLength;
+        c.place();
+        tw.Step();
+        const Vector3 end = player->lineRenderer->GetPosition(1);
+        EXPECT_NEAR(end.x, origin.x, 1e-3f);
+        EXPECT_NEAR(end.y, c.endY, 1e-3f);
+        const Vector3 mark = player->crosshair->transform().position();
+        EXPECT_NEAR(mark.x, end.x, 1e-3f) << "the crosshair sits where the sight ends";
+        EXPECT_NEAR(mark.y, end.y, 1e-3f) << "the crosshair sits where the sight ends";
+        for (engine::SceneObject* o : placed) o->SetActive(false);
+        placed.clear();
+    }
+
+    // Back at cover the sight is off, and the crosshair still marks what the crouched gun points
+    // at: a wall across the picture, whatever the crouch does to the gun's angle.
+    box("Wall", far, kHitBoxLayer, "HitBox", 20);
+    player->OnSliderTouchEnd();
+    StepUntil([&] { return AtCover(); });
+    tw.Step();
+    EXPECT_FALSE(player->lineRenderer->enabled());
+    EXPECT_NEAR(player->crosshair->transform().position().y, far, 1e-3f);
 }
 
 }  // namespace

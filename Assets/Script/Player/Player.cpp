@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include <fmt/format.h>
@@ -9,6 +11,7 @@
 #include "Audio/Audio_Manager.h"
 #include "Audio/Sound_Effects.h"
 #include "Projectiles/Bullet_Player.h"
+#include "Projectiles/Glass_Break.h"
 #include "Flow/Game_Manager.h"
 #include "Pool/ObjectPool.h"
 #include "Presentation/DamageVignette.h"
@@ -19,6 +22,7 @@
 #include "engine/core/Random.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Gizmos.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/Instantiate.h"
@@ -282,6 +286,9 @@ void Player::StartPathMove(bool forward) {
 void Player::OnUpdate() {
     if (isMoving && activePath && activePathIndex < static_cast<int32_t>(activePath->size())) {
         WalkStep();
+        // The crosshair keeps to what the gun points at on the way out and back too.
+        Vector2 origin, end;
+        AimSight(origin, end);
         return;
     }
     UpdateLaserSight();
@@ -353,6 +360,10 @@ void Player::ApplyRouteForNextTouch() {
 // ---- laser sight --------------------------------------------------------------------------
 
 void Player::UpdateLaserSight() {
+    // The crosshair follows the aim whether or not the sight is drawn.
+    Vector2 origin, end;
+    const bool aimed = AimSight(origin, end);
+
     // No sight unless the strip is held and no reload runs.
     if (!isTouchingSlider || isReloading) {
         if (animator) animator->SetBool("IsStanding", false);
@@ -360,21 +371,8 @@ void Player::UpdateLaserSight() {
         return;
     }
 
-    // From the laser point along its up direction; a broken transform skips the frame.
-    if (!laserPoint) return;
-    const Vector3 p = laserPoint->position();
-    const Vector3 u = laserPoint->up();
-    const Vector2 origin{p.x, p.y};
-    const Vector2 direction{u.x, u.y};
-    if (!IsFinite(origin) || !IsFinite(direction)) return;
-
-    const RaycastHit2D hit = Physics2D::Raycast(origin, direction, laserVisualLength, enemyLayer);
-
-    // The sight stops at an enemy or a hit box within its length.
-    Vector2 end = origin + direction * laserVisualLength;
-    if (hit && (hit.collider->object().CompareTag("Enemy") || hit.collider->object().CompareTag("HitBox")) &&
-        Vector2::Distance(origin, hit.point) <= laserVisualLength)
-        end = hit.point;
+    // A broken gun pose skips the frame.
+    if (!aimed) return;
 
     // The line as two points in the world.
     if (lineRenderer && lineRenderer->enabled()) {
@@ -385,6 +383,61 @@ void Player::UpdateLaserSight() {
 
     // The sight comes on unless he is firing; while he fires it stays as it is.
     if (!isFiring) SetVisualsActive(true);
+}
+
+namespace {
+// Half the crosshair's picture: a sight that runs out of the picture ends this far inside its edge.
+constexpr float kSightEdgeInset = 0.36f;
+
+// How far a ray from `origin`, inside the box, runs before it leaves it; -1 from outside.
+float DistanceToLeave(Vector2 origin, Vector2 direction, Vector2 min, Vector2 max) {
+    if (origin.x < min.x || origin.x > max.x || origin.y < min.y || origin.y > max.y) return -1;
+    float distance = std::numeric_limits<float>::infinity();
+    if (direction.x > 0) distance = std::min(distance, (max.x - origin.x) / direction.x);
+    if (direction.x < 0) distance = std::min(distance, (min.x - origin.x) / direction.x);
+    if (direction.y > 0) distance = std::min(distance, (max.y - origin.y) / direction.y);
+    if (direction.y < 0) distance = std::min(distance, (min.y - origin.y) / direction.y);
+    return distance;
+}
+}  // namespace
+
+bool Player::AimSight(Vector2& origin, Vector2& end) {
+    // From the laser point along its up direction.
+    if (!laserPoint) return false;
+    const Vector3 p = laserPoint->position();
+    const Vector3 u = laserPoint->up();
+    origin = Vector2{p.x, p.y};
+    const Vector2 direction{u.x, u.y};
+    if (!IsFinite(origin) || !IsFinite(direction)) return false;
+
+    // The sight reaches no farther than the picture shows, less half the crosshair: past the
+    // edge a crosshair is lost.
+    float reach = std::max(laserVisualLength, 0.0f);
+    if (const Camera* camera = Camera::main()) {
+        const Vector3 low = camera->ViewportToWorldPoint({0, 0, 0}), high = camera->ViewportToWorldPoint({1, 1, 0});
+        const float inset = std::min({kSightEdgeInset, std::abs(high.x - low.x) / 2, std::abs(high.y - low.y) / 2});
+        const float toEdge = DistanceToLeave(
+            origin, direction, {std::min(low.x, high.x) + inset, std::min(low.y, high.y) + inset},
+            {std::max(low.x, high.x) - inset, std::max(low.y, high.y) - inset});
+        if (toEdge >= 0 && std::isfinite(toEdge)) reach = std::min(reach, toEdge);
+    }
+
+    // It stops at the first enemy, cover or intact pane on the line; anything else on those
+    // layers it passes.
+    end = origin + direction * reach;
+    for (const RaycastHit2D& hit : Physics2D::RaycastAll(origin, direction, reach, enemyLayer)) {
+        const SceneObject& what = hit.collider->object();
+        if (what.CompareTag("Enemy") || what.CompareTag("HitBox") || hit.collider->GetComponentInParent<Glass_Break>()) {
+            end = hit.point;
+            break;
+        }
+    }
+
+    if (crosshair) {
+        Transform& mark = crosshair->transform();
+        mark.SetPosition(Vector3(end.x, end.y, mark.position().z));
+    }
+    return true;
 }
 
 void Player::SetVisualsActive(bool active) {

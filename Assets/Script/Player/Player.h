@@ -225,6 +225,12 @@ private:
     void StartPathMove(bool forward);
     void WalkStep();
     void UpdateLaserSight();
+    /// Where the sight along the gun ends this frame, and the crosshair put there: the first
+    /// enemy, cover or glass pane in the way, else the edge of the picture (less half the
+    /// crosshair, so it stays in sight), at most
+    /// laserVisualLength from the laser point. False, with nothing moved, while the gun's pose
+    /// is broken or there is no laser point.
+    bool AimSight(engine::Vector2& origin, engine::Vector2& end);
     void SetVisualsActive(bool active);
     void PickNextRoute();
     void ApplyRouteForNextTouch();
