@@ -164,7 +164,10 @@ def shop_row(name, parts):
     card = obj("BG Image", rect(size=(900, 1240)), [image("Menu/Card.svg")],
                [obj("BG Line", rect(**STRETCH), [image("Menu/Card_Line.svg", raycast=False)], active=False)] +
                [label("Title", "", 64, WHITE, box=(800, 100), pos=(0, 530))] + parts +
-               [obj("Buy Button", rect(size=(520, 150), pos=(0, -500)), [image("Menu/Shop_Buy.svg")] + button())])
+               [obj("Buy Button", rect(size=(520, 150), pos=(0, -500)), [image("Menu/Shop_Buy.svg")] + button(),
+                    # The word beside the button's picture, which sits left of the middle.
+                    [obj("Label", rect(anchor_min=(0.5, 0.5), pivot=(0, 0.5), size=(300, 120), pos=(-50, 0)),
+                         [text("", 48, WHITE, "MiddleCenter")])])])
     return obj(name, rect(anchor_min=(0, 0), anchor_max=(0, 1), pivot=(0, 0.5), size=(PAGE_WIDTH, 0)), [], [card])
 
 

@@ -138,3 +138,29 @@ TEST_F(PlayerHealth, HisOwnHudIsRegisteredOnceAndGoesWithHim) {
 }
 
 }  // namespace
+
+// Dying at the shooting position with an empty magazine: the laser, the crosshair and the
+// reload ring were all up, and none of them may stay over the fail view.
+TEST_F(PlayerHealth, HisLaserCrosshairAndReloadRingGoWhenHeDies) {
+    MakeLevel();
+    player->maxAmmo = player->currentAmmo = 2;
+    player->burstDelay = 0;
+    player->OnSliderTouchStart();
+    StepUntil([&] { return !player->isMoving; });
+    tw.Step(30);
+    ASSERT_EQ(player->currentAmmo, 0);
+    ASSERT_TRUE(player->lineRenderer->enabled());
+    ASSERT_TRUE(player->crosshair->activeSelf());
+    ASSERT_TRUE(gm->reloadUI->object().activeSelf());
+
+    player->TakeDamage(player->maxHealth);
+    ASSERT_EQ(gm->CurrentState(), GameState::Failed);
+    // Through the slow motion and into the frozen fail view, nothing brings them back.
+    for (int i = 0; i < 4; ++i) {
+        tw.StepSeconds(0.5f);
+        EXPECT_FALSE(player->lineRenderer->enabled()) << i;
+        EXPECT_FALSE(player->crosshair->activeSelf()) << i;
+        EXPECT_FALSE(gm->reloadUI->object().activeSelf()) << i;
+    }
+    EXPECT_EQ(engine::Time::TimeScale(), 0);
+}

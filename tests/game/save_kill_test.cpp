@@ -196,7 +196,7 @@ TEST(SaveKill, AKilledGameAlwaysLeavesTheLastSaveOrTheNextWholeRecord) {
         engine::Json onDisk;
         std::string text, why;
         const bool whole = engine::ReadTextFile(saveFile.string(), text, why) && engine::ParseJson(text, onDisk, why) &&
-                           onDisk.is_object() && onDisk.size() == 7;
+                           onDisk.is_object() && onDisk.size() == engine::RecordType<SaveData>().fields.size();
         if (!quiet || !whole) {
             ++damaged;
             ADD_FAILURE() << "kill " << kill << " (seed " << seed << "): a damaged save: " << text;

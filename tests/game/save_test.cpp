@@ -307,7 +307,7 @@ TEST(SaveManager, TheSaveAfterAWrongKindStillHoldsTheClearedLevelsAndPurchases) 
     EXPECT_EQ(ReadText(SaveManager::SavePath() + ".damaged"), spoilt);
 }
 
-TEST(SaveManager, WritesTheSevenMembersInOrderAndLeavesNoTemporaryFile) {
+TEST(SaveManager, WritesTheMembersInOrderAndLeavesNoTemporaryFile) {
     TestWorld tw;
     SaveData d;
     d.gold = 250;
@@ -325,7 +325,8 @@ TEST(SaveManager, WritesTheSevenMembersInOrderAndLeavesNoTemporaryFile) {
     std::vector<std::string> keys;
     for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"selectedCharacterId", "selectedWeaponId", "gold", "unlockedWeaponIds",
-                                              "unlockedCharacterIds", "clearedLevelIds", "lastSelectedLevelId"}));
+                                              "unlockedCharacterIds", "clearedLevelIds", "lastSelectedLevelId",
+                                              "goldEarned", "campaignCompleteSeen"}));
     EXPECT_EQ(j["gold"], 250);
     EXPECT_EQ(j["unlockedWeaponIds"], Json::array({0, 4}));
     EXPECT_EQ(j["unlockedCharacterIds"], Json::array({0}));
@@ -347,7 +348,8 @@ TEST(SaveManager, FreshRecordIsWrittenWithItsDefaults) {
     SaveManager::Save(SaveData{});
     const Json j = Json::parse(ReadText(SaveManager::SavePath()));
     EXPECT_EQ(j, Json::parse(R"({"selectedCharacterId": 0, "selectedWeaponId": 0, "gold": 0,
-        "unlockedWeaponIds": [0], "unlockedCharacterIds": [0], "clearedLevelIds": [], "lastSelectedLevelId": 0})"));
+        "unlockedWeaponIds": [0], "unlockedCharacterIds": [0], "clearedLevelIds": [], "lastSelectedLevelId": 0,
+        "goldEarned": 0, "campaignCompleteSeen": false})"));
 }
 
 TEST(SaveManager, ADamagedFileIsReplacedByTheNextSave) {
@@ -559,4 +561,23 @@ TEST(SaveManager, AWarmLoadOfAnUnchangedFileTakesNoHeap) {
     EXPECT_EQ(engine::testing::AllocationCount() - before, 0u);
     EXPECT_EQ(into.gold, 120);
     EXPECT_EQ(into.clearedLevelIds.size(), 10u);
+}
+
+// A file from before the campaign's tally and its view: the view is still to come, and the
+// gold earned is at least what the player holds. A file that has them reads them back.
+TEST(SaveManager, TheCampaignMembersHaveDefaultsForOlderFiles) {
+    TestWorld tw;
+    WriteText(SaveManager::SavePath(), kPlayersFile);
+    SaveData old = SaveManager::Load();
+    EXPECT_EQ(old.gold, 120);
+    EXPECT_EQ(old.goldEarned, 120);
+    EXPECT_FALSE(old.campaignCompleteSeen);
+    EXPECT_EQ(tw.log().Count(LogLevel::Warning), 0);
+
+    old.goldEarned = 9000;
+    old.campaignCompleteSeen = true;
+    SaveManager::Save(old);
+    const SaveData back = SaveManager::Load();
+    EXPECT_EQ(back.goldEarned, 9000);
+    EXPECT_TRUE(back.campaignCompleteSeen);
 }

@@ -65,12 +65,14 @@ struct Shop {
             SceneObject& b = Part(tw, bg, "BG Image/Buy Button");
             b.AddComponent<Image>();
             b.AddComponent<Button>();
+            Part(tw, bg, "BG Image/Buy Button/Label").AddComponent<Text>().text = "keep";
         }
     }
     Transform& Row(int i) { return *content->GetChild(i); }
     std::string TextOf(int row, const std::string& path) {
         return Row(row).Find("BG Image/" + path)->object().GetComponent<Text>()->text;
     }
+    std::string WordOf(int row) { return TextOf(row, "Buy Button/Label"); }
     Button& ButtonOf(int row) { return *Row(row).Find("BG Image/Buy Button")->object().GetComponent<Button>(); }
     const Sprite* Face(int row) { return ButtonOf(row).object().GetComponent<Image>()->sprite.get(); }
     bool Lit(int row) { return Row(row).Find("BG Image/BG Line")->object().activeSelf(); }
@@ -304,3 +306,42 @@ TEST(WeaponShop, ASelectionTheCatalogueLacksHidesThePictureAndNotOwnedIsRefused)
 }
 
 }  // namespace
+
+// The button says what it does: the price to pay, or whether the item is in use. Both shops
+// share the words; a purchase changes them at once.
+TEST(ShopButtons, CarryTheirWordAndThePriceInEveryState) {
+    struct Case {
+        const char* name;
+        int gold;
+        std::vector<int> owned;
+        int selected;
+        std::vector<std::string> words;  // rows of entries priced 0, 1200, 1234567
+    };
+    const std::vector<Case> cases = {
+        {"fresh", 0, {0}, 0, {"EQUIPPED", "BUY 1,200", "BUY 1,234,567"}},
+        {"second in use", 5000, {0, 1}, 1, {"EQUIP", "EQUIPPED", "BUY 1,234,567"}},
+        {"all owned", 0, {0, 1, 2}, 2, {"EQUIP", "EQUIP", "EQUIPPED"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            CharacterShop s({{0, 0, 50}, {1, 1200, 70}, {2, 1234567, 95}}, 3);
+            Store(c.gold, c.owned, c.selected);
+            s.Show();
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(s.WordOf(i), c.words[static_cast<size_t>(i)]) << "character row " << i;
+        }
+        {
+            WeaponShop s({{0, 0, 25, 12, 1}, {1, 1200, 12, 30, 3}, {2, 1234567, 15, 6, 1}}, 3);
+            Store(c.gold, {0}, 0, c.owned, c.selected);
+            s.Show();
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(s.WordOf(i), c.words[static_cast<size_t>(i)]) << "weapon row " << i;
+        }
+    }
+    // Buying turns the bought row to EQUIPPED and the one in use before to EQUIP.
+    WeaponShop s({{0, 0, 25, 12, 1}, {1, 1200, 12, 30, 3}}, 2);
+    Store(1200, {0}, 0, {0}, 0);
+    s.Show();
+    s.ButtonOf(1).Press();
+    EXPECT_EQ(s.WordOf(0), "EQUIP");
+    EXPECT_EQ(s.WordOf(1), "EQUIPPED");
+}

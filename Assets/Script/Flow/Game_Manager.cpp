@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "Audio/Audio_Manager.h"
+#include "Flow/CampaignCompleteView.h"
 #include "Menu/Gold_UI_Manager.h"
 #include "Flow/LevelLoader.h"
 #include "Flow/Level_Gold_Reward.h"
@@ -34,6 +35,14 @@ constexpr float kSlowMotionScale = 0.3f;
 // Without a level list at hand the game has this many levels.
 // A level without its own reward pays this much for a clear.
 constexpr int kDefaultLevelReward = 100;
+// Real seconds the counted reward stays in view before the campaign-complete view follows.
+constexpr float kCampaignViewPause = 1.0f;
+
+// a + b within the range of an int: a purse at the top stays full instead of wrapping round.
+int SaturatingAdd(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 void Show(const Ref<SceneObject>& view, bool visible) {
     if (view) view->SetActive(visible);
@@ -108,9 +117,14 @@ void Game_Manager::SetGold(int value) {
 }
 
 void Game_Manager::AddGold(int amount) {
-    // A purse at the top of the range stays full instead of wrapping round to nothing.
-    const long long sum = static_cast<long long>(Gold()) + amount;
-    SetGold(sum > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(sum));
+    SaveData& data = saveRecord;
+    SaveManager::Load(data);
+    const int gold = SaturatingAdd(data.gold, amount);
+    data.gold = gold < 0 ? 0 : gold;
+    // What was paid counts towards the campaign's tally; what was taken away does not.
+    if (amount > 0) data.goldEarned = SaturatingAdd(data.goldEarned, amount);
+    SaveManager::Save(data);
+    if (Gold_UI_Manager* goldUI = Gold_UI_Manager::Instance()) goldUI->UpdateGoldUI(data.gold);
 }
 
 // ---- the end of a run ---------------------------------------------------------------------
@@ -135,6 +149,7 @@ void Game_Manager::GameClear() {
     const int played = LevelLoader::PlayedLevelIndex();
     data.MarkLevelCleared(played);
     SaveManager::Save(data);
+    campaignDue = played == LevelCount() - 1 && !data.campaignCompleteSeen;
     LogLine("[GameManager] Level {} 클리어 저장", played);
 
     // Slow motion, freeze, then the result view.
@@ -163,12 +178,37 @@ Routine Game_Manager::DelayedGameClearWithSlowMotion() {
     co_await WaitRealSeconds(0.5f);
 
     // The level's reward, counted up on the view and paid when the count is done.
-    if (!missionCompleteView) co_return;
-    auto* reward = missionCompleteView->GetComponentInChildren<Reward_Gold_Animation>();
-    if (!reward) co_return;
-    const Level_Gold_Reward* levelReward = FindFirstObjectByType<Level_Gold_Reward>();
-    reward->reward_GoldAmount = levelReward ? levelReward->rewardGold : kDefaultLevelReward;
-    reward->StartAnimation();
+    float countUp = 0;
+    if (missionCompleteView) {
+        if (auto* reward = missionCompleteView->GetComponentInChildren<Reward_Gold_Animation>()) {
+            const Level_Gold_Reward* levelReward = FindFirstObjectByType<Level_Gold_Reward>();
+            reward->reward_GoldAmount = levelReward ? levelReward->rewardGold : kDefaultLevelReward;
+            reward->StartAnimation();
+            countUp = reward->animationDuration;
+        }
+    }
+
+    // The last level's first clear: once the reward is in, the whole campaign is told.
+    if (!campaignDue || !campaignCompleteView) co_return;
+    co_await WaitRealSeconds(countUp + kCampaignViewPause);
+    ShowCampaignComplete();
+}
+
+void Game_Manager::ShowCampaignComplete() {
+    SaveData& data = saveRecord;
+    SaveManager::Load(data);
+    if (data.campaignCompleteSeen) return;
+    data.campaignCompleteSeen = true;
+    SaveManager::Save(data);
+    campaignDue = false;
+
+    const int levels = LevelCount();
+    const int cleared = static_cast<int>(std::count_if(data.clearedLevelIds.begin(), data.clearedLevelIds.end(),
+                                                       [levels](int id) { return id >= 0 && id < levels; }));
+    Show(missionCompleteView, false);
+    Show(campaignCompleteView, true);
+    if (auto* view = campaignCompleteView->GetComponent<CampaignCompleteView>()) view->Fill(cleared, levels, data.goldEarned);
+    Log::Info("[GM] Campaign complete");
 }
 
 void Game_Manager::GameFailed() {
@@ -421,6 +461,7 @@ void Game_Manager::Describe(Reflect<Game_Manager>& r) {
     r.Field("missionCompleteView", &Game_Manager::missionCompleteView);
     r.Field("missionFailedView", &Game_Manager::missionFailedView);
     r.Field("pauseView", &Game_Manager::pauseView);
+    r.Field("campaignCompleteView", &Game_Manager::campaignCompleteView);
     r.Field("black_Image_View", &Game_Manager::black_Image_View);
     r.Field("healthyColor", &Game_Manager::healthyColor);
     r.Field("midColor", &Game_Manager::midColor);

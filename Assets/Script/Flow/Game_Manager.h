@@ -85,6 +85,8 @@ public:
     engine::Ref<engine::SceneObject> missionCompleteView;
     engine::Ref<engine::SceneObject> missionFailedView;
     engine::Ref<engine::SceneObject> pauseView;
+    /// Follows the clear view the first time the last level is cleared; may be absent.
+    engine::Ref<engine::SceneObject> campaignCompleteView;
     /// Dark full-screen layer behind the pause and result views.
     engine::Ref<engine::SceneObject> black_Image_View;
     engine::Color healthyColor{0, 1, 0, 1};
@@ -117,6 +119,8 @@ private:
     void SetResultTimeScale(float scale);
     /// The result of both sequences shown: the result sound, then the view over the dark layer.
     void ShowResultView(const std::shared_ptr<engine::AudioClip>& sound, const engine::Ref<engine::SceneObject>& view);
+    /// The clear view gives way to the campaign-complete view, which the save then marks as seen.
+    void ShowCampaignComplete();
 
     GameState currentState = GameState::Playing;
     engine::Ref<engine::Component> playerHUD;  // an IPlayerHUD
@@ -125,6 +129,8 @@ private:
     int lastAmmo = 0;
     engine::RoutineHandle reloadCo;
     bool isLoadingNext = false;
+    // This clear finished the campaign and the player has not seen its view yet.
+    bool campaignDue = false;
     // How the run ended (Playing while it goes on). A pause taken during the result
     // sequence hides the state, and the resume must hand the ended run back, not a new one.
     GameState runEndedAs = GameState::Playing;

@@ -45,6 +45,8 @@ void SaveData::Describe(Reflect<SaveData>& r) {
     r.Field("unlockedCharacterIds", &SaveData::unlockedCharacterIds);
     r.Field("clearedLevelIds", &SaveData::clearedLevelIds);
     r.Field("lastSelectedLevelId", &SaveData::lastSelectedLevelId);
+    r.Field("goldEarned", &SaveData::goldEarned);
+    r.Field("campaignCompleteSeen", &SaveData::campaignCompleteSeen);
 }
 
 // ---- reading and writing the text ---------------------------------------------------------
@@ -157,6 +159,8 @@ void AppendValue(std::string& out, int value) {
     out.append(digits, end);
 }
 
+void AppendValue(std::string& out, bool value) { out += value ? "true" : "false"; }
+
 void AppendValue(std::string& out, const std::vector<int>& list) {
     if (list.empty()) {
         out += "[]";
@@ -190,7 +194,9 @@ void WriteRecordText(const SaveData& d, std::string& out) {
     AppendMember(out, "unlockedWeaponIds", d.unlockedWeaponIds);
     AppendMember(out, "unlockedCharacterIds", d.unlockedCharacterIds);
     AppendMember(out, "clearedLevelIds", d.clearedLevelIds);
-    AppendMember(out, "lastSelectedLevelId", d.lastSelectedLevelId, true);
+    AppendMember(out, "lastSelectedLevelId", d.lastSelectedLevelId);
+    AppendMember(out, "goldEarned", d.goldEarned);
+    AppendMember(out, "campaignCompleteSeen", d.campaignCompleteSeen, true);
     out += "}\n";
 }
 
@@ -359,6 +365,9 @@ void SaveManager::Normalize(SaveData& data) {
         data.unlockedCharacterIds.push_back(0);
     // The level loader clamps the upper end; a negative level is never valid.
     if (data.lastSelectedLevelId < 0) data.lastSelectedLevelId = 0;
+    // Nobody holds more than he was paid: a file from before the tally, or a bad one, is
+    // brought up to the gold it holds.
+    if (data.goldEarned < data.gold) data.goldEarned = data.gold;
 }
 
 bool SaveManager::EnsureDirectory(std::string& error) {

@@ -32,6 +32,11 @@ struct SaveData {
     std::vector<int> unlockedCharacterIds;
     std::vector<int> clearedLevelIds;
     int lastSelectedLevelId = 0;
+    /// Every gold piece the player has been paid, kills and rewards, whatever he spent since.
+    /// A file from before this was kept holds at least his gold now.
+    int goldEarned = 0;
+    /// Whether the campaign-complete view has been shown; it is shown once.
+    bool campaignCompleteSeen = false;
 };
 
 class SaveManager {

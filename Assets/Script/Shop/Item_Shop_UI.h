@@ -27,6 +27,8 @@
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "engine/math/Format.h"
 
 template <class Traits>
 class Item_Shop_UI : public engine::Behaviour {
@@ -47,6 +49,12 @@ public:
 
     void OnEnable() override;
     void OnStart() override;
+
+    /// The word the row's button carries beside its picture: "BUY 1,200", "EQUIP", "EQUIPPED".
+    static std::string ButtonWord(bool owned, bool selected, int price) {
+        if (!owned) return "BUY " + engine::FormatThousands(price);
+        return selected ? "EQUIPPED" : "EQUIP";
+    }
 
 protected:
     /// Describes the fields above, under their content names, after the concrete shop's own.
@@ -177,6 +185,8 @@ void Item_Shop_UI<Traits>::SetupRow(engine::Transform& row, int index, const Sav
     // The button's picture tells buy, selected or select.
     if (Image* look = buyButton ? buyButton->object().GetComponent<Image>() : nullptr)
         look->sprite = !owned ? buySprite : selected ? selectedSprite : unselectedSprite;
+    // And says it in words, with the price where there is one to pay.
+    if (Text* word = ChildComponent<Text>(buyButton, "Label")) word->text = ButtonWord(owned, selected, item.price);
 
     // An item the player can neither use nor afford cannot be pressed.
     Button* button = buyButton ? buyButton->object().GetComponent<Button>() : nullptr;
