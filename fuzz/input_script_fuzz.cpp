@@ -50,6 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(e.finger >= 0 && e.finger <= 31, "finger out of range");
         FUZZ_CHECK(std::isfinite(e.x) && std::isfinite(e.y), "position not finite");
         if (e.kind == engine::ScriptedEvent::Kind::Key) FUZZ_CHECK(e.key != engine::Key::Unknown, "unknown key kept");
+        if (e.kind == engine::ScriptedEvent::Kind::PadButton)
+            FUZZ_CHECK(!engine::NameOfPadButton(e.padButton).empty(), "unknown pad button kept");
+        if (e.kind == engine::ScriptedEvent::Kind::PadAxis) {
+            const bool trigger =
+                e.padAxis == engine::PadAxis::LeftTrigger || e.padAxis == engine::PadAxis::RightTrigger;
+            FUZZ_CHECK(!engine::NameOfPadAxis(e.padAxis).empty(), "unknown pad axis kept");
+            FUZZ_CHECK(e.value >= (trigger ? 0.0f : -1.0f) && e.value <= 1.0f, "pad axis value out of range");
+        }
         const engine::Vector2 p = e.Position(16384, 16384);
         FUZZ_CHECK(std::isfinite(p.x) && std::isfinite(p.y), "position not finite on a large screen");
     }

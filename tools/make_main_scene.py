@@ -203,29 +203,48 @@ def slider(name, oid, y):
                oid=oid)
 
 
+def toggle_button(name, caption, y, actions, extra=()):
+    """A wide settings button whose label says the choice in force (its behaviour rewrites it)."""
+    return obj(name, rect(size=(640, 100), pos=(0, y)),
+               [image("Menu/Button_Blue.svg")] + button(actions) + list(extra),
+               [obj("Label", rect(**STRETCH), [text(caption, 42)])])
+
+
 def sound_ui_template():
-    panel = obj("Panel", rect(size=(900, 900), pos=(0, -70)), [image("Menu/Panel.svg")], [
-        label("Title", "SOUND", 72, GOLD, box=(600, 110), pos=(0, 350)),
+    """The settings panel: the sound section as it always was, then the controls."""
+    panel = obj("Panel", rect(size=(900, 1460), pos=(0, -40)), [image("Menu/Panel.svg")], [
+        label("Title", "SETTINGS", 72, GOLD, box=(600, 110), pos=(0, 630)),
         obj("Close Button", rect(anchor_min=(1, 1), pivot=(1, 1), size=(130, 130), pos=(-36, -36)),
             [image("Menu/Button_Round.svg")] +
             button([action({"ref": "soundUI"}, "Audio_Slider", "SaveSettingsNow"),
                     action({"ref": "soundUI"}, "Close_SoundUI", "Close")], click_sound=False),
             [icon("Icon", "Menu/Icon_Close.svg", 68)]),
-        icon("Music Icon", "Menu/Icon_Music.svg", 72, pos=(-340, 140)),
-        obj("Music Label", rect(size=(500, 90), pos=(-40, 140)), [text("MUSIC", 48, PALE, "MiddleLeft")]),
-        slider("Music Slider", "musicSlider", 40),
-        icon("Effects Icon", "Menu/Icon_Sfx.svg", 72, pos=(-340, -110)),
-        obj("Effects Label", rect(size=(500, 90), pos=(-40, -110)), [text("EFFECTS", 48, PALE, "MiddleLeft")]),
-        slider("Effects Slider", "sfxSlider", -210),
-        obj("Shake Button", rect(size=(640, 110), pos=(0, -340)),
-            [image("Menu/Button_Blue.svg")] + button([action({"path": "."}, "ScreenShakeToggle", "Toggle")]) +
-            [{"type": "ScreenShakeToggle", "label": {"path": "Label"}}],
-            [obj("Label", rect(**STRETCH), [text("SCREEN SHAKE: ON", 44)])]),
+        label("Sound Heading", "SOUND", 44, GOLD, box=(700, 70), pos=(0, 520)),
+        icon("Music Icon", "Menu/Icon_Music.svg", 72, pos=(-340, 430)),
+        obj("Music Label", rect(size=(500, 90), pos=(-40, 430)), [text("MUSIC", 48, PALE, "MiddleLeft")]),
+        slider("Music Slider", "musicSlider", 350),
+        icon("Effects Icon", "Menu/Icon_Sfx.svg", 72, pos=(-340, 250)),
+        obj("Effects Label", rect(size=(500, 90), pos=(-40, 250)), [text("EFFECTS", 48, PALE, "MiddleLeft")]),
+        slider("Effects Slider", "sfxSlider", 170),
+        label("Controls Heading", "CONTROLS", 44, GOLD, box=(700, 70), pos=(0, 60)),
+        toggle_button("Aim Mode Button", "AIM: ABSOLUTE", -40,
+                      [action({"ref": "soundUI"}, "Controls_Settings_UI", "ToggleAimMode")]),
+        obj("Sensitivity Label", rect(size=(720, 80), pos=(0, -150)),
+            [text("DRAG SENSITIVITY", 40, PALE, "MiddleLeft")]),
+        slider("Sensitivity Slider", "sensitivitySlider", -225),
+        toggle_button("Invert Button", "INVERT AIM: OFF", -345,
+                      [action({"ref": "soundUI"}, "Controls_Settings_UI", "ToggleInvert")]),
+        toggle_button("Shake Button", "SCREEN SHAKE: ON", -470,
+                      [action({"path": "."}, "ScreenShakeToggle", "Toggle")],
+                      [{"type": "ScreenShakeToggle", "label": {"path": "Label"}}]),
     ])
     return obj("Sound UI", rect(**STRETCH),
                [image(color=[0, 0, 0, 0.62]),
                 {"type": "Audio_Slider", "musicSlider": {"ref": "musicSlider"}, "sfxSlider": {"ref": "sfxSlider"}},
-                {"type": "Close_SoundUI", "soundUIObject": {"ref": "soundUI"}, "clickSound": "Audio/UI_Click.wav"}],
+                {"type": "Close_SoundUI", "soundUIObject": {"ref": "soundUI"}, "clickSound": "Audio/UI_Click.wav"},
+                {"type": "Controls_Settings_UI", "sensitivitySlider": {"ref": "sensitivitySlider"},
+                 "aimModeLabel": {"path": "Panel/Aim Mode Button/Label"},
+                 "invertLabel": {"path": "Panel/Invert Button/Label"}}],
                [panel], oid="soundUI")
 
 

@@ -56,6 +56,14 @@ bool Input::GetKeyUp(Key key) { const InputSystem* s = Reader(); return s && s->
 bool Input::HasFocus() { const InputSystem* s = Reader(); return !s || s->focused(); }
 bool Input::FocusLost() { const InputSystem* s = Reader(); return s && s->focusLost(); }
 bool Input::FocusGained() { const InputSystem* s = Reader(); return s && s->focusGained(); }
+bool Input::PadConnected() { const InputSystem* s = Reader(); return s && s->padConnected(); }
+bool Input::GetPadButton(PadButton b) { const InputSystem* s = Reader(); return s && s->padButton(b); }
+bool Input::GetPadButtonDown(PadButton b) { const InputSystem* s = Reader(); return s && s->padButtonDown(b); }
+bool Input::GetPadButtonUp(PadButton b) { const InputSystem* s = Reader(); return s && s->padButtonUp(b); }
+float Input::GetPadAxis(PadAxis a) { const InputSystem* s = Reader(); return s ? s->padAxis(a) : 0.0f; }
+void Input::RumblePad(float strength, float seconds) {
+    if (InputSystem* s = Feeder()) s->RumblePad(strength, seconds);
+}
 
 Key Input::KeyFromName(std::string_view name) {
     std::string lower(name);
@@ -81,6 +89,18 @@ void Input::QueueKey(Key key, bool down) {
 
 void Input::QueueFocus(bool focused) {
     if (InputSystem* s = Feeder()) s->QueueFocus(focused);
+}
+
+void Input::QueuePadConnected(bool connected) {
+    if (InputSystem* s = Feeder()) s->QueuePadConnected(connected);
+}
+
+void Input::QueuePadButton(PadButton button, bool down) {
+    if (InputSystem* s = Feeder()) s->QueuePadButton(button, down);
+}
+
+void Input::QueuePadAxis(PadAxis axis, float value) {
+    if (InputSystem* s = Feeder()) s->QueuePadAxis(axis, value);
 }
 
 }  // namespace engine

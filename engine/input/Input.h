@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/input/Gamepad.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/FieldType.h"
 
@@ -54,6 +55,16 @@ struct Input {
     /// cancelled in the same frame.
     static bool FocusLost();
     static bool FocusGained();
+    /// A game controller is connected; the first one connected is the one read.
+    static bool PadConnected();
+    /// Its button held, pressed this frame, released this frame (false without a pad).
+    static bool GetPadButton(PadButton button);
+    static bool GetPadButtonDown(PadButton button);
+    static bool GetPadButtonUp(PadButton button);
+    /// Its axis now: sticks -1..1, triggers 0..1 (0 without a pad).
+    static float GetPadAxis(PadAxis axis);
+    /// Shakes the pad at `strength` (0..1) for `seconds`, where it has a motor; nothing otherwise.
+    static void RumblePad(float strength, float seconds);
 
     // ---- feeding input (platform back ends, scripted input, tests) ----
     /// Queues a pointer event for the next input step: finger `id` goes down, moves or goes up at `pos`.
@@ -62,6 +73,10 @@ struct Input {
     static void QueueKey(Key key, bool down);
     /// Queues the window losing (false) or getting back (true) the focus.
     static void QueueFocus(bool focused);
+    /// Queues a pad connecting (true) or going (false), a button of it, or an axis's new value.
+    static void QueuePadConnected(bool connected);
+    static void QueuePadButton(PadButton button, bool down);
+    static void QueuePadAxis(PadAxis axis, float value);
 };
 
 }  // namespace engine

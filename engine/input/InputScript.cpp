@@ -100,6 +100,48 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source,
             }
             continue;
         }
+        if (verb == "pad") {
+            if (w.size() == 4 && (w[3] == "connect" || w[3] == "disconnect")) {
+                e.kind = ScriptedEvent::Kind::PadConnect;
+                e.down = w[3] == "connect";
+                script.events_.push_back(e);
+                continue;
+            }
+            if (w.size() == 5 && (w[3] == "down" || w[3] == "up" || w[3] == "press")) {
+                e.kind = ScriptedEvent::Kind::PadButton;
+                if (!PadButtonFromName(w[4], e.padButton)) {
+                    fail("unknown pad button \"" + std::string(w[4]) + "\"");
+                    continue;
+                }
+                e.down = w[3] != "up";
+                script.events_.push_back(e);
+                if (w[3] == "press") {
+                    e.frame = frame + 1;
+                    e.down = false;
+                    script.events_.push_back(e);
+                }
+                continue;
+            }
+            if (w.size() == 6 && w[3] == "axis") {
+                e.kind = ScriptedEvent::Kind::PadAxis;
+                if (!PadAxisFromName(w[4], e.padAxis)) {
+                    fail("unknown pad axis \"" + std::string(w[4]) + "\"");
+                    continue;
+                }
+                const bool trigger = e.padAxis == PadAxis::LeftTrigger || e.padAxis == PadAxis::RightTrigger;
+                bool percent = false;
+                if (!ParseCoord(w[5], e.value, percent) || percent || e.value < (trigger ? 0.0f : -1.0f) || e.value > 1.0f) {
+                    fail("axis value \"" + std::string(w[5]) + "\" is not a number from " + (trigger ? "0" : "-1") +
+                         " to 1");
+                    continue;
+                }
+                script.events_.push_back(e);
+                continue;
+            }
+            fail("expected \"frame N pad connect|disconnect\", \"frame N pad down|up|press BUTTON\" or "
+                 "\"frame N pad axis AXIS VALUE\"");
+            continue;
+        }
         if (verb == "focus") {
             if (w.size() != 4 || (w[3] != "lost" && w[3] != "gained")) {
                 fail("expected \"frame N focus lost|gained\"");
@@ -116,7 +158,7 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source,
         else if (verb == "up") e.phase = TouchPhase::Ended;
         else if (verb == "cancel") e.phase = TouchPhase::Canceled;
         else if (!tap) {
-            fail("unknown event \"" + std::string(verb) + "\" (expected down, move, up, cancel, tap, key or focus)");
+            fail("unknown event \"" + std::string(verb) + "\" (expected down, move, up, cancel, tap, key, pad or focus)");
             continue;
         }
         // A UI object instead of a position: "@" and its path, to the end of the line (names may
@@ -186,6 +228,11 @@ std::string InputScript::FormatLine(const ScriptedEvent& e) {
     if (e.kind == ScriptedEvent::Kind::Key)
         return line + "key " + (e.down ? "down " : "up ") + std::string(Input::NameOfKey(e.key));
     if (e.kind == ScriptedEvent::Kind::Focus) return line + (e.down ? "focus gained" : "focus lost");
+    if (e.kind == ScriptedEvent::Kind::PadConnect) return line + (e.down ? "pad connect" : "pad disconnect");
+    if (e.kind == ScriptedEvent::Kind::PadButton)
+        return line + "pad " + (e.down ? "down " : "up ") + std::string(NameOfPadButton(e.padButton));
+    if (e.kind == ScriptedEvent::Kind::PadAxis)
+        return line + "pad axis " + std::string(NameOfPadAxis(e.padAxis)) + " " + FloatText(e.value);
     line += std::string(PhaseVerb(e.phase)) + " " + std::to_string(e.finger) + " ";
     if (!e.target.empty()) return line + "@" + e.target;
     return line + FloatText(e.x) + (e.xPercent ? "% " : " ") + FloatText(e.y) + (e.yPercent ? "%" : "");

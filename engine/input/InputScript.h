@@ -7,6 +7,9 @@
 //   frame 20 tap 0 100 200      down at frame 20, up at frame 21
 //   frame 30 key down space     (key up NAME, key press NAME = down now, up next frame)
 //   frame 35 focus lost         the window goes to the background (focus gained: it is back)
+//   frame 36 pad connect        a game controller is plugged in (pad disconnect: it goes)
+//   frame 37 pad press south    (pad down NAME, pad up NAME) a button of the pad
+//   frame 38 pad axis leftx -0.5    a stick or trigger moves to a value
 //   frame 40 tap @Canvas/Play   at the centre of a UI object, found when the frame comes
 //   frame 50 down 1 @Canvas/Shop/Row 2/Buy Button   (a path runs to the end of the line)
 // Blank lines and text after '#' are ignored. Frames count from 0, the first frame.
@@ -21,7 +24,7 @@ namespace engine {
 
 /// One line of a script.
 struct ScriptedEvent {
-    enum class Kind { Pointer, Key, Focus };
+    enum class Kind { Pointer, Key, Focus, PadConnect, PadButton, PadAxis };
     long long frame = 0;
     Kind kind = Kind::Pointer;
     int finger = 0;
@@ -29,7 +32,10 @@ struct ScriptedEvent {
     float x = 0, y = 0;
     bool xPercent = false, yPercent = false;  // x, y are 0..100 % of the screen
     Key key = Key::Unknown;
-    bool down = false;  // a key pressed; for Focus, the focus gained
+    bool down = false;  // a key or pad button pressed; for Focus, the focus gained; for PadConnect, connected
+    PadButton padButton = PadButton::South;
+    PadAxis padAxis = PadAxis::LeftX;
+    float value = 0;  // PadAxis: the axis's new value
     int line = 0;
     /// When not empty, the path of the UI object at whose centre a pointer event acts; the
     /// position is found at the event's frame, not when the script is read.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -60,6 +61,39 @@ Key FromSdl(const SDL_Keysym& k) {
         default: return Key::Unknown;
     }
 }
+
+// SDL's controller buttons, by their place on the pad; -1 for those the game has no use for.
+int PadButtonFromSdl(Uint8 b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A: return static_cast<int>(PadButton::South);
+        case SDL_CONTROLLER_BUTTON_B: return static_cast<int>(PadButton::East);
+        case SDL_CONTROLLER_BUTTON_X: return static_cast<int>(PadButton::West);
+        case SDL_CONTROLLER_BUTTON_Y: return static_cast<int>(PadButton::North);
+        case SDL_CONTROLLER_BUTTON_BACK: return static_cast<int>(PadButton::Back);
+        case SDL_CONTROLLER_BUTTON_START: return static_cast<int>(PadButton::Start);
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return static_cast<int>(PadButton::LeftShoulder);
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return static_cast<int>(PadButton::RightShoulder);
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return static_cast<int>(PadButton::DpadUp);
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return static_cast<int>(PadButton::DpadDown);
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return static_cast<int>(PadButton::DpadLeft);
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return static_cast<int>(PadButton::DpadRight);
+        default: return -1;
+    }
+}
+
+int PadAxisFromSdl(Uint8 a) {
+    switch (a) {
+        case SDL_CONTROLLER_AXIS_LEFTX: return static_cast<int>(PadAxis::LeftX);
+        case SDL_CONTROLLER_AXIS_LEFTY: return static_cast<int>(PadAxis::LeftY);
+        case SDL_CONTROLLER_AXIS_RIGHTX: return static_cast<int>(PadAxis::RightX);
+        case SDL_CONTROLLER_AXIS_RIGHTY: return static_cast<int>(PadAxis::RightY);
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return static_cast<int>(PadAxis::LeftTrigger);
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return static_cast<int>(PadAxis::RightTrigger);
+        default: return -1;
+    }
+}
+
+bool IsTrigger(PadAxis a) { return a == PadAxis::LeftTrigger || a == PadAxis::RightTrigger; }
 
 // Window coordinates (points, origin top-left) to drawable pixels (origin top-left): the
 // two differ on high-density screens.
@@ -120,6 +154,70 @@ void InputSystem::QueueFocus(bool focused) {
     queue_.push_back(e);
 }
 
+void InputSystem::QueuePadConnected(bool connected) {
+    Event e;
+    e.kind = Event::Kind::PadConnect;
+    e.down = connected;
+    queue_.push_back(e);
+}
+
+void InputSystem::QueuePadButton(PadButton button, bool down) {
+    if (PadIndex(button) >= padHeld_.size()) return;
+    Event e;
+    e.kind = Event::Kind::PadButton;
+    e.id = static_cast<int>(button);
+    e.down = down;
+    queue_.push_back(e);
+}
+
+void InputSystem::QueuePadAxis(PadAxis axis, float value) {
+    if (static_cast<size_t>(axis) >= padAxes_.size() || !std::isfinite(value)) return;
+    Event e;
+    e.kind = Event::Kind::PadAxis;
+    e.id = static_cast<int>(axis);
+    e.pos.x = std::clamp(value, IsTrigger(axis) ? 0.0f : -1.0f, 1.0f);
+    queue_.push_back(e);
+}
+
+void InputSystem::RumblePad(float strength, float seconds) {
+    if (!padConnected_ || !(strength > 0) || !(seconds > 0)) return;
+    strength = std::min(strength, 1.0f);
+    ++rumbleCount_;
+    lastRumble_ = strength;
+    if (pads_.empty()) return;  // a simulated pad
+    const auto level = static_cast<Uint16>(strength * 0xFFFF);
+    const auto ms = static_cast<Uint32>(std::min(seconds, 5.0f) * 1000);
+    SDL_GameControllerRumble(static_cast<SDL_GameController*>(pads_.front().second), level, level, ms);
+}
+
+void InputSystem::OpenPad(int device) {
+    if (!SDL_IsGameController(device)) return;
+    SDL_GameController* pad = SDL_GameControllerOpen(device);
+    if (!pad) return;
+    const int instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    for (auto& [id, open] : pads_)
+        if (id == instance) return SDL_GameControllerClose(pad);  // already ours (added twice at start)
+    pads_.emplace_back(instance, pad);
+    if (pads_.size() == 1) QueuePadConnected(true);
+}
+
+void InputSystem::ClosePad(int instance) {
+    auto it = std::find_if(pads_.begin(), pads_.end(), [&](const auto& p) { return p.first == instance; });
+    if (it == pads_.end()) return;
+    const bool wasRead = it == pads_.begin();
+    SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+    pads_.erase(it);
+    if (!wasRead) return;
+    // The pad in the player's hands went: what it held is let go, and the next one plays.
+    QueuePadConnected(false);
+    if (!pads_.empty()) QueuePadConnected(true);
+}
+
+InputSystem::~InputSystem() {
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+    if (padSubsystem_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 void InputSystem::QueueMouseMove(Vector2 pos) {
     Event e;
     e.kind = Event::Kind::MouseMove;
@@ -128,10 +226,30 @@ void InputSystem::QueueMouseMove(Vector2 pos) {
 }
 
 void InputSystem::PollPlatform() {
+    // Pads are looked for once a window reads its events; each one already plugged in
+    // arrives as an added device at the first poll.
+    if (!padSubsystem_) {
+        padSubsystem_ = true;
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            Log::Warning(std::string("No game controllers: ") + SDL_GetError());
+    }
     const Display& display = world().System<Display>();
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
+            case SDL_CONTROLLERDEVICEADDED: OpenPad(ev.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED: ClosePad(ev.cdevice.which); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                if (!pads_.empty() && ev.cbutton.which == pads_.front().first)
+                    if (const int b = PadButtonFromSdl(ev.cbutton.button); b >= 0)
+                        QueuePadButton(static_cast<PadButton>(b), ev.type == SDL_CONTROLLERBUTTONDOWN);
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (!pads_.empty() && ev.caxis.which == pads_.front().first)
+                    if (const int a = PadAxisFromSdl(ev.caxis.axis); a >= 0)
+                        QueuePadAxis(static_cast<PadAxis>(a), static_cast<float>(ev.caxis.value) / 32767.0f);
+                break;
             case SDL_QUIT: quitRequested_ = true; break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
@@ -226,8 +344,34 @@ bool InputSystem::ApplyFocus(bool focused) {
     return true;
 }
 
+bool InputSystem::ApplyPad(const Event& e) {
+    if (e.kind == Event::Kind::PadConnect) {
+        if (e.down == padConnected_) return true;
+        // A pad that connects and goes within one frame is seen for a frame.
+        if (!e.down) {
+            for (size_t b = 0; b < padHeld_.size(); ++b)
+                if (padDown_[b]) return false;
+            for (size_t b = 0; b < padHeld_.size(); ++b)
+                if (padHeld_[b]) padHeld_[b] = false, padUp_[b] = true;
+            padAxes_.fill(0);
+        }
+        padConnected_ = e.down;
+        return true;
+    }
+    if (!padConnected_) return true;
+    if (e.kind == Event::Kind::PadAxis) {
+        padAxes_[static_cast<size_t>(e.id)] = e.pos.x;
+        return true;
+    }
+    const auto b = static_cast<size_t>(e.id);
+    return ApplyPress(e.down, padHeld_[b], padDown_[b], padUp_[b]);
+}
+
 bool InputSystem::Apply(const Event& e) {
     switch (e.kind) {
+        case Event::Kind::PadConnect:
+        case Event::Kind::PadButton:
+        case Event::Kind::PadAxis: return ApplyPad(e);
         case Event::Kind::Focus: return ApplyFocus(e.down);
         case Event::Kind::Key: {
             const size_t k = Index(e.key);
@@ -289,6 +433,17 @@ void InputSystem::Record(const Event& e, long long frame) {
     } else if (e.kind == Event::Kind::Focus) {
         s.kind = ScriptedEvent::Kind::Focus;
         s.down = e.down;
+    } else if (e.kind == Event::Kind::PadConnect) {
+        s.kind = ScriptedEvent::Kind::PadConnect;
+        s.down = e.down;
+    } else if (e.kind == Event::Kind::PadButton) {
+        s.kind = ScriptedEvent::Kind::PadButton;
+        s.padButton = static_cast<PadButton>(e.id);
+        s.down = e.down;
+    } else if (e.kind == Event::Kind::PadAxis) {
+        s.kind = ScriptedEvent::Kind::PadAxis;
+        s.padAxis = static_cast<PadAxis>(e.id);
+        s.value = e.pos.x;
     } else if (e.kind == Event::Kind::Pointer) {
         s.finger = e.id;
         s.phase = e.phase;
@@ -314,6 +469,12 @@ void InputSystem::Input() {
                 QueueKey(s.key, s.down);
             } else if (s.kind == ScriptedEvent::Kind::Focus) {
                 QueueFocus(s.down);
+            } else if (s.kind == ScriptedEvent::Kind::PadConnect) {
+                QueuePadConnected(s.down);
+            } else if (s.kind == ScriptedEvent::Kind::PadButton) {
+                QueuePadButton(s.padButton, s.down);
+            } else if (s.kind == ScriptedEvent::Kind::PadAxis) {
+                QueuePadAxis(s.padAxis, s.value);
             } else if (s.target.empty()) {
                 QueuePointer(s.finger, s.phase, s.Position(W, H));
             } else if (Vector2 p; locator_ && locator_(s.target, p)) {
@@ -343,6 +504,8 @@ void InputSystem::Input() {
     keyDown_.fill(false);
     keyUp_.fill(false);
     focusLost_ = focusGained_ = false;
+    padDown_.fill(false);
+    padUp_.fill(false);
 
     // Once an event of a finger, key or button waits for the next frame, so do the ones after
     // it on the same channel; other channels go on.
@@ -355,6 +518,8 @@ void InputSystem::Input() {
                             : e.kind == Event::Kind::Key         ? 1000 + static_cast<int>(e.key)
                             : e.kind == Event::Kind::MouseButton ? 2000 + e.id
                             : e.kind == Event::Kind::Focus       ? 3000
+                            : e.kind == Event::Kind::PadButton   ? 4000 + e.id
+                            : e.kind == Event::Kind::PadConnect  ? 5000
                                                                  : -1;
         if (channel >= 0 && Contains(waiting, channel)) {
             later.push_back(e);

@@ -12,6 +12,11 @@
 // Focus: the window losing the focus (to another window, minimised, sent to the background
 // on a phone) ends every live touch as cancelled in that frame. A loss and a return in one
 // frame are spread over two frames too, so the loss is always seen.
+//
+// Gamepad: one pad is read, the first connected (SDL's game controller API; hot-plugged).
+// When it goes, its held buttons are released and its axes read 0 in that frame, and the
+// next pad still connected takes its place. Tests and scripts feed a simulated pad through
+// QueuePadConnected, QueuePadButton and QueuePadAxis; a simulated pad's rumbles are counted.
 #include <array>
 #include <functional>
 #include <map>
@@ -51,6 +56,17 @@ public:
     /// Queues the window losing (false) or getting back (true) the focus; one that changes
     /// nothing (a second loss) is dropped.
     void QueueFocus(bool focused);
+    /// Queues the pad connecting or going, a button press or release, an axis's new value
+    /// (clamped to its range). Buttons and axes of no connected pad are ignored.
+    void QueuePadConnected(bool connected);
+    void QueuePadButton(PadButton button, bool down);
+    void QueuePadAxis(PadAxis axis, float value);
+    /// Shakes the pad (strength 0..1 for `seconds`) when one is connected; a real pad without
+    /// a motor does nothing. Counted either way, for tests.
+    void RumblePad(float strength, float seconds);
+    /// Rumbles asked of a connected pad so far, and the strength of the last one.
+    int rumbleCount() const { return rumbleCount_; }
+    float lastRumbleStrength() const { return lastRumble_; }
     /// Plays `script` from now on: its events go in at the input step of their frame number.
     void SetScript(InputScript script) {
         script_ = std::move(script);
@@ -92,10 +108,20 @@ public:
     bool focused() const { return focused_; }
     bool focusLost() const { return focusLost_; }
     bool focusGained() const { return focusGained_; }
+    /// The pad: connected; a button held, pressed or released this frame; an axis's value.
+    bool padConnected() const { return padConnected_; }
+    bool padButton(PadButton b) const { return PadIndex(b) < padHeld_.size() && padHeld_[PadIndex(b)]; }
+    bool padButtonDown(PadButton b) const { return PadIndex(b) < padDown_.size() && padDown_[PadIndex(b)]; }
+    bool padButtonUp(PadButton b) const { return PadIndex(b) < padUp_.size() && padUp_[PadIndex(b)]; }
+    float padAxis(PadAxis a) const {
+        const auto i = static_cast<size_t>(a);
+        return i < padAxes_.size() ? padAxes_[i] : 0.0f;
+    }
+    ~InputSystem() override;
 
 private:
     struct Event {
-        enum class Kind { Pointer, Key, MouseButton, MouseMove, Focus };
+        enum class Kind { Pointer, Key, MouseButton, MouseMove, Focus, PadConnect, PadButton, PadAxis };
         Kind kind = Kind::Pointer;
         int id = 0;
         TouchPhase phase = TouchPhase::Began;
@@ -104,6 +130,12 @@ private:
         bool down = false;
     };
     static size_t Index(Key k) { return static_cast<size_t>(k); }
+    static size_t PadIndex(PadButton b) { return static_cast<size_t>(b); }
+    /// Opens the controller at SDL device index `device`; the first open one is read.
+    void OpenPad(int device);
+    /// Closes the controller with SDL instance id `instance`; the next open one takes over.
+    void ClosePad(int instance);
+    bool ApplyPad(const Event& e);
     void PollPlatform();
     /// Applies one event; false when it must wait for the next frame.
     bool Apply(const Event& e);
@@ -121,6 +153,15 @@ private:
     Vector2 mousePosition_;
     std::array<bool, kKeyCount> keyHeld_{}, keyDown_{}, keyUp_{};
     bool focused_ = true, focusLost_ = false, focusGained_ = false;
+    bool padConnected_ = false;
+    std::array<bool, kPadButtonCount> padHeld_{}, padDown_{}, padUp_{};
+    std::array<float, kPadAxisCount> padAxes_{};
+    int rumbleCount_ = 0;
+    float lastRumble_ = 0;
+    // The window's controllers (SDL instance id, SDL_GameController*), in connection order;
+    // the first is the one read.
+    std::vector<std::pair<int, void*>> pads_;
+    bool padSubsystem_ = false;
     InputScript script_;
     size_t nextScripted_ = 0;
     TargetLocator locator_;

@@ -250,7 +250,7 @@ TEST(InputScriptParse, BadLinesAreReportedWithFileAndLine) {
         // A tap and a key press end one frame later, which the largest count cannot hold.
         {"frame 9223372036854775807 tap 0 1 1", "bad.input:1: frame number \"9223372036854775807\" is too large"},
         {"frame 9223372036854775807 key press a", "bad.input:1: frame number \"9223372036854775807\" is too large"},
-        {"frame 1 fly 0 1 1", "bad.input:1: unknown event \"fly\" (expected down, move, up, cancel, tap, key or focus)"},
+        {"frame 1 fly 0 1 1", "bad.input:1: unknown event \"fly\" (expected down, move, up, cancel, tap, key, pad or focus)"},
         {"frame 1 down 0 1", "bad.input:1: expected \"frame N down FINGER X Y\""},
         {"frame 1 down 40 1 1", "bad.input:1: finger \"40\" is not a number from 0 to 31"},
         {"frame 1 down 0 1 abc", "bad.input:1: position \"1 abc\" is not two numbers (pixels, or 0..100 followed by %)"},
@@ -262,6 +262,13 @@ TEST(InputScriptParse, BadLinesAreReportedWithFileAndLine) {
         {"frame 1 tap 0 5 @Canvas/Play", "bad.input:1: expected \"frame N tap [FINGER] @PATH\""},
         {"frame 1 down x @Canvas/Play", "bad.input:1: finger \"x\" is not a number from 0 to 31"},
         {"frame 1 up 0 @   # nothing named", "bad.input:1: \"@\" is not followed by the path of a UI object"},
+        {"frame 1 pad press jump", "bad.input:1: unknown pad button \"jump\""},
+        {"frame 1 pad axis leftz 0", "bad.input:1: unknown pad axis \"leftz\""},
+        {"frame 1 pad axis leftx -1.5", "bad.input:1: axis value \"-1.5\" is not a number from -1 to 1"},
+        {"frame 1 pad axis righttrigger -0.2", "bad.input:1: axis value \"-0.2\" is not a number from 0 to 1"},
+        {"frame 1 pad axis leftx 50%", "bad.input:1: axis value \"50%\" is not a number from -1 to 1"},
+        {"frame 1 pad plug", "bad.input:1: expected \"frame N pad connect|disconnect\", \"frame N pad down|up|press "
+                             "BUTTON\" or \"frame N pad axis AXIS VALUE\""},
     };
     for (const auto& [line, message] : cases) {
         std::vector<std::string> errors;
@@ -439,6 +446,12 @@ TEST(InputScriptFormat, EveryLineReadsBackAsTheSameEvent) {
         "frame 31 key up f12",
         "frame 32 focus lost",
         "frame 33 focus gained",
+        "frame 34 pad connect",
+        "frame 35 pad down south",
+        "frame 36 pad up dpleft",
+        "frame 37 pad axis leftx -0.25",
+        "frame 38 pad axis righttrigger 1",
+        "frame 39 pad disconnect",
         "frame 40 up 2 @MainCanvas/Tutorial/Panel/Close Button",
     };
     for (const char* line : lines) {

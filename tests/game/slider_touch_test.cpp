@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "Flow/FireInputBlocker.h"
 #include "Flow/Game_Manager.h"
+#include "Player/Aim_Settings.h"
 #include "Player/Player.h"
 #include "Player/Player_Sub.h"
 #include "Player/Slider_Touch.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Prefs.h"
 #include "engine/ui_fixture.h"
+#include "support/TestWorld.h"
 
 namespace {
 
@@ -231,3 +236,218 @@ TEST_F(StripFixture, AnAcceptedPressWakesTheListedSquadMembersThatAreActive) {
 }
 
 }  // namespace
+
+// ---- the keyboard, the pad and the player's own aim settings -------------------------------
+
+namespace {
+void Key(engine::Key k, bool down) { engine::Input::QueueKey(k, down); }
+}  // namespace
+
+TEST_F(StripFixture, SpaceHeldIsThePressAndTheArrowsTurnTheAimAtTheirRate) {
+    int starts = 0, ends = 0;
+    strip->onTouchStart.AddListener([&] { ++starts; });
+    strip->onTouchEnd.AddListener([&] { ++ends; });
+    player->SetRotation01(0.5f);
+    Key(engine::Key::Space, true);
+    ui.tw.Step();
+    EXPECT_TRUE(strip->dragging());
+    EXPECT_TRUE(player->isTouchingSlider);
+    EXPECT_NEAR(Aim(), 0.5f, 1e-4f) << "the press keeps the aim where it was";
+
+    // Half a second of Right (or D) turns it by half the rate; Left (or A) turns it back.
+    struct Case {
+        engine::Key key;
+        bool invert;
+        float change;
+    };
+    const float half = strip->keyAimRate * 0.5f;
+    const Case cases[] = {{engine::Key::Right, false, half}, {engine::Key::Left, false, -half},
+                          {engine::Key::D, false, half},     {engine::Key::A, false, -half},
+                          {engine::Key::Right, true, -half}, {engine::Key::Left, true, half}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << engine::Input::NameOfKey(c.key) << (c.invert ? " inverted" : ""));
+        strip->invertX = c.invert;
+        const float before = Aim();
+        Key(c.key, true);
+        ui.tw.Step(30);
+        Key(c.key, false);
+        ui.tw.Step();
+        EXPECT_NEAR(Aim() - before, c.change, 1e-3f);
+    }
+    // The aim stops at its ends.
+    strip->invertX = false;
+    Key(engine::Key::Right, true);
+    ui.tw.Step(300);
+    EXPECT_EQ(Aim(), 1.0f);
+    Key(engine::Key::Right, false);
+
+    Key(engine::Key::Space, false);
+    ui.tw.Step();
+    EXPECT_FALSE(strip->dragging());
+    EXPECT_FALSE(player->isTouchingSlider);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(ends, 1);
+}
+
+TEST_F(StripFixture, WhoeverPressedFirstHoldsTheStripUntilItLetsGo) {
+    // A finger holds: Space neither restarts the walk nor ends it, and the arrows do not aim.
+    ui.Down(At(500));
+    player->activePathIndex = 7;
+    Key(engine::Key::Space, true);
+    Key(engine::Key::Right, true);
+    ui.tw.Step(20);
+    EXPECT_EQ(player->activePathIndex, 7);
+    EXPECT_NEAR(Aim(), 0.5f, 1e-3f);
+    Key(engine::Key::Space, false);
+    Key(engine::Key::Right, false);
+    ui.tw.Step();
+    EXPECT_TRUE(player->isTouchingSlider) << "the keys' release is not the finger's";
+    ui.Up(At(500));
+    EXPECT_FALSE(player->isTouchingSlider);
+
+    // Space holds: a finger's press and release change nothing.
+    Key(engine::Key::Space, true);
+    ui.tw.Step();
+    ASSERT_TRUE(player->isTouchingSlider);
+    ui.Down(At(900));
+    EXPECT_NEAR(Aim(), 0.5f, 1e-3f) << "the finger does not aim";
+    ui.Up(At(900));
+    EXPECT_TRUE(player->isTouchingSlider);
+    Key(engine::Key::Space, false);
+    ui.tw.Step();
+    EXPECT_FALSE(player->isTouchingSlider);
+
+    // During a reload Space is ignored, and its release is still a release.
+    int starts = 0, ends = 0;
+    strip->onTouchStart.AddListener([&] { ++starts; });
+    strip->onTouchEnd.AddListener([&] { ++ends; });
+    player->isReloading = true;
+    Key(engine::Key::Space, true);
+    ui.tw.Step();
+    EXPECT_FALSE(strip->dragging());
+    EXPECT_FALSE(player->isTouchingSlider);
+    Key(engine::Key::Space, false);
+    ui.tw.Step();
+    EXPECT_EQ(starts, 0);
+    EXPECT_EQ(ends, 1);
+}
+
+TEST_F(StripFixture, ThePadsTriggerOrSouthButtonIsThePressAndItsStickAnAbsoluteAim) {
+    using engine::Input;
+    using engine::PadAxis;
+    using engine::PadButton;
+    Input::QueuePadConnected(true);
+    ui.tw.Step();
+
+    // Across the stick's travel, beyond the dead zone at its middle.
+    struct Case {
+        float x;
+        bool invert;
+        float aim;
+    };
+    const float dz = strip->stickDeadZone;  // 0.2
+    const Case cases[] = {{0, false, 0.5f},  {dz, false, 0.5f}, {-dz, false, 0.5f}, {1, false, 1},
+                          {-1, false, 0},    {0.6f, false, 0.75f}, {-0.6f, false, 0.25f},
+                          {0.6f, true, 0.25f}, {-1, true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "x " << c.x << (c.invert ? " inverted" : ""));
+        strip->invertX = c.invert;
+        EXPECT_NEAR(strip->StickTo01(c.x), c.aim, 1e-4f);
+    }
+    strip->invertX = false;
+
+    // The trigger past half way presses; the stick's place is the aim from the press on.
+    Input::QueuePadAxis(PadAxis::LeftX, -1);
+    Input::QueuePadAxis(PadAxis::RightTrigger, 0.4f);
+    ui.tw.Step();
+    EXPECT_FALSE(strip->dragging()) << "a trigger under half way is not pressed";
+    Input::QueuePadAxis(PadAxis::RightTrigger, 0.9f);
+    ui.tw.Step();
+    EXPECT_TRUE(player->isTouchingSlider);
+    EXPECT_NEAR(Aim(), 0, 1e-4f);
+    Input::QueuePadAxis(PadAxis::LeftX, 0.6f);
+    ui.tw.Step();
+    EXPECT_NEAR(Aim(), 0.75f, 1e-4f);
+    // The south button keeps it pressed while the trigger lets go; both off release it.
+    Input::QueuePadButton(PadButton::South, true);
+    Input::QueuePadAxis(PadAxis::RightTrigger, 0);
+    ui.tw.Step();
+    EXPECT_TRUE(player->isTouchingSlider);
+    Input::QueuePadButton(PadButton::South, false);
+    ui.tw.Step();
+    EXPECT_FALSE(player->isTouchingSlider);
+
+    // A stick left where it is does not pull back the aim the keys set.
+    Key(engine::Key::Right, true);
+    ui.tw.Step(10);
+    Key(engine::Key::Right, false);
+    ui.tw.Step(5);
+    EXPECT_GT(Aim(), 0.75f + 0.05f);
+}
+
+// The player's stored choices replace the scene's at creation, bad ones fall back to the
+// scene's with a word in the log, and a change reaches a switched-off strip at once.
+TEST(StripSettings, StoredChoicesAreReadStrictlyAndAppliedAtCreationAndAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(engine::Prefs&)> store;
+        AimInputMode mode;
+        float pixels;
+        bool invert;
+        const char* log;  // a message the reading logged, or null
+    };
+    // The strip's scene settings: relative, 400 px for the whole swing, inverted.
+    const Case cases[] = {
+        {"nothing stored", [](engine::Prefs&) {}, AimInputMode::RelativeDrag, 400, true, "No stored AimMode"},
+        {"all stored",
+         [](engine::Prefs& p) {
+             p.SetString("AimMode", "AbsoluteX");
+             p.SetFloat("AimSensitivity", 2);
+             p.SetBool("AimInvertX", false);
+         },
+         AimInputMode::AbsoluteX, 200, false, nullptr},
+        {"an unknown mode", [](engine::Prefs& p) { p.SetString("AimMode", "Tilt"); }, AimInputMode::RelativeDrag, 400,
+         true, "Stored AimMode \"Tilt\" is no aim mode"},
+        {"a mode of the wrong type", [](engine::Prefs& p) { p.SetInt("AimMode", 1); }, AimInputMode::RelativeDrag, 400,
+         true, "Stored AimMode is not a string"},
+        {"a sensitivity out of range", [](engine::Prefs& p) { p.SetFloat("AimSensitivity", 9); },
+         AimInputMode::RelativeDrag, 400, true, "Stored AimSensitivity 9.000000 is outside"},
+        {"a sensitivity as text", [](engine::Prefs& p) { p.SetString("AimSensitivity", "fast"); },
+         AimInputMode::RelativeDrag, 400, true, "Stored AimSensitivity is not a number"},
+        {"an invert as a number", [](engine::Prefs& p) { p.SetInt("AimInvertX", 1); }, AimInputMode::RelativeDrag, 400,
+         true, "Stored AimInvertX is not true or false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::testing::TestWorld tw;
+        c.store(tw->System<engine::Prefs>());
+        engine::SceneObject& o = tw->CreateObject("Strip");
+        o.SetActive(false);
+        auto& strip = o.AddComponent<Slider_Touch>();
+        strip.inputMode = AimInputMode::RelativeDrag;
+        strip.pixelsForFullRange = 400;
+        strip.invertX = true;
+        o.SetActive(true);  // created now, with its scene settings in place
+        EXPECT_EQ(strip.inputMode, c.mode);
+        EXPECT_FLOAT_EQ(strip.pixelsForFullRange, c.pixels);
+        EXPECT_EQ(strip.invertX, c.invert);
+        // A choice never made is news; one the file spoils is a warning.
+        const auto level = std::string_view(c.log ? c.log : "").starts_with("No ") ? engine::LogLevel::Info
+                                                                                  : engine::LogLevel::Warning;
+        if (c.log) EXPECT_TRUE(tw.log().Contains(level, c.log)) << c.log;
+        else EXPECT_FALSE(tw.log().Contains(engine::LogLevel::Warning, "Stored Aim"));
+
+        // A change from the settings reaches the strip at once, switched off as in a pause,
+        // and lands in the store; its sensitivity scales the scene's own pace, not the last one.
+        o.SetActive(false);
+        Aim_Settings::SetMode(AimInputMode::AbsoluteX);
+        Aim_Settings::SetSensitivity(0.5f);
+        Aim_Settings::SetInvert(false);
+        EXPECT_EQ(strip.inputMode, AimInputMode::AbsoluteX);
+        EXPECT_FLOAT_EQ(strip.pixelsForFullRange, 800);
+        EXPECT_FALSE(strip.invertX);
+        EXPECT_EQ(tw->System<engine::Prefs>().GetString("AimMode"), "AbsoluteX");
+        Aim_Settings::SetSensitivity(50);  // past the slider's end: its end
+        EXPECT_FLOAT_EQ(strip.pixelsForFullRange, 200);
+    }
+}

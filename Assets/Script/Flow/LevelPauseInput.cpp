@@ -11,11 +11,13 @@ ENGINE_REGISTER(LevelPauseInput);
 void LevelPauseInput::Describe(Reflect<LevelPauseInput>& r) {
     r.Field("tutorialGate", &LevelPauseInput::tutorialGate);
     r.Field("levelIntroUI", &LevelPauseInput::levelIntroUI);
+    r.Field("settingsUI", &LevelPauseInput::settingsUI);
 }
 
 void LevelPauseInput::OnCreate() {
     if (!tutorialGate) tutorialGate = world().FindFirstObjectByType<TutorialGate>();
     if (!levelIntroUI) levelIntroUI = world().FindFirstObjectByType<LevelIntroUI>();
+    if (!settingsUI) settingsUI = world().FindFirstObjectByType<Sound_UI_Manager>(true);
 }
 
 bool LevelPauseInput::LevelOpening() const {
@@ -40,9 +42,12 @@ void LevelPauseInput::OnUpdate() {
         pauseWhenRunning = false;
     }
 
-    // The back key: the pause button's twin while the level runs or is paused; over the
-    // result views and while the level opens it has nothing to do.
-    if (!Input::GetKeyDown(Key::Escape) || opening || Fading()) return;
+    // The back key (or the pad's east or start button): the pause button's twin while the
+    // level runs or is paused; over the result views and while the level opens it has
+    // nothing to do. The settings panel over the pause view goes first.
+    const bool back = Input::GetKeyDown(Key::Escape) || Input::GetPadButtonDown(PadButton::East) ||
+                      Input::GetPadButtonDown(PadButton::Start);
+    if (!back || opening || Fading()) return;
     if (gm->CurrentState() == GameState::Playing) gm->PauseGame();
-    else if (gm->CurrentState() == GameState::Paused) gm->ResumeGame();
+    else if (gm->CurrentState() == GameState::Paused && !(settingsUI && settingsUI->CloseSoundUI())) gm->ResumeGame();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // LevelPauseInput: the two ways a level pauses without the pause button. The back key
-// (Escape, the phone's back button) pauses a running level and resumes a paused one, through
+// (Escape, the phone's back button, the pad's east or start button) pauses a running level and resumes a paused one, through
 // the same Game_Manager operations as the buttons; it does nothing over the clear and fail
 // views, nor while the tutorial or the level's title opens the level (they are not skipped).
 // The window losing the focus (another window, minimised, a phone sent to the background)
@@ -9,6 +9,7 @@
 // not come back by then.
 #include "Flow/LevelIntroUI.h"
 #include "Flow/TutorialGate.h"
+#include "Menu/Sound_UI_Manager.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
 
@@ -24,6 +25,9 @@ public:
     engine::Ref<TutorialGate> tutorialGate;
     /// The level's title; the scene's first one when not set, and may be absent.
     engine::Ref<LevelIntroUI> levelIntroUI;
+    /// The pause view's settings panel maker; the scene's first one when not set, and may
+    /// be absent. The back key closes its panel before it resumes the level.
+    engine::Ref<Sound_UI_Manager> settingsUI;
 
 private:
     /// True while the tutorial or the title holds the level frozen.

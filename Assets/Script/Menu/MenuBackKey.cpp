@@ -1,6 +1,5 @@
 #include "Menu/MenuBackKey.h"
 
-#include "Menu/Close_SoundUI.h"
 #include "Presentation/ScreenFader.h"
 #include "engine/input/Input.h"
 
@@ -18,18 +17,11 @@ void MenuBackKey::OnCreate() {
     if (!soundUIManager) soundUIManager = world().FindFirstObjectByType<Sound_UI_Manager>();
 }
 
-bool MenuBackKey::CloseSoundPanel() {
-    if (!soundUIManager || !soundUIManager->soundUIInstance) return false;
-    SceneObject& panel = *soundUIManager->soundUIInstance;
-    if (!panel.activeInHierarchy()) return false;
-    // As its close button does, click included; a panel without one is simply hidden.
-    if (auto* close = panel.GetComponentInChildren<Close_SoundUI>()) close->Close();
-    else panel.SetActive(false);
-    return true;
-}
+bool MenuBackKey::CloseSoundPanel() { return soundUIManager && soundUIManager->CloseSoundUI(); }
 
 void MenuBackKey::OnUpdate() {
-    if (!Input::GetKeyDown(Key::Escape)) return;
+    // The pad's east button is the back key too.
+    if (!Input::GetKeyDown(Key::Escape) && !Input::GetPadButtonDown(PadButton::East)) return;
     // While a scene change fades the screen the menu is leaving: touches are stopped, and so is this.
     if (const ScreenFader* fader = ScreenFader::Instance(); fader && fader->isFading) return;
 

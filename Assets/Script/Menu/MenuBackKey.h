@@ -1,5 +1,5 @@
 #pragma once
-// MenuBackKey: the back key (Escape, the phone's back button) in the menu. It closes the
+// MenuBackKey: the back key (Escape, the phone's back button, the pad's east button) in the menu. It closes the
 // sound settings panel when that is open, else leaves the level select or a shop for the
 // home screen (UIManager's back button); on the home screen it does nothing.
 #include "Menu/Sound_UI_Manager.h"

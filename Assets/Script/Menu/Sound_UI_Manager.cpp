@@ -1,5 +1,6 @@
 #include "Menu/Sound_UI_Manager.h"
 
+#include "Menu/Close_SoundUI.h"
 #include "engine/scene/Instantiate.h"
 
 using namespace engine;
@@ -24,6 +25,14 @@ void Sound_UI_Manager::OpenSoundUI() {
         soundUIInstance->SetActive(true);
     }
     FixUIZ(soundUIInstance->transform());
+}
+
+bool Sound_UI_Manager::CloseSoundUI() {
+    if (!soundUIInstance || !soundUIInstance->activeInHierarchy()) return false;
+    SceneObject& panel = *soundUIInstance;
+    if (auto* close = panel.GetComponentInChildren<Close_SoundUI>()) close->Close();
+    else panel.SetActive(false);
+    return true;
 }
 
 void Sound_UI_Manager::FixUIZ(Transform& t) {

@@ -1,6 +1,7 @@
 #pragma once
-// Sound_UI_Manager: opens the sound settings panel, making it from its template the first
-// time and only showing it again afterwards.
+// Sound_UI_Manager: opens the settings panel (sound and controls), making it from its
+// template the first time and only showing it again afterwards. The menu has one, and so
+// has a level's pause view.
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/RectTransform.h"
@@ -17,6 +18,9 @@ public:
 
     /// Shows the panel (bound to the sound button).
     void OpenSoundUI();
+    /// Closes the panel as its close button does, click included (a panel without one is
+    /// simply hidden); false when it was not open.
+    bool CloseSoundUI();
 
     static void Describe(engine::Reflect<Sound_UI_Manager>& r);
 

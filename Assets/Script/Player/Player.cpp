@@ -20,6 +20,7 @@
 #include "Persistence/SaveManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
@@ -662,6 +663,8 @@ void Player::TakeDamage(int damage) {
     }
     ScreenShake::Kick();
     DamageVignette::Flash();
+    // A pad in his hands feels it too (nothing happens without one, or without a motor).
+    Input::RumblePad(0.6f, 0.15f);
 
     // Health at 0 or below kills.
     if (currentHealth <= 0) Die();
