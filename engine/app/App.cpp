@@ -1,5 +1,7 @@
 #include "engine/app/App.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/FrameStats.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -89,6 +92,9 @@ int App::Run() {
     ContentLibrary::UseContentScenes(world);
     if (options_.checkContent) options_.headless = true;  // the check never needs a window
 
+    // The times are kept without taking heap in the frames they measure.
+    if (options_.frameStats)
+        frameMs_.reserve(std::min<size_t>(options_.frames ? static_cast<size_t>(*options_.frames) : 0, 1 << 20) + (1 << 12));
     for (auto& hook : setupHooks_)
         if (!hook(*this, world)) return 1;
     if (options_.checkContent) return RunContentCheck(world);
@@ -125,10 +131,13 @@ int App::Run() {
 bool App::Step() {
     if (quit_ || (options_.frames && frame_ >= *options_.frames)) return false;
     World& world = *world_;
+    const auto start = std::chrono::steady_clock::now();
     world.Frame();
     ++frame_;
     for (auto& hook : frameHooks_)
         if (!hook(*this, world)) quit_ = true;
+    if (options_.frameStats)
+        frameMs_.push_back(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count());
     return true;
 }
 
@@ -138,6 +147,10 @@ int App::Finish() {
     if (!options_.dumpPath.empty() && DumpObject(world, options_.dumpPath, game_.programName) != 0) code = 1;
     // Preferences changed during the run are kept, as the player expects.
     if (Prefs* prefs = world.FindSystem<Prefs>()) prefs->SaveIfChanged();
+    if (options_.frameStats) {
+        std::printf("%s\n", FormatFrameTimes(SummariseFrameTimes(frameMs_)).c_str());
+        std::fflush(stdout);
+    }
     return code;
 }
 

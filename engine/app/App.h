@@ -82,6 +82,7 @@ private:
     AppOptions options_;
     std::unique_ptr<World> world_;
     long long frame_ = 0;
+    std::vector<float> frameMs_;  // --frame-stats: each frame's time
     std::vector<SetupHook> setupHooks_;
     std::vector<FrameHook> frameHooks_;
     bool quit_ = false;
