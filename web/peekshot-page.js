@@ -202,7 +202,15 @@
     canvas: canvas,
     arguments: args,
     noInitialRun: true,
-    print: (text) => console.log(text),
+    print: (text) => {
+      // The autoplay player's report of each level run is a JSON line; the tests read them.
+      if (text.startsWith('{"level":')) {
+        try {
+          (window.__peekshotReports = window.__peekshotReports || []).push(JSON.parse(text));
+        } catch (e) { /* not a report after all */ }
+      }
+      console.log(text);
+    },
     printErr: (text) => console.error(text),
     preRun: [mountStorage],
     peekshotFlushStorage: flush,
@@ -217,8 +225,13 @@
     onRuntimeInitialized: () => {
       bar.style.width = '100%';
       let code = 0;
+      const mainStart = performance.now();
       try {
         code = Module.callMain(args);
+        // main returns once the first scene is loaded; the frames follow.
+        document.body.dataset.mainMs = String(performance.now() - mainStart);
+        requestAnimationFrame(() => { document.body.dataset.firstFrameMs = String(performance.now()); });
+        if (args.includes('--frame-stats')) countFrames();
       } catch (e) {
         code = e && typeof e.status === 'number' ? e.status : 1;
         if (code === 1 && !(e && typeof e.status === 'number')) console.error(e);
@@ -238,6 +251,21 @@
     },
     onAbort: (what) => say('Peekshot stopped: ' + what, true),
   });
+
+  // --frame-stats: the screen's frames a second while the run lasts, beside the game's times.
+  function countFrames() {
+    const start = performance.now();
+    let frames = 0;
+    const tick = () => {
+      ++frames;
+      if (document.body.dataset.runOver) {
+        document.body.dataset.fps = String((1000 * frames) / (performance.now() - start));
+        return;
+      }
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  }
 
   function load() {
     say('Loading…');
