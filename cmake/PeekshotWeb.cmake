@@ -112,3 +112,9 @@ function(peekshot_web_executable target)
     ${_installed}
     DESTINATION .)
 endfunction()
+
+# The fill-in's own check, the same table the desktop build runs against the real library;
+# ./dev test runs it under node.
+add_executable(charconv_check "${PROJECT_SOURCE_DIR}/web/compat/test/charconv_check.cpp")
+target_link_options(charconv_check PRIVATE -sENVIRONMENT=node)
+set_target_properties(charconv_check PROPERTIES SUFFIX ".js")
