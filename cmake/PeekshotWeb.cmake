@@ -94,7 +94,7 @@ function(peekshot_web_executable target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_BINARY_DIR}/web-assets.stamp")
 
   # The page and what makes it an installable app, next to the build's own files.
-  set(page_files index.html peekshot-page.js sw.js manifest.webmanifest)
+  set(page_files index.html peekshot-page.js sw.js manifest.webmanifest icon-192.png icon-512.png)
   foreach(f ${page_files})
     if(EXISTS "${PROJECT_SOURCE_DIR}/web/${f}")
       configure_file("${PROJECT_SOURCE_DIR}/web/${f}" "${CMAKE_BINARY_DIR}/${f}" COPYONLY)

@@ -7,7 +7,7 @@
 const CACHE = 'peekshot-v1';
 const FILES = [
   './', 'index.html', 'peekshot-page.js', 'peekshot.js', 'peekshot.wasm', 'peekshot.data',
-  'manifest.webmanifest', 'icon.svg',
+  'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png',
 ];
 
 self.addEventListener('install', (event) => {

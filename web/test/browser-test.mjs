@@ -1,11 +1,13 @@
 // The browser build played in Debian's headless Chromium as on a phone (390x844 CSS pixels
 // at 3x, touch events on):
 //   1. the menu shows; a tap on Play opens the level select and starts the sound; a tap on
-//      the first level opens it; a screenshot of the level is saved and must be a picture;
+//      the first level opens it, and one on its how-to-play card's button closes the card; a
+//      screenshot of the level is saved and must be a picture;
 //   2. ?level=0&autoplay in the address: the autoplay player clears level 1, and the save on
 //      the browser's storage (IndexedDB) holds the clear and the gold, flushed by the game;
-//   3. the page reloaded, then the browser quit and started again on the same profile: the
-//      game loads a save with the clear and that gold.
+//   3. the browser quit and started again on the same profile, then the page reloaded: the
+//      game loads a save with the clear and that gold each time;
+//   4. the server stopped: the page reloads from the service worker's copy and the game starts.
 //
 //   node web/test/browser-test.mjs SITE_DIR [--screenshot FILE]
 //   node web/test/browser-test.mjs SITE_DIR --bench [--level N] [--frames N]
@@ -119,6 +121,18 @@ function checkPicture(png, what) {
   return summary;
 }
 
+// The share of sampled pixels that differ (by more than a little) between two screenshots.
+function changedShare(a, b) {
+  let changed = 0, samples = 0;
+  for (let i = 0; i < a.pixels.length && i < b.pixels.length; i += 4 * 97) {
+    const d = Math.abs(a.pixels[i] - b.pixels[i]) + Math.abs(a.pixels[i + 1] - b.pixels[i + 1]) +
+      Math.abs(a.pixels[i + 2] - b.pixels[i + 2]);
+    if (d > 24) ++changed;
+    ++samples;
+  }
+  return samples ? changed / samples : 0;
+}
+
 async function withBrowser(profile, fn) {
   const browser = await launchChromium({ userDataDir: profile });
   try {
@@ -128,7 +142,7 @@ async function withBrowser(profile, fn) {
   }
 }
 
-async function runTest(base) {
+async function runTest(base, goOffline) {
   const profile = freshProfileDir();
   const log = [];
   try {
@@ -150,9 +164,14 @@ async function runTest(base) {
       await page.waitFor('Module.UTF8ToString(Module._peekshot_active_scene()) === "Game_Scene"', 15000,
         'the first level to open after its button was tapped');
       await sleep(3000);  // the level's intro, then the first level's how-to-play card
-      await page.tap(...at(0.5, 0.815));  // its "Got it"
+      const card = await screenshot(page, screenshotFile.replace(/\.png$/, '-card.png'));
+      await page.tap(...at(0.5, 0.815));  // its "Got it", low on the picture: a tap off by the bars misses it
       await sleep(2500);
-      const summary = checkPicture(await screenshot(page, screenshotFile), 'level 1');
+      const level = await screenshot(page, screenshotFile);
+      const summary = checkPicture(level, 'level 1');
+      const changed = changedShare(card, level);
+      if (changed < 0.2)
+        throw new Error(`the how-to-play card stayed after its button was tapped (${Math.round(changed * 100)} % changed)`);
       step(`level 1 opened by touch; ${screenshotFile} is a picture (${summary.colours} colours)`);
       page.close();
     });
@@ -198,6 +217,20 @@ async function runTest(base) {
       if (!save || !save.clearedLevelIds.includes(0) || save.gold < stored.gold)
         throw new Error(`after a reload the save lacks the clear or the gold (${stored.gold}): ${JSON.stringify(save)}`);
       step(`reloaded: the save has level 1 cleared and ${save.gold} gold`);
+
+      // 4. Offline: the service worker kept every file; with the server gone the game still starts.
+      const kept = await page.waitFor(`navigator.serviceWorker.ready
+          .then(() => caches.open('peekshot-v1')).then((c) => c.keys()).then((k) => k.length >= 10 && k.length)`,
+        30000, 'the offline copy to hold every file of the build');
+      goOffline();
+      await page.evaluate('window.__beforeReload = true');
+      await page.send('Page.reload', {});
+      await page.waitFor('!window.__beforeReload && document.body && document.body.dataset.started', 60000,
+        'the game to start with the server gone');
+      const offlineSave = await readSave(page);
+      if (!offlineSave || !offlineSave.clearedLevelIds.includes(0))
+        throw new Error(`offline the save lacks the clear: ${JSON.stringify(offlineSave)}`);
+      step(`offline (the server stopped): the game starts from the ${kept} kept files, with its save`);
       page.close();
     });
   } finally {
@@ -239,7 +272,10 @@ const server = await serve(site, '127.0.0.1', 0);
 const base = `http://127.0.0.1:${server.address().port}/`;
 const started = Date.now();
 try {
-  await (bench ? runBench(base) : runTest(base));
+  await (bench ? runBench(base) : runTest(base, () => {
+    server.close();
+    server.closeAllConnections();
+  }));
   if (!bench) step(`passed (${((Date.now() - started) / 1000).toFixed(0)} s)`);
 } catch (e) {
   console.error(`browser test: FAILED: ${e.message}`);
