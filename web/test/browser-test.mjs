@@ -7,7 +7,8 @@
 //      the browser's storage (IndexedDB) holds the clear and the gold, flushed by the game;
 //   3. the browser quit and started again on the same profile, then the page reloaded: the
 //      game loads a save with the clear and that gold each time;
-//   4. the server stopped: the page reloads from the service worker's copy and the game starts.
+//   4. a second tab waits while the first plays;
+//   5. the server stopped: the page reloads from the service worker's copy and the game starts.
 //
 //   node web/test/browser-test.mjs SITE_DIR [--screenshot FILE]
 //   node web/test/browser-test.mjs SITE_DIR --bench [--level N] [--frames N]
@@ -217,6 +218,17 @@ async function runTest(base, goOffline) {
       if (!save || !save.clearedLevelIds.includes(0) || save.gold < stored.gold)
         throw new Error(`after a reload the save lacks the clear or the gold (${stored.gold}): ${JSON.stringify(save)}`);
       step(`reloaded: the save has level 1 cleared and ${save.gold} gold`);
+
+      // A second tab must not play beside the first: two copies of the save would overwrite each other.
+      const second = await Page.openNew(browser.port, base + 'index.html');
+      await second.waitFor(`document.getElementById('message') &&
+          document.getElementById('message').textContent.includes('already open')`, 20000,
+        'a second tab to say the game is open in another');
+      if (await second.evaluate('!!document.body.dataset.started'))
+        throw new Error('a second tab started the game beside the first');
+      step('a second tab waits: the game is already open in the first');
+      await second.send('Page.close');  // else it takes the game over when the first reloads
+      second.close();
 
       // 4. Offline: the service worker kept every file; with the server gone the game still starts.
       const kept = await page.waitFor(`navigator.serviceWorker.ready

@@ -180,6 +180,26 @@ export class Page {
     return new Page(await connectWebSocket(page.webSocketDebuggerUrl));
   }
 
+  // A new tab at `url` (with the phone's screen, as the first).
+  static async openNew(port, url) {
+    const target = await new Promise((resolve, reject) => {
+      const req = http.request({ host: '127.0.0.1', port, method: 'PUT', path: '/json/new?' + encodeURIComponent(url) }, (res) => {
+        let body = '';
+        res.on('data', (d) => (body += d));
+        res.on('end', () => {
+          try {
+            resolve(JSON.parse(body));
+          } catch (e) {
+            reject(new Error('Chromium did not open a tab: ' + body));
+          }
+        });
+      });
+      req.on('error', reject);
+      req.end();
+    });
+    return new Page(await connectWebSocket(target.webSocketDebuggerUrl));
+  }
+
   constructor(ws) {
     this.ws = ws;
     this.nextId = 1;
