@@ -246,7 +246,7 @@ async function runTest(base, goOffline) {
       page.close();
     });
   } finally {
-    fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });  // Chromium's helpers may still be writing
   }
 }
 
@@ -276,7 +276,7 @@ async function runBench(base) {
       page.close();
     });
   } finally {
-    fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });  // Chromium's helpers may still be writing
   }
 }
 
