@@ -69,7 +69,12 @@ int main(int argc, char** argv) {
     }
     // The player plays levels: it starts in the game scene unless told otherwise.
     if (flags.autoplay && options.scene.empty()) options.scene = "Game_Scene";
+#ifdef __EMSCRIPTEN__
+    // In a browser main returns before the first frame; the app must outlive it.
+    static engine::App app(game, std::move(options));
+#else
     engine::App app(game, std::move(options));
+#endif
     UseGameFlags(app, flags);  // before the first scene: the chosen level is in the save
     // The services the game runs with, in the order they are set up.
     engine::UseSound(app);    // the sound card in a window; recorded when headless

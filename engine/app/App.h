@@ -4,6 +4,7 @@
 // The executable says which game it is (GameInfo) and which services take part in the run
 // (UseSound, UseDisplay, or hooks of its own).
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,9 @@ public:
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    /// Runs the program and returns its exit code.
+    /// Runs the program and returns its exit code. In a browser it returns 0 once the world
+    /// is set up and the first scene loaded; the browser then calls the frames, and the page
+    /// is told the exit code when the run ends (Module.onRunOver).
     int Run();
 
     /// Hooks for services that take part in the run (window, audio, scripted input),
@@ -59,12 +62,28 @@ public:
         if (exitCode != 0) exitCode_ = exitCode;
     }
 
+#ifdef __EMSCRIPTEN__
+    /// The scene the world shows ("" before the first); the page asks it.
+    const std::string& ActiveScene() const;
+#endif
+
     /// The value of the game's environment variable <prefix><name>, or null when unset.
     const char* Env(const std::string& name) const;
 
 private:
+    /// One frame and the frame hooks; false (and nothing run) once the run is over.
+    bool Step();
+    /// What the end of a run does (--dump, preferences); the exit code.
+    int Finish();
+#ifdef __EMSCRIPTEN__
+    void BrowserFrame();
+#endif
+
     GameInfo game_;
     AppOptions options_;
+    std::unique_ptr<World> world_;
+    long long frame_ = 0;
+    std::vector<float> frameMs_;  // --frame-stats: each frame's time
     std::vector<SetupHook> setupHooks_;
     std::vector<FrameHook> frameHooks_;
     bool quit_ = false;

@@ -40,6 +40,8 @@ std::string AppUsage(std::string_view programName, std::string_view firstScene) 
            "  --gizmos                draw hit boxes, routes, paths and other gizmos over the picture\n"
            "  --add TEMPLATE          add a copy of Assets/TEMPLATE before the first frame, kept\n"
            "                          across scene loads (development probes; repeatable)\n"
+           "  --frame-stats           at the end, print how long the frames took (median, 99th\n"
+           "                          percentile, longest)\n"
            "  --check-content         load every scene, template and data asset; report every error\n"
            "  --dump PATH             print the object at PATH as JSON after the frames\n"
            "  --help                  this text\n"
@@ -65,6 +67,7 @@ ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& o, s
         else if (a == "--version") o.version = true;
         else if (a == "--check-content") o.checkContent = true;
         else if (a == "--gizmos") o.gizmos = true;
+        else if (a == "--frame-stats") o.frameStats = true;
         else if (a == "--add") {
             if (!value(v) || v.empty()) return fail("--add needs a template path under Assets/, e.g. Templates/Dev_Probes.template.json");
             o.addTemplates.emplace_back(v);

@@ -31,6 +31,7 @@ struct AppOptions {
     std::vector<ScreenshotRequest> screenshots;
     std::vector<std::string> addTemplates; // --add: templates copied in, kept across scenes
     bool gizmos = false;                  // draw the behaviours' gizmos over the picture
+    bool frameStats = false;              // print how long the frames took at the end
     bool checkContent = false;
     std::string dumpPath;                 // object path to print after the frames
     bool help = false;

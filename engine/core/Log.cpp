@@ -66,7 +66,7 @@ void Log::Write(LogLevel level, std::string_view message, const Object* context)
     if (g_capture) g_capture->entries_.push_back(LogEntry{level, std::string(message), path});
 }
 
-LogCapture::LogCapture(bool echo) : previous_(g_capture), echo_(echo), previousEcho_(g_echo) {
+LogCapture::LogCapture(bool echo) : previous_(g_capture), previousEcho_(g_echo) {
     g_capture = this;
     g_echo = echo;
 }

@@ -58,7 +58,6 @@ private:
     friend struct Log;
     std::vector<LogEntry> entries_;
     LogCapture* previous_;
-    bool echo_;
     bool previousEcho_;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/input/InputSystem.h"
 
+#include <cmath>
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -107,16 +109,29 @@ Vector2 WindowToDrawable(Uint32 windowId, float x, float y) {
     return {x * static_cast<float>(pw) / static_cast<float>(ww), y * static_cast<float>(ph) / static_cast<float>(wh)};
 }
 
-// A finger's place, 0..1 across the window, in drawable pixels.
-Vector2 FingerToDrawable(Uint32 windowId, float x, float y) {
+}  // namespace
+
+// A finger's place, as SDL gives it (0..1 across the renderer's viewport), in drawable pixels.
+Vector2 FingerToDrawable(uint32_t windowId, float x, float y) {
     // Some touch screens name no window: theirs is the one in front.
     SDL_Window* w = windowId ? SDL_GetWindowFromID(windowId) : SDL_GetKeyboardFocus();
     SDL_Renderer* r = w ? SDL_GetRenderer(w) : nullptr;
     int pw = 0, ph = 0;
     if (r) SDL_GetRendererOutputSize(r, &pw, &ph);
-    return {x * static_cast<float>(pw), y * static_cast<float>(ph)};
+    // The viewport the renderer holds now is the one SDL scaled the touch into: the last
+    // frame's picture, as nothing draws between the frame's end and this step.
+    SDL_Rect vp{0, 0, pw, ph};
+    if (r) {
+        SDL_Rect set{};
+        float sx = 1, sy = 1;
+        SDL_RenderGetViewport(r, &set);
+        SDL_RenderGetScale(r, &sx, &sy);
+        if (set.w > 0 && set.h > 0)
+            vp = {static_cast<int>(std::lround(set.x * sx)), static_cast<int>(std::lround(set.y * sy)),
+                  static_cast<int>(std::lround(set.w * sx)), static_cast<int>(std::lround(set.h * sy))};
+    }
+    return {static_cast<float>(vp.x) + x * static_cast<float>(vp.w), static_cast<float>(vp.y) + y * static_cast<float>(vp.h)};
 }
-}  // namespace
 
 void InputSystem::QueuePointer(int id, TouchPhase phase, Vector2 pos) {
     Event e;

@@ -18,6 +18,7 @@
 // next pad still connected takes its place. Tests and scripts feed a simulated pad through
 // QueuePadConnected, QueuePadButton and QueuePadAxis; a simulated pad's rumbles are counted.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -175,5 +176,11 @@ private:
     std::vector<int> scratchWaiting_;
     std::vector<Vector2> scratchPositions_;
 };
+
+/// A finger's place in the drawable pixels of the window `windowId` (origin top-left; 0: the
+/// window in front), from the place SDL gives it: 0..1 across the renderer's viewport, not the
+/// window (SDL 2.0.22 on scales touches into the viewport, clamped to its edges). The picture is
+/// drawn in a viewport with bars around it, so read as the window's a touch lands off by them.
+Vector2 FingerToDrawable(uint32_t windowId, float x, float y);
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/platform/AtomicFile.h"
 
+#include "engine/platform/BrowserStorage.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -73,6 +75,8 @@ bool ReplaceThrough(const std::string& path, std::string_view bytes, const std::
         ::fsync(dfd);
         ::close(dfd);
     }
+    // In a browser the file is in memory until the page copies it to the browser's storage.
+    RequestStorageFlush();
     return true;
 }
 

@@ -119,12 +119,24 @@ PixelBox Window::Picture() const {
 void Window::Present() { SDL_RenderPresent(renderer_); }
 
 void Window::ApplyVSync(int vSyncCount) {
+#ifdef __EMSCRIPTEN__
+    // In a browser the page's frames come at the screen's refresh (requestAnimationFrame);
+    // turning vertical sync off would make SDL drive them by timer, far faster than shown.
+    (void)vSyncCount;
+    return;
+#endif
     const bool want = vSyncCount > 0;
     if (want == vSync_) return;
     if (SDL_RenderSetVSync(renderer_, want ? 1 : 0) == 0) vSync_ = want;
 }
 
 void Window::Pace(int targetFrameRate) {
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame when the screen wants one; waiting here would only burn
+    // the time the page has to draw.
+    (void)targetFrameRate;
+    return;
+#endif
     const uint64_t freq = SDL_GetPerformanceFrequency();
     if (vSync_ && hardware_) {  // the display paces us; a target frame rate is ignored then
         lastFrame_ = SDL_GetPerformanceCounter();

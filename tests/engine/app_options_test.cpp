@@ -34,6 +34,7 @@ TEST(AppOptions, ParseTable) {
              EXPECT_FALSE(o.safeArea);
              EXPECT_FALSE(o.seed);
              EXPECT_FALSE(o.gizmos);
+             EXPECT_FALSE(o.frameStats);
              EXPECT_TRUE(o.addTemplates.empty());
          }},
         {{"--headless", "--frames", "5"}, nullptr,
@@ -42,6 +43,7 @@ TEST(AppOptions, ParseTable) {
              EXPECT_EQ(o.frames, 5);
          }},
         {{"--frames", "0"}, nullptr, [](const AppOptions& o) { EXPECT_EQ(o.frames, 0); }},
+        {{"--frame-stats"}, nullptr, [](const AppOptions& o) { EXPECT_TRUE(o.frameStats); }},
         {{"--scene", "Game_Scene", "--data-dir", "/tmp/p s", "--seed", "18446744073709551615"}, nullptr,
          [](const AppOptions& o) {
              EXPECT_EQ(o.scene, "Game_Scene");
