@@ -7,6 +7,8 @@
 #include <limits>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include <fmt/format.h>
 
 namespace engine {
@@ -192,6 +194,14 @@ std::string InputScript::FormatLine(const ScriptedEvent& e) {
 }
 
 bool InputScript::ReadFile(const std::string& path, std::string& text, std::string& error) {
+    // A folder opens as a stream that reads nothing, and a run with its script silently
+    // missing tests nothing: it is refused by name. A pipe or a device is read (a script
+    // made on the fly, /dev/stdin), up to the limits below.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode)) {
+        error = path + (S_ISDIR(st.st_mode) ? ": a folder, not an input script" : ": not a regular file");
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot open the input script";

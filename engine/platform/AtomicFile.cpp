@@ -53,8 +53,10 @@ bool TargetReplaceable(const std::string& path, std::string* error, int* errorCo
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return true;  // nothing there yet (or the open says why)
     if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) return true;
-    return Fail(error, errorCode, "cannot replace " + path + ": not a regular file",
-                S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    const bool folder = S_ISDIR(st.st_mode);
+    if (error) *error = "cannot replace " + path + (folder ? ": a folder is there" : ": not a regular file");
+    if (errorCode) *errorCode = folder ? EISDIR : EINVAL;
+    return false;
 }
 
 // Creates `tmp` new: never through a link, never over what is there.
@@ -88,12 +90,12 @@ bool Commit(int fd, const std::string& tmp, const std::string& path, std::string
         const int saved = errno;
         ::close(fd);
         ::unlink(tmp.c_str());
-        return Fail(error, errorCode, "cannot write " + tmp, saved);
+        return Fail(error, errorCode, "cannot write " + path, saved);
     }
     if (::close(fd) != 0) {
         const int saved = errno;
         ::unlink(tmp.c_str());
-        return Fail(error, errorCode, "cannot write " + tmp, saved);
+        return Fail(error, errorCode, "cannot write " + path, saved);
     }
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         const int saved = errno;
@@ -118,12 +120,12 @@ bool Replace(const std::string& path, std::string_view bytes, const std::string*
     if (!TargetReplaceable(path, error, errorCode)) return false;
     std::string tmp;
     const int fd = CreateTemp(path, fixedTemp, tmp);
-    if (fd < 0) return Fail(error, errorCode, "cannot create " + tmp, errno);
+    if (fd < 0) return Fail(error, errorCode, "cannot write " + path, errno);
     if (!WriteAllBytes(fd, bytes)) {
         const int saved = errno;
         ::close(fd);
         ::unlink(tmp.c_str());
-        return Fail(error, errorCode, "cannot write " + tmp, saved);
+        return Fail(error, errorCode, "cannot write " + path, saved);
     }
     return Commit(fd, tmp, path, error, errorCode);
 }
@@ -163,7 +165,7 @@ int CreateReplacingFile(const std::string& path, std::string* error) {
     std::string tmp;
     const int fd = CreateTemp(path, nullptr, tmp);
     if (fd < 0) {
-        Fail(error, nullptr, "cannot create " + tmp, errno);
+        Fail(error, nullptr, "cannot write " + path, errno);
         return -1;
     }
     // Empty, so there is nothing to flush first: the file is in place from the start, and a

@@ -304,6 +304,7 @@ TEST(InputScriptRead, ReadingStopsAtTheSizeAndLineLimitsAndNamesFileAndLimit) {
         {write("big.input", std::string(InputScript::kMaxFileSize + 1, '\n')),
          ": larger than 67108864 bytes, the most an input script may hold"},
         {(dir / "missing.input").string(), ": cannot open the input script"},
+        {dir.string(), ": a folder, not an input script"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

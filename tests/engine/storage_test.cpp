@@ -83,7 +83,7 @@ TEST(StorageAtomicFile, ReplacesTheWholeFileAndLeavesNoTemporaries) {
     EXPECT_EQ(files, 1);
     // A directory that does not exist: a clear failure and nothing written.
     EXPECT_FALSE(engine::WriteFileAtomic((tw.dataDir() / "missing" / "f.txt").string(), "x", &error));
-    EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
+    EXPECT_EQ(error, "cannot write " + (tw.dataDir() / "missing" / "f.txt").string() + ": " + std::strerror(ENOENT));
 }
 
 // Whatever sits at the fixed temporary name (an interrupted write's file, a link someone
@@ -144,12 +144,18 @@ TEST(StorageAtomicFile, OnlyAFileOrALinkIsReplaced) {
     fs::create_directory(folder);
     const fs::path pipe = tw.dataDir() / "pipe.json";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
-    for (const fs::path& p : {folder, pipe}) {
+    const struct {
+        fs::path path;
+        const char* why;
+        int code;
+    } refused[] = {{folder, ": a folder is there", EISDIR}, {pipe, ": not a regular file", EINVAL}};
+    for (const auto& r : refused) {
         int code = 0;
-        EXPECT_FALSE(engine::WriteFileAtomic(p.string(), "x", &error, &code)) << p;
-        EXPECT_EQ(error, "cannot replace " + p.string() + ": not a regular file: " + std::strerror(code));
-        EXPECT_NE(code, 0);
-        EXPECT_EQ(engine::CreateReplacingFile(p.string(), &error), -1) << p;
+        EXPECT_FALSE(engine::WriteFileAtomic(r.path.string(), "x", &error, &code)) << r.path;
+        EXPECT_EQ(error, "cannot replace " + r.path.string() + r.why);
+        EXPECT_EQ(code, r.code);
+        EXPECT_EQ(engine::CreateReplacingFile(r.path.string(), &error), -1) << r.path;
+        EXPECT_EQ(error, "cannot replace " + r.path.string() + r.why);
     }
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_TRUE(fs::is_fifo(pipe));
