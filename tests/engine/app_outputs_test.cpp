@@ -11,9 +11,12 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Window.h"
 #include "support/FullDisk.h"
 #include "support/TestWorld.h"
 
@@ -117,5 +120,37 @@ TEST(AppOutputs, ALinkAtTheOutputPathIsReplacedNotWrittenThrough) {
         EXPECT_FALSE(fs::is_symlink(out));
         const std::string written = ReadAll(out);
         EXPECT_EQ(written.substr(0, record ? 2 : 4), record ? "# " : "\x89PNG");
+    }
+}
+
+// With no display a window is refused, naming why (the run then says to use --headless and
+// ends with exit code 1), unless a driver was asked for by SDL_VIDEODRIVER. Each case runs
+// in a child process, so the environment and SDL's state are its own.
+TEST(AppOutputs, NoDisplayIsNoWindowUnlessADriverWasAskedFor) {
+    const struct {
+        const char* name;
+        const char* driver;  // SDL_VIDEODRIVER, or null
+        bool opens;
+    } cases[] = {
+        {"no display at all", nullptr, false},
+        {"the offscreen driver asked for", "offscreen", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
+            if (c.driver) ::setenv("SDL_VIDEODRIVER", c.driver, 1);
+            else ::unsetenv("SDL_VIDEODRIVER");
+            std::string error;
+            const bool opened = Window::Open("t", 60, 100, false, error) != nullptr;
+            const bool said = error.find("no display") != std::string::npos;
+            ::_exit(opened == c.opens && (opened || said) ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
 }
