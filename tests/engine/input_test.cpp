@@ -243,7 +243,7 @@ TEST(InputScriptParse, GoodLinesBecomeEventsInFrameOrder) {
 }
 
 TEST(InputScriptParse, BadLinesAreReportedWithFileAndLine) {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<std::string, std::string> cases[] = {
         {"jump 3", "bad.input:1: expected \"frame N EVENT ...\""},
         {"frame -1 down 0 1 1", "bad.input:1: frame number \"-1\" is not a whole number >= 0"},
         {"frame x down 0 1 1", "bad.input:1: frame number \"x\" is not a whole number >= 0"},
@@ -262,6 +262,9 @@ TEST(InputScriptParse, BadLinesAreReportedWithFileAndLine) {
         {"frame 1 tap 0 5 @Canvas/Play", "bad.input:1: expected \"frame N tap [FINGER] @PATH\""},
         {"frame 1 down x @Canvas/Play", "bad.input:1: finger \"x\" is not a number from 0 to 31"},
         {"frame 1 up 0 @   # nothing named", "bad.input:1: \"@\" is not followed by the path of a UI object"},
+        // A huge token is quoted as a short excerpt, not whole.
+        {"frame 1 down 0 1 1" + std::string(4000, '5'),
+         "bad.input:1: position \"1 1" + std::string(39, '5') + "... (4001 bytes)\" is not two numbers (pixels, or 0..100 followed by %)"},
     };
     for (const auto& [line, message] : cases) {
         std::vector<std::string> errors;
