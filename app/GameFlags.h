@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Persistence/SaveManager.h"
+#include "engine/math/Format.h"
 #include "engine/app/App.h"
 
 struct GameFlags {
@@ -50,7 +51,7 @@ inline bool TakeGameFlags(std::vector<char*>& args, GameFlags& out, std::string&
         int n = 0;
         const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
         if (v.empty() || ec != std::errc() || end != v.data() + v.size()) {
-            error = "--level: \"" + std::string(v) + "\" is not a whole number";
+            error = "--level: \"" + engine::Excerpt(v) + "\" is not a whole number";
             return false;
         }
         out.level = n;

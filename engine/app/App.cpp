@@ -91,6 +91,12 @@ int App::Run() {
     world.System<Storage>().SetDataDir(dataDir);
     ContentLibrary::UseContentScenes(world);
     if (options_.checkContent) options_.headless = true;  // the check never needs a window
+    // A game with no content would start an empty world nobody asked for: a content folder
+    // that is not there, not a folder or empty ends the run (the check says so itself).
+    if (std::string why; !options_.checkContent && !ContentFolderUsable(assets.root(), why)) {
+        Log::Error(why + " (set " + game_.envPrefix + "ASSETS_DIR to the game's Assets folder)");
+        return 1;
+    }
 
     // The times are kept without taking heap in the frames they measure.
     if (options_.frameStats)

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/math/Format.h"
+
 namespace engine {
 
 namespace {
@@ -75,7 +77,7 @@ ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& o, s
         else if (a == "--frames") {
             long long n = 0;
             if (!value(v)) return fail("--frames needs a number of frames");
-            if (!ParseInt(v, n) || n < 0) return fail("--frames: \"" + std::string(v) + "\" is not a whole number >= 0");
+            if (!ParseInt(v, n) || n < 0) return fail("--frames: \"" + Excerpt(v) + "\" is not a whole number >= 0");
             o.frames = n;
         } else if (a == "--scene") {
             if (!value(v) || v.empty()) return fail("--scene needs a scene name");
@@ -86,7 +88,7 @@ ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& o, s
         } else if (a == "--seed") {
             unsigned long long n = 0;
             if (!value(v)) return fail("--seed needs a number");
-            if (!ParseInt(v, n)) return fail("--seed: \"" + std::string(v) + "\" is not a whole number >= 0");
+            if (!ParseInt(v, n)) return fail("--seed: \"" + Excerpt(v) + "\" is not a whole number >= 0");
             o.seed = n;
         } else if (a == "--screen") {
             if (!value(v)) return fail("--screen needs WIDTHxHEIGHT, e.g. 1080x1920");
@@ -94,7 +96,7 @@ ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& o, s
             int w = 0, h = 0;
             if (x == std::string_view::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w <= 0 ||
                 h <= 0 || w > 16384 || h > 16384)
-                return fail("--screen: \"" + std::string(v) + "\" is not WIDTHxHEIGHT with sizes 1..16384");
+                return fail("--screen: \"" + Excerpt(v) + "\" is not WIDTHxHEIGHT with sizes 1..16384");
             o.screenWidth = w;
             o.screenHeight = h;
         } else if (a == "--safe-area") {
@@ -105,7 +107,7 @@ ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& o, s
                 const size_t c = rest.find(',');
                 const std::string_view part = rest.substr(0, c);
                 if ((k < 3) == (c == std::string_view::npos) || !ParseFloat(part, f[k]))
-                    return fail("--safe-area: \"" + std::string(v) + "\" is not four numbers x,y,w,h");
+                    return fail("--safe-area: \"" + Excerpt(v) + "\" is not four numbers x,y,w,h");
                 rest = c == std::string_view::npos ? std::string_view() : rest.substr(c + 1);
             }
             if (f[2] < 0 || f[3] < 0) return fail("--safe-area: width and height must be >= 0");
@@ -121,14 +123,14 @@ ParseOutcome ParseAppOptions(int argc, const char* const* argv, AppOptions& o, s
             const size_t c = v.find(':');
             ScreenshotRequest r;
             if (c == std::string_view::npos || !ParseInt(v.substr(0, c), r.frame) || r.frame < 0 || c + 1 >= v.size())
-                return fail("--screenshot: \"" + std::string(v) + "\" is not FRAME:FILE");
+                return fail("--screenshot: \"" + Excerpt(v) + "\" is not FRAME:FILE");
             r.file = std::string(v.substr(c + 1));
             o.screenshots.push_back(r);
         } else if (a == "--dump") {
             if (!value(v) || v.empty()) return fail("--dump needs an object path");
             o.dumpPath = std::string(v);
         } else {
-            return fail("unknown option \"" + std::string(a) + "\" (see --help)");
+            return fail("unknown option \"" + Excerpt(a) + "\" (see --help)");
         }
     }
     return ParseOutcome::Run;

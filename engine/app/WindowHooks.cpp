@@ -4,16 +4,20 @@
 // the sound back end (recorded when headless); after each frame, F11 switches the window to
 // fullscreen and back, and the run stops when the window was closed, or with exit code 1 when
 // the input script named a UI object that was not there.
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cstring>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 #include "engine/app/App.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 
@@ -45,22 +49,52 @@ std::string ReplayCommand(const App& app) {
 // its last frame. In a window every frame then counts 1/60 s, as headless, so the replay
 // sees the same times; the window holds 60 frames a second, so the game still runs at its
 // own speed.
-bool StartRecording(App& app, World& world) {
-    const AppOptions& o = app.options();
-    auto out = std::make_shared<std::ofstream>(o.recordFile, std::ios::binary | std::ios::trunc);
-    if (!*out) {
-        Log::Error("--record: cannot write \"" + o.recordFile + "\"");
+//
+// The file is made new (a link at the path is replaced, not followed; a folder or a device
+// there is refused, as is a folder that is not there), and every line is checked as it is
+// written: a recording that could not be written whole ends the run with exit code 1.
+struct Recording {
+    int fd = -1;
+    std::string path;
+    std::string line;
+    bool failed = false;
+    ~Recording() {
+        if (fd >= 0) ::close(fd);
+    }
+    bool Write(std::string_view text) {
+        if (failed) return false;
+        if (WriteAllBytes(fd, text)) return true;
+        failed = true;
+        Log::Error("--record: cannot write " + path + ": " + std::strerror(errno));
         return false;
     }
-    *out << "# " << app.game().programName << " " << app.game().version
-         << ": the pointer and key events of a run, by frame (docs/input-script.md).\n"
-         << "# Play it back with a copy of the save the run started from (--data-dir):\n"
-         << "#   " << ReplayCommand(app) << "\n";
-    out->flush();
+};
+
+bool StartRecording(App& app, World& world) {
+    const AppOptions& o = app.options();
+    auto out = std::make_shared<Recording>();
+    out->path = o.recordFile;
+    std::string error;
+    out->fd = CreateReplacingFile(o.recordFile, &error);
+    if (out->fd < 0) {
+        Log::Error("--record: " + error);
+        return false;
+    }
+    const std::string header = "# " + app.game().programName + " " + app.game().version +
+                               ": the pointer and key events of a run, by frame (docs/input-script.md).\n" +
+                               "# Play it back with a copy of the save the run started from (--data-dir):\n" +
+                               "#   " + ReplayCommand(app) + "\n";
+    if (!out->Write(header)) return false;
     if (!o.headless) world.SetFixedFrameTime(1.0f / 60.0f);
     world.System<InputSystem>().SetRecorder([out](const ScriptedEvent& e) {
-        *out << InputScript::FormatLine(e) << '\n';
-        out->flush();
+        out->line = InputScript::FormatLine(e);
+        out->line += '\n';
+        out->Write(out->line);
+    });
+    app.AddFrameHook([out](App& a, World&) {
+        if (!out->failed) return true;
+        a.RequestQuit(1);
+        return false;
     });
     return true;
 }
@@ -124,6 +158,11 @@ bool AfterFrame(App& app, World& world) {
     const InputSystem* input = world.FindSystem<InputSystem>();
     if (!input) return true;
     if (input->keyDown(Key::F11)) ToggleFullscreen(world);
+    // A --screenshot that could not be written is a run whose work failed.
+    if (const RenderSystem* rs = world.FindSystem<RenderSystem>(); rs && rs->failedScheduledScreenshots() > 0) {
+        app.RequestQuit(1);
+        return false;
+    }
     // A script that named an object the screen did not have tests nothing after that line.
     if (input->scriptFailed()) {
         app.RequestQuit(1);

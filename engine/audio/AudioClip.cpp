@@ -24,8 +24,53 @@ bool EndsWithNoCase(const std::string& s, const char* suffix) {
 uint32_t ReadU32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint64_t ReadU64(const unsigned char* p) { return ReadU32(p) | (uint64_t(ReadU32(p + 4)) << 32); }
 
+// Largest sound file read, in bytes: far beyond any sound the game ships.
+constexpr uintmax_t kMaxSoundBytes = 256u << 20;
+
+// A WAV's chunks must fit in the file: a header that claims more than is there (4 GB of
+// sound in a small file) is a broken file, not one to play as far as it goes.
+bool WavChunksFit(const std::string& path, std::string& error) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        error = "cannot be read: " + ec.message();
+        return false;
+    }
+    if (size > kMaxSoundBytes) {
+        error = "is too large for a sound clip";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[12];
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head) || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0) {
+        error = "is not a WAV file (no RIFF WAVE header)";
+        return false;
+    }
+    if (uintmax_t{ReadU32(head + 4)} + 8 > size) {
+        error = "is cut short: its header claims " + std::to_string(uintmax_t{ReadU32(head + 4)} + 8) + " bytes, the file has " +
+                std::to_string(size);
+        return false;
+    }
+    uintmax_t at = 12;
+    while (at + 8 <= size) {
+        unsigned char chunk[8];
+        in.seekg(static_cast<std::streamoff>(at));
+        if (!in.read(reinterpret_cast<char*>(chunk), sizeof chunk)) break;
+        const uintmax_t length = ReadU32(chunk + 4);
+        if (at + 8 + length > size) {
+            error = "is cut short: its \"" + std::string(reinterpret_cast<const char*>(chunk), 4) + "\" chunk claims " +
+                    std::to_string(length) + " bytes, the file has " + std::to_string(size - at - 8) + " after it";
+            return false;
+        }
+        at += 8 + length + (length & 1);
+    }
+    return true;
+}
+
 // WAV: SDL reads every PCM flavour it supports; the length is the data size over the frame size.
 bool ReadWav(const std::string& path, float& length, int& freq, int& channels, std::string& error) {
+    if (!WavChunksFit(path, error)) return false;
     SDL_AudioSpec wav;
     Uint8* data = nullptr;
     Uint32 bytes = 0;
@@ -55,12 +100,11 @@ bool ReadOgg(const std::string& path, float& length, int& freq, int& channels, s
     }
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    constexpr uintmax_t kMaxBytes = 256u << 20;  // far beyond any sound the game ships
     if (ec) {
         error = "cannot be read: " + ec.message();
         return false;
     }
-    if (size > kMaxBytes) {
+    if (size > kMaxSoundBytes) {
         error = "is too large for a sound clip";
         return false;
     }

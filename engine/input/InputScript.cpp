@@ -7,7 +7,11 @@
 #include <limits>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include <fmt/format.h>
+
+#include "engine/math/Format.h"
 
 namespace engine {
 
@@ -67,13 +71,13 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source,
             continue;
         }
         if (!ParseInt(w[1], frame) || frame < 0) {
-            fail("frame number \"" + std::string(w[1]) + "\" is not a whole number >= 0");
+            fail("frame number \"" + Excerpt(w[1]) + "\" is not a whole number >= 0");
             continue;
         }
         // A tap or a key press ends on the next frame, so the last frame a count can hold
         // is not one a script may use.
         if (frame == std::numeric_limits<long long>::max()) {
-            fail("frame number \"" + std::string(w[1]) + "\" is too large");
+            fail("frame number \"" + Excerpt(w[1]) + "\" is too large");
             continue;
         }
         const std::string_view verb = w[2];
@@ -88,7 +92,7 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source,
             e.kind = ScriptedEvent::Kind::Key;
             e.key = Input::KeyFromName(w[4]);
             if (e.key == Key::Unknown) {
-                fail("unknown key \"" + std::string(w[4]) + "\"");
+                fail("unknown key \"" + Excerpt(w[4]) + "\"");
                 continue;
             }
             e.down = w[3] != "up";
@@ -158,7 +162,7 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source,
         else if (verb == "up") e.phase = TouchPhase::Ended;
         else if (verb == "cancel") e.phase = TouchPhase::Canceled;
         else if (!tap) {
-            fail("unknown event \"" + std::string(verb) + "\" (expected down, move, up, cancel, tap, key, pad or focus)");
+            fail("unknown event \"" + Excerpt(verb) + "\" (expected down, move, up, cancel, tap, key, pad or focus)");
             continue;
         }
         // A UI object instead of a position: "@" and its path, to the end of the line (names may
@@ -173,7 +177,7 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source,
         long long finger = 0;
         const bool hasFinger = !targeted || head == 4;
         if (hasFinger && (!ParseInt(w[3], finger) || finger < 0 || finger > 31)) {
-            fail("finger \"" + std::string(w[3]) + "\" is not a number from 0 to 31");
+            fail("finger \"" + Excerpt(w[3]) + "\" is not a number from 0 to 31");
             continue;
         }
         e.finger = static_cast<int>(finger);
@@ -186,7 +190,7 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source,
             }
             e.target = std::string(path);
         } else if (!ParseCoord(w[4], e.x, e.xPercent) || !ParseCoord(w[5], e.y, e.yPercent)) {
-            fail("position \"" + std::string(w[4]) + " " + std::string(w[5]) +
+            fail("position \"" + Excerpt(w[4]) + " " + Excerpt(w[5]) +
                  "\" is not two numbers (pixels, or 0..100 followed by %)");
             continue;
         }
@@ -239,6 +243,14 @@ std::string InputScript::FormatLine(const ScriptedEvent& e) {
 }
 
 bool InputScript::ReadFile(const std::string& path, std::string& text, std::string& error) {
+    // A folder opens as a stream that reads nothing, and a run with its script silently
+    // missing tests nothing: it is refused by name. A pipe or a device is read (a script
+    // made on the fly, /dev/stdin), up to the limits below.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode)) {
+        error = path + (S_ISDIR(st.st_mode) ? ": a folder, not an input script" : ": not a regular file");
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot open the input script";

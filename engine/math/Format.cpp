@@ -20,4 +20,12 @@ std::string FormatThousands(long long n) {
   return out;
 }
 
+std::string Excerpt(std::string_view value, size_t max) {
+  if (value.size() <= max) return std::string(value);
+  size_t cut = max;
+  // Back off to the start of a letter: a UTF-8 continuation byte is 10xxxxxx.
+  while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(value.substr(0, cut)) + "... (" + std::to_string(value.size()) + " bytes)";
+}
+
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/math/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Storage.h"
@@ -96,7 +97,7 @@ void Prefs::SetInt(std::string_view key, int value) { Put(key, value); }
 
 void Prefs::SetFloat(std::string_view key, float value) {
     if (!std::isfinite(value)) {
-        Log::Error("Prefs: \"" + std::string(key) + "\" cannot hold a value that is not a finite number");
+        Log::Error("Prefs: \"" + Excerpt(key) + "\" cannot hold a value that is not a finite number");
         return;
     }
     Put(key, static_cast<double>(value));

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/math/Format.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/reflect/Json.h"
@@ -52,7 +53,7 @@ std::string Storage::PathFor(std::string_view name) {
 bool Storage::Write(std::string_view name, std::string_view bytes) {
     const std::string path = PathFor(name);
     if (path.empty()) {
-        Log::Error("Storage: cannot write \"" + std::string(name) + "\": not a plain file name, or no data directory");
+        Log::Error("Storage: cannot write \"" + Excerpt(name) + "\": not a plain file name, or no data directory");
         return false;
     }
     std::error_code ec;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace engine {
 
@@ -22,6 +24,15 @@ PixelBox FitPicture(int outputWidth, int outputHeight, int shapeWidth, int shape
 std::unique_ptr<Window> Window::Open(const std::string& title, int w, int h, bool vSync, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no video: ") + SDL_GetError();
+        return nullptr;
+    }
+    // With no display SDL falls back to a driver that shows nothing, and the game would run
+    // where nobody can see it until killed. Unless that driver was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
+        error = std::string("no display: only SDL's \"") + driver + "\" video driver, which shows nothing";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     std::unique_ptr<Window> win(new Window());

@@ -46,6 +46,15 @@ std::shared_ptr<Font> Font::LoadFile(const std::string& fullPath, std::string& e
         error = std::string("not a usable font: ") + TTF_GetError();
         return nullptr;
     }
+    // A face that opens can still be unusable (cut short, or without the letters the game
+    // writes): it must draw a line of them, or it is refused here rather than showing blank.
+    SDL_Surface* sample = TTF_GlyphIsProvided(probe, 'A') ? TTF_RenderUTF8_Blended(probe, "LEVEL 0123456789", {255, 255, 255, 255}) : nullptr;
+    if (!sample) {
+        error = "not a usable font: it cannot draw the game's letters";
+        TTF_CloseFont(probe);
+        return nullptr;
+    }
+    SDL_FreeSurface(sample);
     auto font = std::shared_ptr<Font>(new Font());
     font->fullPath_ = fullPath;
     font->faces_[{16, false}] = probe;
@@ -67,6 +76,12 @@ std::shared_ptr<Font> Font::Default() {
         shipped.empty() ? std::string() : shipped + "/" + kDefaultPath,
         "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     };
+    // The content's own font is there but broken: said once, then text uses another face.
+    if (std::filesystem::exists(AssetCache::Root() + "/" + kDefaultPath)) {
+        static bool warned = false;
+        if (!warned) Log::Warning(std::string(kDefaultPath) + ": " + error + "; text uses another copy of the font");
+        warned = true;
+    }
     for (const std::string& path : fallbacks) {
         if (path.empty() || !std::filesystem::exists(path)) continue;
         std::string why;

@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/InsertionSort.h"
 #include "engine/core/World.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
@@ -389,13 +390,38 @@ bool RenderSystem::WriteShot(SdlDraw2D& d, const std::string& path, float scale,
         error = std::string("could not read the screen: ") + SDL_GetError();
         return false;
     }
-    std::error_code ec;
-    const auto parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    const int rc = IMG_SavePNG(s, path.c_str());
+    // The picture is made in memory and then replaces the file whole, like a save: a full
+    // disk, a folder that is not there (it is not made) or a device at the path is a failure
+    // with its reason, and a link at the path is replaced, never written through.
+    std::string png;
+    SDL_RWops* out = SDL_AllocRW();
+    if (!out) {
+        SDL_FreeSurface(s);
+        error = std::string("could not make the PNG: ") + SDL_GetError();
+        return false;
+    }
+    out->type = SDL_RWOPS_UNKNOWN;
+    out->hidden.unknown.data1 = &png;
+    out->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    out->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+    out->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    out->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    out->close = [](SDL_RWops* rw) -> int {
+        SDL_FreeRW(rw);
+        return 0;
+    };
+    const int rc = IMG_SavePNG_RW(s, out, 1);
     SDL_FreeSurface(s);
     if (rc != 0) {
-        error = std::string("could not write the PNG: ") + IMG_GetError();
+        error = std::string("could not make the PNG: ") + IMG_GetError();
+        return false;
+    }
+    std::string why;
+    if (!WriteFileAtomic(path, png, &why)) {
+        error = "could not write the PNG: " + why;
         return false;
     }
     return true;
@@ -442,8 +468,12 @@ void RenderSystem::TakeDueScreenshots(long long frameIndex) {
                          " is late: taken at frame " + std::to_string(frameIndex));
         std::string why;
         const bool ok = WriteShot(target(), shot.path, shot.scale, why);
-        if (ok) Log::Info("Screenshot written to " + shot.path);
-        else Log::Error("Screenshot " + shot.path + " failed: " + why);
+        if (ok) {
+            Log::Info("Screenshot written to " + shot.path);
+        } else {
+            Log::Error("Screenshot " + shot.path + " failed: " + why);
+            if (shot.frame >= 0) ++failedScheduledShots_;
+        }
         if (shot.done) shot.done(ok, why);
     }
 }

@@ -122,6 +122,8 @@ public:
     void ScheduleScreenshot(long long frameIndex, std::string path, float scale = 1.0f);
     /// Screenshots scheduled or requested but not yet taken.
     int pendingScreenshots() const { return static_cast<int>(pendingShots_.size()); }
+    /// Scheduled screenshots (ScheduleScreenshot) that could not be written, so far.
+    int failedScheduledScreenshots() const { return failedScheduledShots_; }
 
     // ---- registries (engine use: cameras and renderers add themselves) ----
     /// Called by Camera as it joins and leaves the world.
@@ -191,6 +193,7 @@ private:
     std::unordered_map<std::string, bool> warnedLayers_;
     std::unordered_set<int64_t> warnedPerspective_;
     std::vector<Shot> pendingShots_;
+    int failedScheduledShots_ = 0;
     long long framesRendered_ = 0;
     DrawMode drawMode_ = DrawMode::EveryFrame;
     bool lastFrameDrawn_ = false;

@@ -33,12 +33,47 @@ std::vector<std::string> FilesUnder(const std::string& root, const std::string& 
     std::sort(out.begin(), out.end());
     return out;
 }
+// The errors of one failed load, a line each.
+std::vector<std::string> Lines(const std::string& error) {
+    std::vector<std::string> found;
+    size_t start = 0;
+    while (start < error.size()) {
+        size_t end = error.find('\n', start);
+        if (end == std::string::npos) end = error.size();
+        found.push_back(error.substr(start, end - start));
+        start = end + 1;
+    }
+    return found;
+}
 }  // namespace
+
+bool ContentFolderUsable(const std::string& root, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status st = fs::status(root, ec);
+    if (!fs::exists(st)) {
+        error = root + ": the content folder is not there";
+        return false;
+    }
+    if (!fs::is_directory(st)) {
+        error = root + ": the content folder is not a folder";
+        return false;
+    }
+    for (const char* folder : {"Scenes", "Templates", "Data"})
+        if (!FilesUnder(root, folder).empty()) return true;
+    error = root + ": the content folder holds no scenes, templates or data";
+    return false;
+}
 
 ContentCheckResult CheckContent(World& world) {
     ContentCheckResult r;
     ContentLibrary& lib = world.System<ContentLibrary>();
     const std::string& root = AssetCache::Root();
+    // A check of nothing would pass: a folder with no content is the first error.
+    if (std::string why; !ContentFolderUsable(root, why)) {
+        r.errors.push_back(why);
+        return r;
+    }
     std::set<std::string> seen;
     auto add = [&](std::vector<std::string>& found) {
         for (auto& e : found)
@@ -67,15 +102,22 @@ ContentCheckResult CheckContent(World& world) {
         std::string error;
         ++r.files;
         if (!AssetCache::LoadByPath(path, &error)) {
-            std::vector<std::string> found;
-            size_t start = 0;
-            while (start < error.size()) {
-                size_t end = error.find('\n', start);
-                if (end == std::string::npos) end = error.size();
-                found.push_back(error.substr(start, end - start));
-                start = end + 1;
-            }
+            std::vector<std::string> found = Lines(error);
             add(found);
+        }
+    }
+    // Fonts and sounds are read whole: a broken one would otherwise show as another font,
+    // or as silence, only when the game first needs it. Other files there (a licence) are
+    // not the game's to read.
+    for (const char* folder : {"Fonts", "Audio"}) {
+        for (const std::string& path : FilesUnder(root, folder)) {
+            if (!AssetLoaders::CanLoad(path)) continue;
+            std::string error;
+            ++r.files;
+            if (!AssetCache::LoadByPath(path, &error)) {
+                std::vector<std::string> found = Lines(error);
+                add(found);
+            }
         }
     }
     return r;

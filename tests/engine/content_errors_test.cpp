@@ -241,4 +241,71 @@ TEST(ContentErrors, ContentIsReadFromPlainFilesUpToTheCap) {
     }
 }
 
+// A check of nothing cannot pass: a content folder that is not there, not a folder or
+// empty is an error naming it, with no files read.
+TEST(ContentErrors, AContentFolderThatIsNotThereOrEmptyFailsTheCheck) {
+    engine::testing::TestWorld tw;
+    namespace fs = std::filesystem;
+    const fs::path base = tw.dataDir();
+    std::ofstream(base / "afile") << "x";
+    fs::create_directories(base / "empty");
+    fs::create_directories(base / "art/Sprites");
+    std::ofstream(base / "art/Sprites/a.svg") << "<svg/>";
+    const struct {
+        fs::path root;
+        const char* error;
+    } cases[] = {
+        {base / "missing", ": the content folder is not there"},
+        {base / "afile", ": the content folder is not a folder"},
+        {base / "empty", ": the content folder holds no scenes, templates or data"},
+        {base / "art", ": the content folder holds no scenes, templates or data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        ScopedAssetRoot root(c.root.string());
+        const engine::ContentCheckResult r = engine::CheckContent(tw.world());
+        EXPECT_EQ(r.errors, std::vector<std::string>{c.root.string() + c.error});
+        EXPECT_EQ(r.files, 0);
+    }
+}
+
+// Every font and sound is read by the check, and one the game cannot use is an error:
+// garbage in a font's place, a font cut short, a WAV whose header claims more than the file.
+TEST(ContentErrors, TheCheckReadsEveryFontAndSound) {
+    engine::testing::TestWorld tw;
+    namespace fs = std::filesystem;
+    const fs::path root = tw.dataDir() / "Assets";
+    fs::copy(FixtureRoot("good"), root, fs::copy_options::recursive);
+    const fs::path shipped = fs::path(PEEKSHOT_SOURCE_DIR) / "Assets";
+    fs::create_directories(root / "Fonts");
+    fs::create_directories(root / "Audio");
+    fs::copy_file(shipped / "Fonts/DejaVuSans.ttf", root / "Fonts/Good.ttf");
+    fs::copy_file(shipped / "Fonts/DejaVu-LICENSE.txt", root / "Fonts/LICENSE.txt");  // not a font: not read
+    std::ofstream(root / "Fonts/Garbage.ttf", std::ios::binary) << std::string(4096, '\x5a');
+    {
+        std::ifstream in(shipped / "Fonts/DejaVuSans.ttf", std::ios::binary);
+        std::string head(2048, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        std::ofstream(root / "Fonts/Cut.ttf", std::ios::binary) << head;
+    }
+    fs::copy_file(shipped / "Audio/Enemy_Die.wav", root / "Audio/Good.wav");
+    {
+        // The good sound's bytes with a data chunk that claims 4 GB.
+        std::ifstream in(shipped / "Audio/Enemy_Die.wav", std::ios::binary);
+        std::string wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t data = wav.find("data");
+        ASSERT_NE(data, std::string::npos);
+        for (int i = 0; i < 4; ++i) wav[data + 4 + static_cast<size_t>(i)] = '\xff';
+        std::ofstream(root / "Audio/Huge.wav", std::ios::binary) << wav;
+    }
+    ScopedAssetRoot assets(root.string());
+    const engine::ContentCheckResult r = engine::CheckContent(tw.world());
+    ASSERT_EQ(r.errors.size(), 3u) << ::testing::PrintToString(r.errors);
+    EXPECT_EQ(r.errors[0].rfind("Fonts/Cut.ttf: not a usable font", 0), 0u) << r.errors[0];
+    EXPECT_EQ(r.errors[1].rfind("Fonts/Garbage.ttf: not a usable font", 0), 0u) << r.errors[1];
+    EXPECT_EQ(r.errors[2].rfind("Audio/Huge.wav: is cut short: its \"data\" chunk claims 4294967295 bytes", 0), 0u)
+        << r.errors[2];
+    EXPECT_EQ(r.files, 6 + 5);
+}
+
 }  // namespace

@@ -243,7 +243,7 @@ TEST(InputScriptParse, GoodLinesBecomeEventsInFrameOrder) {
 }
 
 TEST(InputScriptParse, BadLinesAreReportedWithFileAndLine) {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<std::string, std::string> cases[] = {
         {"jump 3", "bad.input:1: expected \"frame N EVENT ...\""},
         {"frame -1 down 0 1 1", "bad.input:1: frame number \"-1\" is not a whole number >= 0"},
         {"frame x down 0 1 1", "bad.input:1: frame number \"x\" is not a whole number >= 0"},
@@ -269,6 +269,9 @@ TEST(InputScriptParse, BadLinesAreReportedWithFileAndLine) {
         {"frame 1 pad axis leftx 50%", "bad.input:1: axis value \"50%\" is not a number from -1 to 1"},
         {"frame 1 pad plug", "bad.input:1: expected \"frame N pad connect|disconnect\", \"frame N pad down|up|press "
                              "BUTTON\" or \"frame N pad axis AXIS VALUE\""},
+        // A huge token is quoted as a short excerpt, not whole.
+        {"frame 1 down 0 1 1" + std::string(4000, '5'),
+         "bad.input:1: position \"1 1" + std::string(39, '5') + "... (4001 bytes)\" is not two numbers (pixels, or 0..100 followed by %)"},
     };
     for (const auto& [line, message] : cases) {
         std::vector<std::string> errors;
@@ -311,6 +314,7 @@ TEST(InputScriptRead, ReadingStopsAtTheSizeAndLineLimitsAndNamesFileAndLimit) {
         {write("big.input", std::string(InputScript::kMaxFileSize + 1, '\n')),
          ": larger than 67108864 bytes, the most an input script may hold"},
         {(dir / "missing.input").string(), ": cannot open the input script"},
+        {dir.string(), ": a folder, not an input script"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

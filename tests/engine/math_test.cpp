@@ -340,6 +340,23 @@ TEST(MathFormat, Thousands) {
   for (const Case& c : cases) EXPECT_EQ(FormatThousands(c.n), c.text) << c.n;
 }
 
+// A value quoted in a message is cut to a short excerpt that says how long it was, and
+// never in the middle of a letter.
+TEST(Format, ExcerptKeepsShortValuesAndCutsLongOnes) {
+  const struct {
+    std::string value;
+    size_t max;
+    std::string text;
+  } cases[] = {
+      {"", 40, ""},
+      {"12", 2, "12"},
+      {"123", 2, "12... (3 bytes)"},
+      {std::string(50u << 20, '9'), 40, std::string(40, '9') + "... (52428800 bytes)"},
+      {"ab\xed\x95\x9c", 3, "ab... (5 bytes)"},  // the cut would split a Korean letter
+  };
+  for (const auto& c : cases) EXPECT_EQ(Excerpt(c.value, c.max), c.text) << c.max;
+}
+
 TEST(MathInsertionSort, SortsByKeyAndKeepsEqualKeysInOrder) {
     using Item = std::pair<int, char>;  // key, then the original order as a letter
     const std::vector<std::vector<Item>> cases = {

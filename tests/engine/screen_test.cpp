@@ -73,6 +73,7 @@ TEST(Screenshots, TakenAtTheirFrameAfterDrawingAndAtOnceBetweenFrames) {
     cam.backgroundColor = Color::red();
     Painter& painter = o.AddComponent<Painter>();
     const std::string during = (t.dataDir() / "during.png").string();
+    std::filesystem::create_directories(t.dataDir() / "shots");  // a shot makes no folders
     const std::string scheduled = (t.dataDir() / "shots" / "frame1.png").string();
     painter.file = during;
     RenderSystem& rs = t->System<RenderSystem>();

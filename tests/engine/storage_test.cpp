@@ -1,9 +1,13 @@
 // Storage: the data directory rule, atomic file replacement, and the preference store.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/core/World.h"
 #include "engine/platform/AtomicFile.h"
@@ -83,7 +87,102 @@ TEST(StorageAtomicFile, ReplacesTheWholeFileAndLeavesNoTemporaries) {
     EXPECT_EQ(files, 1);
     // A directory that does not exist: a clear failure and nothing written.
     EXPECT_FALSE(engine::WriteFileAtomic((tw.dataDir() / "missing" / "f.txt").string(), "x", &error));
-    EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
+    EXPECT_EQ(error, "cannot write " + (tw.dataDir() / "missing" / "f.txt").string() + ": " + std::strerror(ENOENT));
+}
+
+// Whatever sits at the fixed temporary name (an interrupted write's file, a link someone
+// planted, a folder, a pipe), the write goes into a file of its own making: the thing the
+// link points at is never written, and the leftover never blocks the save.
+TEST(StorageAtomicFile, ALeftoverAtTheTemporaryNameIsNeverWrittenThroughNorInTheWay) {
+    struct Case {
+        const char* name;
+        void (*plant)(const fs::path& tmp, const fs::path& victim);
+    };
+    const Case cases[] = {
+        {"an old temporary file", [](const fs::path& tmp, const fs::path&) { WriteRaw(tmp, "half a rec"); }},
+        {"a link to a file outside", [](const fs::path& tmp, const fs::path& victim) { fs::create_symlink(victim, tmp); }},
+        {"a dangling link", [](const fs::path& tmp, const fs::path& victim) {
+             fs::create_symlink(victim.parent_path() / "not-there", tmp);
+         }},
+        {"an empty folder", [](const fs::path& tmp, const fs::path&) { fs::create_directory(tmp); }},
+        {"a folder with a file in it", [](const fs::path& tmp, const fs::path&) {
+             fs::create_directory(tmp);
+             WriteRaw(tmp / "inside", "x");
+         }},
+        {"a pipe", [](const fs::path& tmp, const fs::path&) { ASSERT_EQ(::mkfifo(tmp.c_str(), 0644), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::testing::TestWorld tw;
+        const fs::path target = tw.dataDir() / "save.json";
+        const fs::path tmp = tw.dataDir() / "save.json.tmp";
+        const fs::path victim = tw.dataDir().parent_path() / (tw.dataDir().filename().string() + "-victim.txt");
+        WriteRaw(victim, "the player's own file");
+        c.plant(tmp, victim);
+        std::string error;
+        for (const char* text : {"first", "second"}) {  // a second write finds the same leftover or none
+            EXPECT_TRUE(engine::WriteFileAtomic(target.string(), text, tmp.string(), &error)) << error;
+            EXPECT_EQ(ReadAll(target), text);
+        }
+        EXPECT_EQ(ReadAll(victim), "the player's own file");
+        EXPECT_FALSE(fs::is_symlink(target));
+        fs::remove(victim);
+    }
+}
+
+// Only a regular file is replaced. A link at the path is replaced by the new file (what it
+// pointed at is untouched); a folder or a pipe there is refused with a reason.
+TEST(StorageAtomicFile, OnlyAFileOrALinkIsReplaced) {
+    engine::testing::TestWorld tw;
+    const fs::path victim = tw.dataDir() / "victim.txt";
+    WriteRaw(victim, "kept");
+    const fs::path link = tw.dataDir() / "link.json";
+    fs::create_symlink(victim, link);
+    std::string error;
+    ASSERT_TRUE(engine::WriteFileAtomic(link.string(), "new", &error)) << error;
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_EQ(ReadAll(link), "new");
+    EXPECT_EQ(ReadAll(victim), "kept");
+
+    const fs::path folder = tw.dataDir() / "folder.json";
+    fs::create_directory(folder);
+    const fs::path pipe = tw.dataDir() / "pipe.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const struct {
+        fs::path path;
+        const char* why;
+        int code;
+    } refused[] = {{folder, ": a folder is there", EISDIR}, {pipe, ": not a regular file", EINVAL}};
+    for (const auto& r : refused) {
+        int code = 0;
+        EXPECT_FALSE(engine::WriteFileAtomic(r.path.string(), "x", &error, &code)) << r.path;
+        EXPECT_EQ(error, "cannot replace " + r.path.string() + r.why);
+        EXPECT_EQ(code, r.code);
+        EXPECT_EQ(engine::CreateReplacingFile(r.path.string(), &error), -1) << r.path;
+        EXPECT_EQ(error, "cannot replace " + r.path.string() + r.why);
+    }
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+// A file written as it goes (a recording) is in place, new, from the moment it is made.
+TEST(StorageAtomicFile, AReplacingFileIsNewAndInPlaceAtOnce) {
+    engine::testing::TestWorld tw;
+    const fs::path victim = tw.dataDir() / "victim.txt";
+    WriteRaw(victim, "kept");
+    const fs::path path = tw.dataDir() / "run.txt";
+    fs::create_symlink(victim, path);
+    std::string error;
+    const int fd = engine::CreateReplacingFile(path.string(), &error);
+    ASSERT_GE(fd, 0) << error;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    ASSERT_TRUE(engine::WriteAllBytes(fd, "line 1\n"));
+    EXPECT_EQ(ReadAll(path), "line 1\n");
+    ::close(fd);
+    EXPECT_EQ(ReadAll(victim), "kept");
+    // A folder that is not there is not made.
+    EXPECT_EQ(engine::CreateReplacingFile((tw.dataDir() / "no" / "run.txt").string(), &error), -1);
+    EXPECT_FALSE(fs::exists(tw.dataDir() / "no"));
 }
 
 TEST(StoragePrefs, ValuesPersistAcrossRunsWithTheirTypes) {

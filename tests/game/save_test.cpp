@@ -2,7 +2,9 @@
 // and that a save interrupted by a crash never leaves a damaged file.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +17,9 @@
 #include <vector>
 
 #include "Flow/Game_Manager.h"
+#include "Persistence/SaveFailureNotice.h"
 #include "Persistence/SaveManager.h"
+#include "support/FullDisk.h"
 #include "support/AllocationCount.h"
 #include "support/TestWorld.h"
 
@@ -142,6 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"NegativeGoldStays", "{\"gold\": -10}", false, -10, {0}, {0}, {}, 0},
         LoadCase{"UnknownMembersIgnored", "{\"gold\": 5, \"version\": 9, \"clearedLevelIds\": [2, 0]}", false, 5, {0},
                  {0}, {2, 0}, 0},
+        // Nesting past the save's depth is damage, in a member the game does not know too.
+        LoadCase{"NestedDeeperThanASaveIs",
+                 "{\"gold\": 5, \"future\": [[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]}", true, 0, {0}, {0}, {}, 0},
+        LoadCase{"NestedAsDeepAsASaveMay",
+                 "{\"gold\": 5, \"future\": [[[[[[[[[[[[[[[\"[[[[\"]]]]]]]]]]]]]]]}", false, 5, {0}, {0}, {}, 0},
         LoadCase{"AnyWhitespace", "\n{\r\n\t\"gold\"\t:\n 40 }\n\n", false, 40, {0}, {0}, {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -230,6 +239,29 @@ TEST_P(SaveWrongKinds, TheMemberTakesItsDefaultAndTheRestIsKept) {
 INSTANTIATE_TEST_SUITE_P(
     Members, SaveWrongKinds,
     ::testing::Values(
+        // A cleared id is one of the game's levels, once: a save cannot grow past them.
+        WrongKindCase{"ClearedIdsOutsideTheLevelsOrTwice",
+                      Spoilt({{"clearedLevelIds", "[0, 40, 1, -1, 1, 2, 1000]"}}),
+                      {"[SaveManager] 잘못된 항목 제외: {file}: clearedLevelIds[1]: level 40 is not one of the game's levels",
+                       "[SaveManager] 잘못된 항목 제외: {file}: clearedLevelIds[3]: level -1 is not one of the game's levels",
+                       "[SaveManager] 잘못된 항목 제외: {file}: clearedLevelIds[4]: level 1 is listed already",
+                       "[SaveManager] 잘못된 항목 제외: {file}: clearedLevelIds[6]: level 1000 is not one of the game's levels"},
+                      [](SaveData&) {}},
+        WrongKindCase{"ClearedIdsByTheThousand",
+                      Spoilt({{"clearedLevelIds", [] {
+                                   std::string list = "[0, 1, 2";
+                                   for (int i = 0; i < 5000; ++i) list += ", 7";
+                                   return list + "]";
+                               }().c_str()}}),
+                      [] {
+                          std::vector<std::string> w;
+                          for (int i = 4; i < 12; ++i)
+                              w.push_back("[SaveManager] 잘못된 항목 제외: {file}: clearedLevelIds[" + std::to_string(i) +
+                                          "]: level 7 is listed already");
+                          w.push_back("[SaveManager] 잘못된 항목 제외: {file}: clearedLevelIds: 4999 ids dropped in all");
+                          return w;
+                      }(),
+                      [](SaveData& d) { d.clearedLevelIds = {0, 1, 2, 7}; }},
         WrongKindCase{"GoldAsText",
                       Spoilt({{"gold", "\"10\""}}),
                       {"[SaveManager] 잘못된 값 → 기본값 사용: {file}: gold: expected an integer, got the string \"10\""},
@@ -258,8 +290,9 @@ INSTANTIATE_TEST_SUITE_P(
         WrongKindCase{"ClearedWithAFractionAHugeIdAndANegativeOne",
                       Spoilt({{"clearedLevelIds", "[0, 1.5, 4294967296, -1, 2]"}}),
                       {"[SaveManager] 잘못된 항목 제외: {file}: clearedLevelIds[1]: expected an integer, got a number",
-                       "[SaveManager] 잘못된 항목 제외: {file}: clearedLevelIds[2]: integer out of range"},
-                      [](SaveData& d) { d.clearedLevelIds = {0, -1, 2}; }},
+                       "[SaveManager] 잘못된 항목 제외: {file}: clearedLevelIds[2]: integer out of range",
+                       "[SaveManager] 잘못된 항목 제외: {file}: clearedLevelIds[3]: level -1 is not one of the game's levels"},
+                      [](SaveData& d) { d.clearedLevelIds = {0, 2}; }},
         WrongKindCase{"ClearedWithAListInside",
                       Spoilt({{"clearedLevelIds", "[[1], 2]"}}),
                       {"[SaveManager] 잘못된 항목 제외: {file}: clearedLevelIds[0]: expected an integer, got a list"},
@@ -411,17 +444,105 @@ TEST(SaveManager, AFailedWriteLeavesTheOldFileAsItWas) {
     old.gold = 100;
     SaveManager::Save(old);
     const std::string before = ReadText(SaveManager::SavePath());
-    // A directory in the way of the temporary file makes the write fail.
-    fs::create_directories(SaveManager::SavePath() + ".tmp");
     tw.log().Clear();
 
     SaveData next;
     next.gold = 999;
-    SaveManager::Save(next);
+    {
+        engine::testing::FullDisk full;
+        EXPECT_FALSE(SaveManager::Save(next));
+    }
     EXPECT_EQ(tw.log().Count(LogLevel::Error), 1);
     EXPECT_TRUE(tw.log().Contains(LogLevel::Error, "[SaveManager] 저장 실패: "));
     EXPECT_EQ(ReadText(SaveManager::SavePath()), before);
     EXPECT_EQ(SaveManager::Load().gold, 100);
+    EXPECT_FALSE(fs::exists(SaveManager::SavePath() + ".tmp")) << "the half-written temporary file is removed";
+}
+
+// Whatever an earlier run or someone else left at save.json.tmp, the save writes only its
+// own new file: a link's target outside the data directory is never written, and a folder
+// there never stops progress being kept.
+TEST(SaveManager, ALeftoverTemporaryFileNeitherLeadsTheSaveOutNorBlocksIt) {
+    struct Case {
+        const char* name;
+        void (*plant)(const fs::path& tmp, const fs::path& victim);
+    };
+    const Case cases[] = {
+        {"a link to a file outside", [](const fs::path& tmp, const fs::path& v) { fs::create_symlink(v, tmp); }},
+        {"a folder", [](const fs::path& tmp, const fs::path&) { fs::create_directories(tmp / "inside"); }},
+        {"a torn earlier write", [](const fs::path& tmp, const fs::path&) { WriteText(tmp, "{\"gold\": 1"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld tw;
+        const fs::path victim = tw.dataDir().parent_path() / (tw.dataDir().filename().string() + "-victim.txt");
+        WriteText(victim, "not the game's");
+        WriteText(SaveManager::SavePath(), "{}");
+        c.plant(SaveManager::SavePath() + ".tmp", victim);
+        for (const int gold : {10, 20}) {
+            SaveData d;
+            d.gold = gold;
+            EXPECT_TRUE(SaveManager::Save(d));
+            EXPECT_EQ(SaveManager::Load().gold, gold);
+        }
+        EXPECT_EQ(ReadText(victim), "not the game's");
+        EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
+        fs::remove(victim);
+    }
+}
+
+// The player hears once a run that progress is not kept, in words for the cause; every
+// failure is still a line in the log, and the game goes on.
+TEST(SaveManager, AFailedSaveTellsThePlayerOnceARun) {
+    TestWorld tw;
+    SaveData d;
+    d.gold = 50;
+    SaveManager::Save(d);
+    {
+        engine::testing::FullDisk full;
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(SaveManager::Save(d));
+    }
+    EXPECT_EQ(tw.log().Count(LogLevel::Error), 3);
+    EXPECT_EQ(tw.log().Messages(LogLevel::Warning),
+              std::vector<std::string>{"[SaveManager] Progress cannot be saved: the disk is full"});
+    const auto notices = tw->FindObjectsByType<SaveFailureNotice>(true);
+    ASSERT_EQ(notices.size(), 1u);
+    const SaveFailureNotice& notice = *notices[0];
+    ASSERT_TRUE(notice.label);
+    EXPECT_EQ(notice.label->text, "Progress cannot be saved: the disk is full");
+    EXPECT_TRUE(notice.object().activeInHierarchy());
+    ASSERT_TRUE(notice.group);
+    EXPECT_FALSE(notice.group->blocksRaycasts) << "the game stays playable under it";
+
+    // It stays a while on real time, then goes, and the game saves again once there is room.
+    tw.StepSeconds(notice.holdTime / 2);
+    EXPECT_FLOAT_EQ(notice.group->alpha, 1);
+    tw.StepSeconds(notice.holdTime / 2 + notice.fadeDuration + 0.1f);
+    EXPECT_FALSE(notice.object().activeInHierarchy());
+    EXPECT_TRUE(SaveManager::Save(d));
+}
+
+TEST(SaveManager, TheNoticeNamesTheCause) {
+    const struct {
+        int code;
+        const char* notice;
+    } cases[] = {
+        {ENOSPC, "Progress cannot be saved: the disk is full"},
+        {EDQUOT, "Progress cannot be saved: the disk is full"},
+        {EFBIG, "Progress cannot be saved: the disk is full"},
+        {EROFS, "Progress cannot be saved: the disk is read-only"},
+        {EACCES, "Progress cannot be saved: the disk is read-only"},
+        {EISDIR, "Progress cannot be saved: the save folder cannot be written"},
+        {ENOTDIR, "Progress cannot be saved: the save folder cannot be written"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SaveManager::FailureNotice(c.code), c.notice) << std::strerror(c.code);
+}
+
+// The cleared levels of the kill test's record number `i`, distinct levels of the game.
+Ints ClearedIn(int i) {
+    Ints ids;
+    for (int k = 0; k < i % 7; ++k) ids.push_back((i + k) % SaveManager::kLevelCount);
+    return ids;
 }
 
 // A child process saves as fast as it can and is killed at random moments. After every
@@ -453,7 +574,7 @@ TEST(SaveManager, ACrashDuringASaveNeverDamagesTheFile) {
                 SaveData d;
                 d.gold = i;
                 d.lastSelectedLevelId = i % 1000;
-                d.clearedLevelIds.assign(static_cast<size_t>(i % 7), i % 1000);
+                d.clearedLevelIds = ClearedIn(i);
                 SaveManager::Save(d);
                 const char tick = 1;
                 if (i == start) (void)!write(pipeFd[1], &tick, 1);
@@ -476,7 +597,7 @@ TEST(SaveManager, ACrashDuringASaveNeverDamagesTheFile) {
         SaveData d = SaveManager::Load();
         const bool whole = tw.log().Count(LogLevel::Error) == 0 && d.gold >= start &&
                            d.lastSelectedLevelId == d.gold % 1000 &&
-                           d.clearedLevelIds == Ints(static_cast<size_t>(d.gold % 7), d.gold % 1000);
+                           d.clearedLevelIds == ClearedIn(d.gold);
         if (!whole) ++damaged;
         if (d.gold > last) ++advanced;
         last = d.gold;

@@ -7,6 +7,7 @@
 #include "Shop/Player_Store.h"
 #include "Persistence/SaveManager.h"
 #include "Shop/Weapon_Store.h"
+#include "support/FullDisk.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -111,6 +112,36 @@ TEST(Stores, ABuyShowsTheNewBalanceAndOwnsOnce) {
         EXPECT_FALSE(store.buy(tw, 2)) << "a second buy of the same entry";
         EXPECT_EQ(SaveManager::Load().gold, 5);
         EXPECT_EQ(SaveManager::Load().*store.owned, (std::vector<int>{0, 2}));
+    }
+}
+
+// A purchase the disk refused did not happen: no gold taken, nothing owned, the balance
+// shown unchanged, the player told once that progress is not kept, and the shop sells it
+// again once the disk has room.
+TEST(Stores, APurchaseThatCannotBeSavedIsNotBought) {
+    for (const StoreUnderTest& store : kStores) {
+        SCOPED_TRACE(store.name);
+        TestWorld tw;
+        SaveData d;
+        d.gold = 105;
+        SaveManager::Save(d);
+        SceneObject& label = tw->CreateObject("Gold");
+        auto& goldText = label.AddComponent<Text>();
+        goldText.text = "105";
+        label.AddComponent<Gold_UI_Manager>().goldText = &goldText;
+        {
+            engine::testing::FullDisk full;
+            EXPECT_FALSE(store.buy(tw, 2));
+            EXPECT_FALSE(store.buy(tw, 2)) << "a second try fails the same way";
+        }
+        EXPECT_EQ(goldText.text, "105");
+        EXPECT_FALSE(tw.log().Contains(LogLevel::Info, store.bought));
+        EXPECT_EQ(SaveManager::Load().gold, 105);
+        EXPECT_EQ(SaveManager::Load().*store.owned, std::vector<int>{0});
+        EXPECT_EQ(tw.log().Count(LogLevel::Error), 2) << "each failed save is logged";
+        EXPECT_TRUE(tw.log().Contains(LogLevel::Warning, "[SaveManager] Progress cannot be saved: the disk is full"));
+        ASSERT_TRUE(store.buy(tw, 2));
+        EXPECT_EQ(goldText.text, "5");
     }
 }
 

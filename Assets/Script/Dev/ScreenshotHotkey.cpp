@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -39,6 +41,10 @@ Routine ScreenshotHotkey::Capture() {
         Log::Error("[Screenshot] Failed: " + name + " (there is no data directory to save it in)", this);
         co_return;
     }
+    // The data directory is the game's own and may not be made yet (nothing saved so far);
+    // screenshots make no folders themselves.
+    std::error_code made;
+    std::filesystem::create_directories(world().System<Storage>().DataDir(), made);
     // Reported once the file exists, or why it does not.
     Screen::CaptureScreenshot(path, static_cast<float>(superSize), [path](bool ok, const std::string& error) {
         if (ok) Log::Info("[Screenshot] Saved: " + path);

@@ -16,6 +16,9 @@ using namespace engine;
 
 ENGINE_REGISTER(LevelLoader);
 
+// The save keeps cleared ids of the game's levels only; the two counts are one number.
+static_assert(LevelLoader::kDefaultLevelCount == SaveManager::kLevelCount);
+
 void LevelLoader::Describe(Reflect<LevelLoader>& r) {
     r.Field("levelPrefabs", &LevelLoader::levelPrefabs);
     r.Field("levelParent", &LevelLoader::levelParent);

@@ -16,6 +16,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/Storage.h"
+#include "Persistence/SaveFailureNotice.h"
 
 using namespace engine;
 
@@ -99,6 +100,36 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& erro
     return true;
 }
 
+// True when no list or object in `text` nests deeper than `maxDepth`; else `where` is the
+// byte offset of the bracket that goes too deep. Brackets inside strings do not count.
+bool NestingWithin(std::string_view text, int maxDepth, size_t& where) {
+    int depth = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) {
+                where = i;
+                return false;
+            }
+        } else if (c == ']' || c == '}') {
+            if (depth > 0) --depth;
+        }
+    }
+    return true;
+}
+
+// Why cleared id `id` cannot stay in the list (null when it can): it names no level of the
+// game, or one listed already. `seen` marks the levels kept so far.
+const char* ClearedIdRefused(int id, std::vector<bool>& seen) {
+    if (id < 0 || id >= SaveManager::kLevelCount) return " is not one of the game's levels";
+    if (seen[static_cast<size_t>(id)]) return " is listed already";
+    seen[static_cast<size_t>(id)] = true;
+    return nullptr;
+}
+
 // Reads the members we know into `data`. A member that is missing (or null) keeps the
 // field's blank value; members we do not know are ignored, so an older or newer file still
 // loads. A member of the wrong kind ("gold": "10") keeps its blank value too, and a list
@@ -131,14 +162,29 @@ bool ReadRecord(const Json& json, SaveData& data, const std::string& path, std::
         const size_t before = ctx.errors.size();
         if (field.type == &idList && member->is_array()) {
             // Entry by entry: one bad id costs that id, not the list.
+            // The cleared list holds each of the game's levels at most once, so a file
+            // cannot make it longer than the game has levels.
             auto& list = *static_cast<std::vector<int>*>(field.Address(&data));
+            const bool levels = &list == &data.clearedLevelIds;
+            std::vector<bool> seen(levels ? SaveManager::kLevelCount : 0, false);
+            size_t refused = 0;
+            constexpr size_t kNamed = 8;  // a file full of them says so a few times, not once an id
             list.clear();
             for (size_t i = 0; i < member->size(); ++i) {
                 FieldScope entry(ctx, detail::IndexSegment(i));
                 const size_t errorsSoFar = ctx.errors.size();
                 int id = 0;
                 FieldTraits<int>::Load((*member)[i], id, ctx);
-                if (ctx.errors.size() == errorsSoFar) list.push_back(id);
+                if (ctx.errors.size() != errorsSoFar) continue;
+                const char* why = levels ? ClearedIdRefused(id, seen) : nullptr;
+                if (!why) {
+                    list.push_back(id);
+                } else if (++refused <= kNamed) {
+                    ctx.Error("level " + std::to_string(id) + why);
+                }
+            }
+            if (refused > kNamed) {
+                ctx.errors.push_back(prefix + field.name + ": " + std::to_string(refused) + " ids dropped in all");
             }
             warn("[SaveManager] 잘못된 항목 제외: ", before);
             continue;
@@ -246,6 +292,7 @@ public:
     std::string text;       // what the last load read
     std::string out;        // what the last save wrote
     std::string line;       // the log line of a save
+    bool told = false;      // the player has been told that progress is not kept
     bool known = false;     // `bytes` and `record` go together
     std::string bytes;      // the file's content `record` was read from or written as
     SaveData record;        // normalised, as a load returns it
@@ -312,11 +359,18 @@ void SaveManager::Load(SaveData& into) {
         }
         Json json;
         bool parsed = false;
-        try {
-            json = Json::parse(text);
-            parsed = true;
-        } catch (const Json::exception& e) {
-            error = e.what();  // names the line and column
+        size_t tooDeep = 0;
+        if (!NestingWithin(text, kMaxDepth, tooDeep)) {
+            // Deep nesting costs the parser far more memory than the bytes it is made of.
+            error = path + ": byte " + std::to_string(tooDeep) + ": nested deeper than " + std::to_string(kMaxDepth) +
+                    " levels, more than a save holds";
+        } else {
+            try {
+                json = Json::parse(text);
+                parsed = true;
+            } catch (const Json::exception& e) {
+                error = e.what();  // names the line and column
+            }
         }
         if (!parsed) {
             // reported below
@@ -370,7 +424,7 @@ void SaveManager::Normalize(SaveData& data) {
     if (data.goldEarned < data.gold) data.goldEarned = data.gold;
 }
 
-bool SaveManager::EnsureDirectory(std::string& error) {
+bool SaveManager::EnsureDirectory(std::string& error, int& errorCode) {
     const std::string& dir = KeptForWorld().dirPath;
     struct stat st {};
     if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
@@ -378,21 +432,50 @@ bool SaveManager::EnsureDirectory(std::string& error) {
     fs::create_directories(dir, ec);
     if (ec) {
         error = "cannot create " + dir + ": " + ec.message();
+        errorCode = ec.value();
         return false;
     }
     return true;
 }
 
-void SaveManager::Save(const SaveData& data) {
+std::string SaveManager::FailureNotice(int errorCode) {
+    switch (errorCode) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return "Progress cannot be saved: the disk is full";
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            return "Progress cannot be saved: the disk is read-only";
+        default:
+            return "Progress cannot be saved: the save folder cannot be written";
+    }
+}
+
+void SaveManager::ReportFailure(const std::string& error, int errorCode) {
+    Log::Error("[SaveManager] 저장 실패: " + error);
+    // The player hears of it once a run: every later save fails the same way, and a notice
+    // at every kill would bury the game.
+    Kept& kept = KeptForWorld();
+    if (kept.told) return;
+    kept.told = true;
+    const std::string notice = FailureNotice(errorCode);
+    Log::Warning("[SaveManager] " + notice);
+    SaveFailureNotice::Show(notice);
+}
+
+bool SaveManager::Save(const SaveData& data) {
     Kept& kept = KeptForWorld();
     const std::string& path = kept.path;
 
     // Without its directory nothing can be saved, but the game goes on: the player
     // keeps playing and the next save tries again.
     std::string error;
-    if (!EnsureDirectory(error)) {
-        Log::Error("[SaveManager] 저장 실패: " + error);
-        return;
+    int errorCode = 0;
+    if (!EnsureDirectory(error, errorCode)) {
+        ReportFailure(error, errorCode);
+        return false;
     }
 
     // Serialise: pretty-printed, one member per line, in field order.
@@ -401,9 +484,9 @@ void SaveManager::Save(const SaveData& data) {
     // Write save.json.tmp, flush it to disk and rename it over save.json. The rename
     // replaces the old file in one step, so a crash leaves the old progress or the new
     // one, never none.
-    if (!WriteFileAtomic(path, kept.out, kept.tempPath, &error)) {
-        Log::Error("[SaveManager] 저장 실패: " + error);
-        return;
+    if (!WriteFileAtomic(path, kept.out, kept.tempPath, &error, &errorCode)) {
+        ReportFailure(error, errorCode);
+        return false;
     }
     // The file now holds these bytes, and a load of them gives this record, normalised.
     kept.bytes = kept.out;
@@ -415,4 +498,5 @@ void SaveManager::Save(const SaveData& data) {
     kept.line = "[SaveManager] 저장 완료: ";
     kept.line += path;
     Log::Info(kept.line);
+    return true;
 }

@@ -53,14 +53,26 @@ public:
     /// kill takes no heap once warm.
     static void Load(SaveData& into);
     /// Writes `data` over save.json atomically: a crash at any moment leaves either the old
-    /// file or the new one. Failures are logged, never returned; `data` is not changed.
-    static void Save(const SaveData& data);
+    /// file or the new one. True once the record is on disk. A failure is logged, and the
+    /// first one of a run also tells the player on screen (SaveFailureNotice) that progress
+    /// is not being kept; the game goes on either way. `data` is not changed.
+    static bool Save(const SaveData& data);
     /// Logs where the save file lives (diagnostics only).
     static void LogSavePath();
 
     /// Largest save.json read, in bytes. A real save is a few hundred bytes; a larger file
     /// is damaged (and kept aside as such) rather than read into memory whole.
     static constexpr size_t kMaxFileSize = size_t{1} << 20;
+    /// Deepest nesting of lists and objects read. A real save nests two deep; a deeper file
+    /// is damaged, whatever member holds the nesting.
+    static constexpr int kMaxDepth = 16;
+    /// The game's levels: a cleared id is one of 0 .. kLevelCount - 1. Any other, and any id
+    /// listed twice, is dropped when read, so the list never holds more than the game has.
+    static constexpr int kLevelCount = 40;
+
+    /// What the player is told when progress cannot be kept, for the errno of the cause:
+    /// "Progress cannot be saved: the disk is full" (or read-only, or the folder refused).
+    static std::string FailureNotice(int errorCode);
 
     /// "<persistent data dir>/Full/save.json" of the current world.
     static std::string SavePath();
@@ -71,7 +83,9 @@ private:
     static Kept& KeptForWorld();
     /// Makes the directory of SavePath() with any missing parents; false (with `error`
     /// set) when it cannot.
-    static bool EnsureDirectory(std::string& error);
+    static bool EnsureDirectory(std::string& error, int& errorCode);
+    /// Logs a save that failed with `error`; the first of the world's also shows the notice.
+    static void ReportFailure(const std::string& error, int errorCode);
     /// Restores what every record must hold after a load.
     static void Normalize(SaveData& data);
     /// Copies a damaged save.json to save.json.damaged before the next save replaces it.

@@ -22,7 +22,8 @@ template <class Traits>
 class Item_Store : public engine::Behaviour {
 protected:
     /// Buys the item at position `index` of `catalogue`: true when this call bought it.
-    /// No catalogue, an index out of range, an owned item or too little gold changes nothing.
+    /// No catalogue, an index out of range, an owned item, too little gold or a save that
+    /// could not be written changes nothing.
     bool TryPurchase(const typename Traits::Catalogue* catalogue, int index);
 };
 
@@ -48,10 +49,14 @@ bool Item_Store<Traits>::TryPurchase(const typename Traits::Catalogue* catalogue
         return false;
     }
 
-    // Pay and own it, on disk at once.
+    // Pay and own it, on disk at once. A purchase the disk refused did not happen: the
+    // gold stays, the item stays for sale (the player has been told the disk refused).
     data.gold -= item->price;
     owned.push_back(item->id);
-    SaveManager::Save(data);
+    if (!SaveManager::Save(data)) {
+        engine::Log::Warning(fmt::format("구매를 저장하지 못해 취소합니다: {} {}", Traits::noun, item->id));
+        return false;
+    }
 
     // Show the new balance wherever gold is shown in this scene.
     if (Game_Manager* gm = Game_Manager::Instance()) gm->SetGold(data.gold);
