@@ -18,8 +18,11 @@ lost, the gunman's health left, shots and hits, the gold the clear paid (read ba
 run's save) and the gold earned so far in order, before spending.
 
 Exits 1 when a level is not cleared, when the shop (every weapon and character) is not paid for
-by level 15, or when the curve does not rise: over the last ten levels the bot must keep less
-health and take longer, on average, than over the first ten.
+by level 15, when a level takes longer than two minutes of game time, or when the curve does not
+rise: the health the bot keeps, on average over each ten levels, falls from the second ten to the
+third and from the third to the last, the last ten leave him 35 to 45 %, and over the last ten
+he keeps less health and takes longer, on average, than over the first ten. (Shopping saves only:
+a fresh save is held to clearing the levels.)
 """
 import argparse
 import json
@@ -39,6 +42,10 @@ CATALOGUES = ("Data/Main.weapons.json", "Data/Main.characters.json")
 SHOP_BY_LEVEL = 15
 # The curve is read over blocks of this many levels at either end.
 CURVE_BLOCK = 10
+# A level is played out within this much game time.
+LONGEST_LEVEL_SECONDS = 120
+# The health a shopping player keeps, on average over the last ten levels.
+LAST_TEN_HEALTH = (0.35, 0.45)
 # One level run may take this long in real seconds before it counts as hung.
 RUN_TIMEOUT = 300
 
@@ -271,6 +278,26 @@ def main():
                 failures.append("the curve does not rise: the bot keeps as much health at the end as at the start")
             if not f1 > f0:
                 failures.append("the curve does not rise: the last levels take no longer than the first")
+            tens = [mean([share(x) for x in curve_runs[i:i + CURVE_BLOCK]])
+                    for i in range(0, len(curve_runs) - CURVE_BLOCK + 1, CURVE_BLOCK)]
+            print("health left by ten levels: " + ", ".join(
+                f"{i * CURVE_BLOCK + 1}-{(i + 1) * CURVE_BLOCK} {h:.0%}" for i, h in enumerate(tens)))
+            if not args.fresh:
+                # The first ten sit out this one: the first levels are still learning ground,
+                # cheap enough that a new character bought early swings them either way.
+                for i in range(2, len(tens)):
+                    if not tens[i] < tens[i - 1]:
+                        failures.append(f"the curve does not fall: levels {i * CURVE_BLOCK + 1}-{(i + 1) * CURVE_BLOCK}"
+                                        f" leave {tens[i]:.0%}, the ten before {tens[i - 1]:.0%}")
+                low, high = LAST_TEN_HEALTH
+                if not low <= tens[-1] <= high + 0.005:
+                    failures.append(f"the last ten levels leave {tens[-1]:.0%} of the gunman's health, not "
+                                    f"{low:.0%} to {high:.0%}")
+        for run in runs:
+            seconds = (run["report"] or {}).get("seconds")
+            if not args.fresh and seconds is not None and seconds > LONGEST_LEVEL_SECONDS:
+                failures.append(f"level {run['level'] + 1} takes {seconds} s of game time, "
+                                f"more than {LONGEST_LEVEL_SECONDS}")
 
     for failure in failures:
         print("FAIL:", failure, file=sys.stderr)

@@ -212,6 +212,24 @@ TEST_P(ShippedLevel, LoadsWithEveryCharacterAndWeapon) {
         // The level itself, checked once: routes to choose from, and every enemy a target.
         if (pair > 0) continue;
         EXPECT_GE(p->routes.size(), 2u);
+        // A peek is quick: whichever route the press takes, from the cover of the first route
+        // (the level's start) or of any other (where the last peek came back to), the walk to
+        // the shooting position, where the first shot leaves at once, is over within 0.8 s.
+        ASSERT_GT(p->moveSpeed, 0.0f);
+        for (size_t to = 0; to < p->routes.size(); ++to) {
+            const Transform* route = p->routes[to].root.get();
+            ASSERT_TRUE(route && route->childCount() >= 2);
+            float walk = 0.0f;
+            for (int k = 1; k < route->childCount(); ++k)
+                walk += Vector3::Distance(route->GetChild(k - 1)->position(), route->GetChild(k)->position());
+            for (size_t from = 0; from < p->routes.size(); ++from) {
+                if (from == to && from != 0) continue;
+                const Vector3 cover = p->routes[from].root->GetChild(0)->position();
+                const float seconds = (Vector3::Distance(cover, route->GetChild(0)->position()) + walk) / p->moveSpeed;
+                EXPECT_LE(seconds, 0.8f) << "from the cover of route " << p->routes[from].name << " out along "
+                                         << p->routes[to].name;
+            }
+        }
         const int enemies = static_cast<int>(tw->FindObjectsByType<Enemy>().size());
         EXPECT_GT(enemies, 0);
         EXPECT_EQ(tw->FindFirstObjectByType<Target_Manager>()->totalTargets(), enemies);
