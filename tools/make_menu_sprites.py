@@ -114,7 +114,7 @@ def write_all():
                .write("Menu/Shop_Select"))
     out.append(sprite(260, 75).add(*plate(260, 75, GOLD, 22), check(0, 0, 40, WHITE)).write("Menu/Shop_Selected"))
 
-    # Stat icons: health, damage, magazine, shots per burst.
+    # Stat icons: health, damage, magazine, shots per burst, pellets.
     out.append(sprite(36, 36).add(path("M0 -14 L-15 1 Q-20 8 -15 13 Q-8 19 0 10 Q8 19 15 13 Q20 8 15 1 Z", RED))
                .write("Menu/Icon_Health"))
     star = [(0, 16), (5, 6), (16, 6), (8, -2), (11, -14), (0, -7), (-11, -14), (-8, -2), (-16, 6), (-5, 6)]
@@ -126,6 +126,12 @@ def write_all():
     for x in (-11, 0, 11):
         bullets.add(path(f"M{x - 4} -15 L{x + 4} -15 L{x + 4} 6 Q{x} 16 {x - 4} 6 Z", GOLD))
     out.append(bullets.write("Menu/Icon_Bullets"))
+    # Pellets: one shot opening into a fan of shot.
+    pellets = sprite(36, 36)
+    pellets.add(rect(-4, -16, 8, 9, "#8a8f99", r=2))
+    for x, y in ((-11, 9), (0, 12), (11, 9), (-5, 0), (6, 1)):
+        pellets.add(circle(x, y, 4.2, GOLD))
+    out.append(pellets.write("Menu/Icon_Pellets"))
 
     # ---- sound settings ----
     out.append(sprite(450, 380).add(rect(-223, -188, 446, 376, CARD, r=34),
