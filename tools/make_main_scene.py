@@ -170,27 +170,26 @@ def price(name, value_name, y):
     ])
 
 
-def shop_row(name, parts):
-    card = obj("BG Image", rect(size=(900, 1240)), [image("Menu/Card.svg")],
+def shop_row(name, parts, card_sprite="Menu/Card.svg"):
+    card = obj("BG Image", rect(size=(900, 1240)), [image(card_sprite)],
                [obj("BG Line", rect(**STRETCH), [image("Menu/Card_Line.svg", raycast=False)], active=False)] +
                [label("Title", "", 64, WHITE, box=(800, 100), pos=(0, 530))] + parts +
-               [obj("Buy Button", rect(size=(520, 150), pos=(0, -500)), [image("Menu/Shop_Buy.svg")] + button(),
-                    # The word beside the button's picture, which sits left of the middle.
-                    [obj("Label", rect(anchor_min=(0.5, 0.5), pivot=(0, 0.5), size=(300, 120), pos=(-50, 0)),
-                         [text("", 48, WHITE, "MiddleCenter")])])])
+               [obj("Buy Button", rect(size=(600, 150), pos=(0, -500)), [image("Menu/Shop_Buy.svg")] + button(),
+                    # The word fills the plate right of the face's sign, which sits at its left end.
+                    [obj("Label", rect(size=(440, 120), pos=(50, 2)), [text("", 48, WHITE, "MiddleCenter")])])])
     return obj(name, rect(anchor_min=(0, 0), anchor_max=(0, 1), pivot=(0, 0.5), size=(PAGE_WIDTH, 0)), [], [card])
 
 
 def weapon_row_template():
     return shop_row("Weapon Row", [
-        obj("Gun Image", rect(size=(680, 340), pos=(0, 305)), [image(raycast=False)]),
-        stat("Damage", "Damage Text", "Menu/Icon_Damage.svg", "DAMAGE", 70),
-        stat("Magazine", "Magazine Text", "Menu/Icon_Magazine.svg", "MAGAZINE", -40),
-        stat("Bullets Shot", "Bullets Shot Text", "Menu/Icon_Bullets.svg", "SHOTS PER BURST", -150),
+        obj("Gun Image", rect(size=(640, 320), pos=(0, 335)), [image(raycast=False)]),
+        stat("Damage", "Damage Text", "Menu/Icon_Damage.svg", "DAMAGE", 85),
+        stat("Magazine", "Magazine Text", "Menu/Icon_Magazine.svg", "MAGAZINE", -20),
+        stat("Bullets Shot", "Bullets Shot Text", "Menu/Icon_Bullets.svg", "SHOTS PER BURST", -125),
         # Shown only on a gun that fires a fan of pellets (the shop decides per card).
-        stat("Pellets", "Pellets Text", "Menu/Icon_Pellets.svg", "PELLETS", -260, active=False),
-        price("BG Price", "Price Text", -385),
-    ])
+        stat("Pellets", "Pellets Text", "Menu/Icon_Pellets.svg", "PELLETS", -230, active=False),
+        price("BG Price", "Price Text", -355),
+    ], card_sprite="Menu/Card_Wide.svg")
 
 
 def character_row_template():
