@@ -123,6 +123,16 @@ def scroll_pages(name, oid, content_id, bar_id, size, pos, pager, pages):
     return view, bar
 
 
+def page_dots(prefix, count, bar_id):
+    """One dot per page, in a row about the middle, and the pager that lights the one in view."""
+    dots = [obj(f"Dot {i + 1}", rect(size=(80, 32), pos=((i - (count - 1) / 2) * 110, 0)),
+                [image("Menu/Page_Closed.svg", raycast=False)], oid=f"{prefix}{i}") for i in range(count)]
+    pager = {"type": "Swipe_Manager", "scrollbar": {"ref": bar_id},
+             "circle": [{"ref": f"{prefix}{i}"} for i in range(count)],
+             "barOpen": "Sprites/Menu/Page_Open.svg", "barClosed": "Sprites/Menu/Page_Closed.svg"}
+    return dots, pager
+
+
 def page(i, children):
     return obj(f"Page {i + 1}", rect(anchor_min=(0, 0), anchor_max=(0, 1), pivot=(0, 0.5),
                                      size=(PAGE_WIDTH, 0), pos=(PAGE_WIDTH * i, 0)), [], children)
@@ -142,14 +152,14 @@ def level_button_template():
                     [image("Menu/Level_Check.svg", raycast=False)], active=False)])
 
 
-def stat(name, value_name, icon_sprite, caption, y):
+def stat(name, value_name, icon_sprite, caption, y, active=True):
     return obj(name, rect(size=(760, 110), pos=(0, y)), [], [
         icon("Icon", icon_sprite, 84, pos=(50, 0), anchor=(0, 0.5)),
         obj("Caption", rect(anchor_min=(0, 0.5), pivot=(0, 0.5), size=(420, 100), pos=(110, 0)),
             [text(caption, 44, PALE, "MiddleLeft")]),
         obj(value_name, rect(anchor_min=(1, 0.5), pivot=(1, 0.5), size=(260, 100), pos=(-10, 0)),
             [text("0", 64, WHITE, "MiddleRight")]),
-    ])
+    ], active=active)
 
 
 def price(name, value_name, y):
@@ -160,25 +170,26 @@ def price(name, value_name, y):
     ])
 
 
-def shop_row(name, parts):
-    card = obj("BG Image", rect(size=(900, 1240)), [image("Menu/Card.svg")],
+def shop_row(name, parts, card_sprite="Menu/Card.svg"):
+    card = obj("BG Image", rect(size=(900, 1240)), [image(card_sprite)],
                [obj("BG Line", rect(**STRETCH), [image("Menu/Card_Line.svg", raycast=False)], active=False)] +
                [label("Title", "", 64, WHITE, box=(800, 100), pos=(0, 530))] + parts +
-               [obj("Buy Button", rect(size=(520, 150), pos=(0, -500)), [image("Menu/Shop_Buy.svg")] + button(),
-                    # The word beside the button's picture, which sits left of the middle.
-                    [obj("Label", rect(anchor_min=(0.5, 0.5), pivot=(0, 0.5), size=(300, 120), pos=(-50, 0)),
-                         [text("", 48, WHITE, "MiddleCenter")])])])
+               [obj("Buy Button", rect(size=(600, 150), pos=(0, -500)), [image("Menu/Shop_Buy.svg")] + button(),
+                    # The word fills the plate right of the face's sign, which sits at its left end.
+                    [obj("Label", rect(size=(440, 120), pos=(50, 2)), [text("", 48, WHITE, "MiddleCenter")])])])
     return obj(name, rect(anchor_min=(0, 0), anchor_max=(0, 1), pivot=(0, 0.5), size=(PAGE_WIDTH, 0)), [], [card])
 
 
 def weapon_row_template():
     return shop_row("Weapon Row", [
-        obj("Gun Image", rect(size=(720, 360), pos=(0, 290)), [image(raycast=False)]),
-        stat("Damage", "Damage Text", "Menu/Icon_Damage.svg", "DAMAGE", -20),
-        stat("Magazine", "Magazine Text", "Menu/Icon_Magazine.svg", "MAGAZINE", -140),
-        stat("Bullets Shot", "Bullets Shot Text", "Menu/Icon_Bullets.svg", "SHOTS PER BURST", -260),
-        price("BG Price", "Price Text", -380),
-    ])
+        obj("Gun Image", rect(size=(640, 320), pos=(0, 335)), [image(raycast=False)]),
+        stat("Damage", "Damage Text", "Menu/Icon_Damage.svg", "DAMAGE", 85),
+        stat("Magazine", "Magazine Text", "Menu/Icon_Magazine.svg", "MAGAZINE", -20),
+        stat("Bullets Shot", "Bullets Shot Text", "Menu/Icon_Bullets.svg", "SHOTS PER BURST", -125),
+        # Shown only on a gun that fires a fan of pellets (the shop decides per card).
+        stat("Pellets", "Pellets Text", "Menu/Icon_Pellets.svg", "PELLETS", -230, active=False),
+        price("BG Price", "Price Text", -355),
+    ], card_sprite="Menu/Card_Wide.svg")
 
 
 def character_row_template():
@@ -300,11 +311,7 @@ def level_select():
                                     "LevelButtonUI": {"levelNumber": n},
                                     "Number:Text": {"text": str(n)}}})
         pages.append(page(p, buttons))
-    dots = [obj(f"Dot {i + 1}", rect(size=(80, 32), pos=((i - (len(pages) - 1) / 2) * 110, 0)),
-                [image("Menu/Page_Closed.svg", raycast=False)], oid=f"dot{i}") for i in range(len(pages))]
-    pager = {"type": "Swipe_Manager", "scrollbar": {"ref": "levelBar"},
-             "circle": [{"ref": f"dot{i}"} for i in range(len(pages))],
-             "barOpen": "Sprites/Menu/Page_Open.svg", "barClosed": "Sprites/Menu/Page_Closed.svg"}
+    dots, pager = page_dots("dot", len(pages), "levelBar")
     view, bar = scroll_pages("Levels", "levelView", "levelPages", "levelBar", (PAGE_WIDTH, 1280), (0, 0), pager, pages)
     return obj("Level Select", rect(**STRETCH),
                [{"type": "LevelSelectManager", "gameSceneName": "Game_Scene",
@@ -326,8 +333,9 @@ def shop(name, oid, title, manager, row_template, names, content_id, view_id, ba
     rows = [{"template": row_template, "name": f"Row {i + 1}",
              "set": {"RectTransform": {"anchoredPosition": [PAGE_WIDTH * i, 0]},
                      "BG Image/Title:Text": {"text": n}}} for i, n in enumerate(names)]
-    view, bar = scroll_pages("Rows", view_id, content_id, bar_id, (PAGE_WIDTH, 1300), (0, -110),
-                             {"type": "Swipe_Shop_UI", "scrollbar": {"ref": bar_id}}, rows)
+    # A dot per card under the cards, lit for the one in view, as the level pages have.
+    dots, pager = page_dots(oid + "Dot", len(rows), bar_id)
+    view, bar = scroll_pages("Rows", view_id, content_id, bar_id, (PAGE_WIDTH, 1300), (0, -110), pager, rows)
     manager = dict(manager, contentParent={"ref": content_id}, scrollRect={"ref": view_id},
                    buySprite="Sprites/Menu/Shop_Buy.svg", selectedSprite="Sprites/Menu/Shop_Selected.svg",
                    unselectedSprite="Sprites/Menu/Shop_Select.svg")
@@ -337,7 +345,10 @@ def shop(name, oid, title, manager, row_template, names, content_id, view_id, ba
                 obj("Title", rect(anchor_min=(0.5, 1), pivot=(0.5, 1), size=(700, 130), pos=(0, -180)),
                     [text(title, 72, GOLD)]),
                 view, bar,
-                label("Hint", "Swipe for more", 40, PALE, box=(800, 70), pos=(0, -850))],
+                obj("Page Dots", rect(size=(800, 40), pos=(0, -800)), [], dots),
+                obj("Hint", rect(size=(800, 70), pos=(0, -870)),
+                    [text("Swipe for more", 40, PALE),
+                     {"type": "ShopSwipeHint", "hintText": {"path": "."}, "pager": {"ref": content_id}}])],
                oid=oid, active=False)
 
 

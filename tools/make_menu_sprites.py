@@ -102,19 +102,24 @@ def write_all():
              rect(-205, 30, 410, 260, STAGE, r=24, outline=False),
              rect(-205, -290, 410, 300, shade(CARD, 0.25), r=24, outline=False))
     out.append(card.write("Menu/Card"))
+    # The gun's card: a low stage for a picture twice as wide as it is tall, room for the figures.
+    card = sprite(450, 620)
+    card.add(rect(-223, -308, 446, 616, CARD, r=34),
+             rect(-205, 90, 410, 200, STAGE, r=24, outline=False),
+             rect(-205, -290, 410, 370, shade(CARD, 0.25), r=24, outline=False))
+    out.append(card.write("Menu/Card_Wide"))
     out.append(sprite(450, 620).add(rect(-219, -304, 438, 608, "none", r=32, outline=False,
                                          extra=f' stroke="{GOLD}" stroke-width="9"'))
                .write("Menu/Card_Line"))
-    out.append(sprite(260, 75).add(*plate(260, 75, GREEN, 22), *coin(-50, 0, 20),
-                                   rect(-10, -4, 34, 8, WHITE, r=3), rect(3, -17, 8, 34, WHITE, r=3),
-                                   rect(34, -4, 30, 8, WHITE, r=3), poly([(56, -14), (76, 0), (56, 14)], WHITE))
-               .write("Menu/Shop_Buy"))
-    out.append(sprite(260, 75).add(*plate(260, 75, BLUE, 22),
-                                   circle(0, 0, 18, "none", outline=False, extra=f' stroke="{WHITE}" stroke-width="6"'))
+    # The row's button faces: the sign at the left end, the rest of the plate kept clear for
+    # the word the shop writes on it (BUY and the price, EQUIP, EQUIPPED).
+    out.append(sprite(300, 75).add(*plate(300, 75, GREEN, 22), *coin(-112, 0, 20)).write("Menu/Shop_Buy"))
+    out.append(sprite(300, 75).add(*plate(300, 75, BLUE, 22),
+                                   circle(-112, 0, 16, "none", outline=False, extra=f' stroke="{WHITE}" stroke-width="6"'))
                .write("Menu/Shop_Select"))
-    out.append(sprite(260, 75).add(*plate(260, 75, GOLD, 22), check(0, 0, 40, WHITE)).write("Menu/Shop_Selected"))
+    out.append(sprite(300, 75).add(*plate(300, 75, GOLD, 22), check(-112, 0, 38, WHITE)).write("Menu/Shop_Selected"))
 
-    # Stat icons: health, damage, magazine, shots per burst.
+    # Stat icons: health, damage, magazine, shots per burst, pellets.
     out.append(sprite(36, 36).add(path("M0 -14 L-15 1 Q-20 8 -15 13 Q-8 19 0 10 Q8 19 15 13 Q20 8 15 1 Z", RED))
                .write("Menu/Icon_Health"))
     star = [(0, 16), (5, 6), (16, 6), (8, -2), (11, -14), (0, -7), (-11, -14), (-8, -2), (-16, 6), (-5, 6)]
@@ -126,6 +131,12 @@ def write_all():
     for x in (-11, 0, 11):
         bullets.add(path(f"M{x - 4} -15 L{x + 4} -15 L{x + 4} 6 Q{x} 16 {x - 4} 6 Z", GOLD))
     out.append(bullets.write("Menu/Icon_Bullets"))
+    # Pellets: one shot opening into a fan of shot.
+    pellets = sprite(36, 36)
+    pellets.add(rect(-4, -16, 8, 9, "#8a8f99", r=2))
+    for x, y in ((-11, 9), (0, 12), (11, 9), (-5, 0), (6, 1)):
+        pellets.add(circle(x, y, 4.2, GOLD))
+    out.append(pellets.write("Menu/Icon_Pellets"))
 
     # ---- sound settings ----
     out.append(sprite(450, 380).add(rect(-223, -188, 446, 376, CARD, r=34),

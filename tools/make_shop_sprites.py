@@ -1,38 +1,137 @@
 #!/usr/bin/env python3
-"""Writes the shop pictures in Assets/Sprites/Shop: one icon per character, and for each
-weapon its side view for the shop row and the upright sprite held in the gunman's hand.
-Plain SVG, so the files stay small and diffable. The SVGs are committed; run this only
-to change them."""
+"""Writes the shop pictures in Assets/Sprites/Shop: one portrait per character, and for each
+weapon its side view for the shop card and an upright picture of it.
+
+They are drawn in the in-game style (tools/art_style.py): flat shapes with the one dark outline
+at its one weight, two tones per colour at most, and the colours of the tables below, which set
+the palette of every character and gun. The drawing works only from a row's figures, so a new
+row draws without new code: a gun's silhouette follows from its stock, magazine and scope, a
+character's kit from its headgear. The SVGs are committed; run this only to change them."""
 import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Assets", "Sprites", "Shop")
+from art_style import Sprite, circle, ellipse, light, path, poly, rect, shade
+
+try:  # the in-game hair colours, so a portrait matches the figure in the level
+    from make_characters import GUNMEN
+    HAIR = {row[0]: row[5] for row in GUNMEN}
+except ImportError:
+    HAIR = {}
 
 # name, background, skin, outfit, headgear
 CHARACTERS = [
     ("Rookie", "#3b6ea5", "#f0c8a0", "#4f6b3a", "cap"),
     ("Scout", "#4d8b5a", "#c99a6e", "#6b5a3a", "bandana"),
     ("Heavy", "#8a5a3b", "#e2b48c", "#3f4a55", "helmet"),
-    ("Elite", "#5b3b8a", "#a8744f", "#1f1f24", "beret"),
+    ("Elite", "#5b3b8a", "#a8744f", "#33333c", "beret"),
 ]
 
-HEADGEAR = {
-    "cap": '<path d="M86 96 Q128 52 170 96 Z" fill="{o}"/><rect x="150" y="88" width="40" height="10" rx="4" fill="{o}"/>',
-    "bandana": '<rect x="84" y="86" width="88" height="18" rx="6" fill="#b03a2e"/><path d="M170 92 l22 -8 l-6 20 Z" fill="#b03a2e"/>',
-    "helmet": '<path d="M80 110 Q80 50 128 50 Q176 50 176 110 Z" fill="{o}"/><rect x="76" y="104" width="104" height="10" rx="4" fill="#2b333b"/>',
-    "beret": '<ellipse cx="120" cy="84" rx="50" ry="18" fill="#7a1f2b"/><rect x="98" y="122" width="60" height="12" rx="5" fill="#111"/>',
-}
+HAIR_DEFAULT = "#3a2616"
+BANDANA = "#b03a2e"
+BERET = "#7a1f2b"
+STRAP = "#4a3a26"
+VISOR = "#2b333b"
+INK = "#17120e"
 
 
-def character_svg(bg, skin, outfit, gear):
-    return f"""<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">
-  <rect x="8" y="8" width="240" height="240" rx="36" fill="{bg}"/>
-  <path d="M48 248 Q48 176 128 176 Q208 176 208 248 Z" fill="{outfit}"/>
-  <rect x="112" y="150" width="32" height="32" fill="{skin}"/>
-  <circle cx="128" cy="118" r="44" fill="{skin}"/>
-  {HEADGEAR[gear].format(o=outfit)}
-</svg>
-"""
+def tones(c):
+    """The two tones of a colour: itself and its shade; a near-black one gets a light tone
+    instead, so its shapes still read inside the outline."""
+    r, g, b = (int(c[i:i + 2], 16) for i in (1, 3, 5))
+    return (c, light(c, 0.22)) if r + g + b < 150 else (c, shade(c, 0.28))
 
+
+# ---- characters ---------------------------------------------------------------------------
+# A portrait, 256 x 256, from the front: head and shoulders on the character's shop colour.
+# Coordinates are the picture's pixels about its middle, y up.
+
+def chest_kit(outfit, accent, gear):
+    """What the character wears over the shirt, as the figure in the level wears it on its back."""
+    dark = shade(outfit, 0.3)
+    if gear == "cap":        # the pack's shoulder straps
+        return [rect(-52, -128, 18, 62, dark, r=6), rect(34, -128, 18, 62, dark, r=6),
+                rect(-52, -100, 18, 12, accent, r=4), rect(34, -100, 18, 12, accent, r=4)]
+    if gear == "bandana":    # the cross strap and its knife sheath
+        return [poly([(-70, -66), (-52, -60), (60, -128), (30, -128)], STRAP),
+                rect(-66, -124, 20, 40, accent, r=5)]
+    if gear == "helmet":     # a plate carrier with two pouches
+        return [rect(-58, -128, 116, 64, dark, r=12),
+                rect(-46, -118, 36, 30, accent, r=6), rect(10, -118, 36, 30, accent, r=6)]
+    # a vest with the shop colour on its trim
+    return [path("M-62 -128 L-50 -70 L-22 -64 L0 -100 L22 -64 L50 -70 L62 -128 Z", shade(outfit, 0.25)),
+            rect(-4, -128, 8, 30, accent, outline=False),
+            poly([(-22, -64), (0, -100), (22, -64), (14, -62), (0, -84), (-14, -62)], accent)]
+
+
+def headgear(gear, outfit, hair):
+    """The hat over the hair, front view."""
+    if gear == "cap":
+        o, o2 = tones(outfit)
+        return [path("M-50 22 Q-50 78 0 78 Q50 78 50 22 Z", outfit),
+                path("M12 74 Q46 66 48 26 L34 26 Q34 58 12 66 Z", o2, outline=False),
+                rect(-10, 48, 20, 14, shade(outfit, 0.35), r=4),
+                path("M-58 26 Q0 8 58 26 L56 14 Q0 -4 -56 14 Z", shade(outfit, 0.35))]
+    if gear == "bandana":
+        return [path("M-48 20 Q-50 70 0 70 Q50 70 48 20 Q0 32 -48 20 Z", hair),
+                path("M-50 18 Q0 32 50 18 L50 40 Q0 52 -50 40 Z", BANDANA),
+                poly([(48, 30), (72, 40), (66, 18)], BANDANA), poly([(48, 28), (68, 10), (58, 4)], shade(BANDANA, 0.28))]
+    if gear == "helmet":
+        o, o2 = tones(outfit)
+        return [path("M-60 16 Q-62 88 0 88 Q62 88 60 16 Z", outfit),
+                path("M14 82 Q52 74 54 22 L42 22 Q40 64 14 72 Z", o2, outline=False),
+                rect(-64, 8, 128, 16, VISOR, r=6),
+                rect(-60, -50, 12, 62, VISOR, r=5), rect(48, -50, 12, 62, VISOR, r=5)]
+    # beret, tilted over one ear, and dark glasses
+    return [path("M-48 26 Q-50 64 0 64 Q50 64 48 26 Z", hair),
+            path("M-56 40 Q-52 82 10 84 Q64 82 58 50 Q30 34 -56 40 Z", BERET),
+            path("M14 80 Q54 76 54 52 L44 48 Q40 70 14 72 Z", shade(BERET, 0.28), outline=False),
+            circle(-44, 46, 7, BERET),
+            rect(-40, -4, 34, 18, "#111111", r=7), rect(6, -4, 34, 18, "#111111", r=7),
+            rect(-8, 6, 16, 4, "#111111", outline=False),
+            rect(-34, 6, 12, 4, "#5d6b7a", r=2, outline=False), rect(12, 6, 12, 4, "#5d6b7a", r=2, outline=False)]
+
+
+def face(gear, skin, hair):
+    """Eyes, brows, nose and mouth; dark glasses cover the eyes of the one who wears them."""
+    shapes = []
+    if gear != "beret":
+        shapes += [ellipse(-20, 2, 6, 7, INK, outline=False), ellipse(20, 2, 6, 7, INK, outline=False),
+                   circle(-18, 4, 2, "#ffffff", outline=False), circle(22, 4, 2, "#ffffff", outline=False),
+                   rect(-32, 14, 24, 6, hair, r=3, outline=False), rect(8, 14, 24, 6, hair, r=3, outline=False)]
+    shapes += [path("M-4 -4 L-8 -18 L4 -18 Z", shade(skin, 0.2), outline=False),
+               path("M-14 -30 Q0 -38 14 -30", "none", outline=False,
+                    extra=f' stroke="{shade(skin, 0.45)}" stroke-width="4" stroke-linecap="round"')]
+    return shapes
+
+
+def character_sprite(bg, skin, outfit, gear, hair):
+    s = Sprite(-128, 128, -128, 128)
+    b, b2 = tones(bg)
+    o, o2 = tones(outfit)
+    # The card's plate in the shop colour, its lower half in the second tone.
+    s.add(rect(-120, -120, 240, 240, bg, r=36),
+          path("M-118 -40 Q0 -10 118 -60 L118 -84 Q118 -118 84 -118 L-84 -118 Q-118 -118 -118 -84 Z", b2, outline=False),
+          rect(-120, -120, 240, 240, "none", r=36))
+    # Shoulders and chest, cut by the plate's bottom edge.
+    s.add(path("M-100 -118 Q-100 -62 -44 -56 L44 -56 Q100 -62 100 -118 Z", outfit),
+          path("M30 -58 L44 -56 Q100 -62 100 -118 L60 -118 Q62 -74 30 -58 Z", o2, outline=False))
+    s.add(*chest_kit(outfit, bg, gear))
+    # The neck, the ears and the head.
+    s.add(rect(-18, -66, 36, 30, shade(skin, 0.15), r=8),
+          ellipse(-46, 2, 10, 14, skin), ellipse(46, 2, 10, 14, skin),
+          ellipse(0, 8, 44, 52, skin),
+          path("M16 -40 Q42 -28 44 8 Q44 30 34 46 Q48 8 16 -40 Z", shade(skin, 0.15), outline=False))
+    # Hair at the temples, under whatever is worn on the head.
+    s.add(path("M-44 18 Q-46 60 0 62 Q46 60 44 18 Q30 40 0 40 Q-30 40 -44 18 Z", hair, outline=False))
+    s.add(*face(gear, skin, hair))
+    s.add(*headgear(gear, outfit, hair))
+    return s
+
+
+# ---- weapons ------------------------------------------------------------------------------
+
+METAL = "#555b63"
+DARK = "#1b2026"
+GLASS = "#6fb7d8"
 
 # name, colour, barrel length, body length, magazine (x offset, height), stock, scope
 WEAPONS = [
@@ -44,52 +143,207 @@ WEAPONS = [
     ("Machine_Gun", "#2a2a2a", 170, 200, (210, 100), True, False),
 ]
 
+STOCK = 80          # a stock's length, in the table's units
 
-def weapon_side_svg(colour, barrel, body, mag, stock, scope):
-    # Side view for the shop row, muzzle to the right, 512 x 256.
-    x0 = 40 if stock else 120
-    parts = []
-    if stock:
-        parts.append(f'<path d="M{x0} 112 L{x0 + 80} 104 L{x0 + 80} 146 L{x0} 170 Z" fill="{colour}"/>')
-    bx = x0 + (80 if stock else 0)
-    parts.append(f'<rect x="{bx}" y="96" width="{body}" height="46" rx="8" fill="{colour}"/>')
-    parts.append(f'<rect x="{bx + body}" y="106" width="{barrel}" height="14" rx="4" fill="#555b63"/>')
-    parts.append(f'<path d="M{bx + 20} 140 L{bx + 56} 140 L{bx + 46} 200 L{bx + 14} 200 Z" fill="{colour}"/>')
+
+class Shapes:
+    """Shapes in the table's units (bore line at y 0, muzzle to the right), placed and sized
+    to fit the picture only when written, so the outline keeps its weight whatever the scale."""
+
+    def __init__(self):
+        self.items = []
+
+    def rect(self, x, y, w, h, fill, r=0, outline=True):
+        self.items.append(("rect", (x, y, w, h, r), fill, outline))
+
+    def poly(self, pts, fill, outline=True):
+        self.items.append(("poly", pts, fill, outline))
+
+    def circle(self, cx, cy, r, fill, outline=True):
+        self.items.append(("circle", (cx, cy, r), fill, outline))
+
+    def bounds(self):
+        xs, ys = [], []
+        for kind, g, _, _ in self.items:
+            if kind == "rect":
+                xs += [g[0], g[0] + g[2]]
+                ys += [g[1], g[1] + g[3]]
+            elif kind == "poly":
+                xs += [p[0] for p in g]
+                ys += [p[1] for p in g]
+            else:
+                xs += [g[0] - g[2], g[0] + g[2]]
+                ys += [g[1] - g[2], g[1] + g[2]]
+        return min(xs), max(xs), min(ys), max(ys)
+
+    def draw(self, sprite, box_w, box_h, most=1.6):
+        x0, x1, y0, y1 = self.bounds()
+        k = min(box_w / (x1 - x0), box_h / (y1 - y0), most)
+        cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+        X = lambda x: (x - cx) * k
+        Y = lambda y: (y - cy) * k
+        for kind, g, fill, outline in self.items:
+            if kind == "rect":
+                x, y, w, h, r = g
+                sprite.add(rect(X(x), Y(y), w * k, h * k, fill, r=r * k, outline=outline))
+            elif kind == "poly":
+                sprite.add(poly([(X(x), Y(y)) for x, y in g], fill, outline=outline))
+            else:
+                sprite.add(circle(X(g[0]), Y(g[1]), g[2] * k, fill, outline=outline))
+        return k
+
+
+def trigger(g, x, y):
+    """A trigger guard hanging under the receiver at x, its top at y."""
+    g.rect(x, y - 22, 30, 24, "none", r=10)
+    g.rect(x + 12, y - 14, 5, 12, DARK, r=2, outline=False)
+
+
+def handgun(g, colour, barrel, body, mag):
+    c, c2 = tones(colour)
+    length = body + barrel * 0.6
+    g.poly([(4, -10), (40, -10), (32, -84), (-6, -84)], colour)                # grip, raked back
+    g.poly([(10, -20), (32, -20), (26, -74), (4, -74)], c2, outline=False)
+    if mag:
+        g.rect(-8, -92, 42, 10, METAL, r=3)                                    # magazine base in the grip
+    g.rect(6, -16, length - 14, 18, c2)                                        # frame under the slide
+    trigger(g, 34, -14)
+    g.rect(0, 0, length, 24, colour, r=4)                                      # the slide over the barrel
+    g.rect(4, 16, length - 8, 5, c2, r=2, outline=False)
+    for i in range(4):                                                         # grip serrations
+        g.rect(8 + i * 7, 4, 3, 12, DARK, outline=False)
+    g.rect(length - 2, 6, 8, 12, DARK, r=2)                                    # muzzle
+    g.rect(6, 24, 8, 6, DARK), g.rect(length - 12, 24, 6, 6, DARK)             # sights
+
+
+def compact(g, colour, barrel, body, mag):
+    """A gun without a stock and a long barrel: an SMG, its magazine ahead of the grip."""
+    c, c2 = tones(colour)
+    g.poly([(14, -16), (44, -16), (36, -80), (6, -80)], colour)
     if mag:
         mx, mh = mag
-        parts.append(f'<rect x="{bx + mx - 90}" y="140" width="26" height="{mh}" rx="4" fill="#555b63"/>')
+        x = min(max(mx - 90, 56), body - 30)
+        g.rect(x, -18 - mh * 0.95, 24, mh * 0.95 + 4, METAL, r=4)
+        g.rect(x + 4, -14 - mh * 0.95, 6, mh * 0.8, shade(METAL, 0.28), outline=False)
+    trigger(g, 40, -16)
+    g.rect(-30, -4, 34, 10, DARK, r=4)                                         # the folded stock's end
+    g.rect(0, -18, body, 40, colour, r=6)
+    g.rect(6, -14, body - 12, 9, c2, r=3, outline=False)
+    g.rect(body, -5, barrel * 0.55, 14, METAL, r=3)
+    g.rect(body + barrel * 0.55 - 6, -7, 14, 18, DARK, r=3)
+    g.rect(10, 22, 14, 8, DARK), g.rect(body - 14, 22, 8, 10, DARK)
+
+
+def stock(g, colour, tone):
+    """A long gun's stock from the butt (x 0) to the receiver (x STOCK)."""
+    g.poly([(STOCK + 2, 16), (STOCK + 2, -14), (34, -24), (8, -44), (0, -44), (0, 10), (10, 16)], colour)
+    g.poly([(STOCK - 2, -8), (34, -18), (10, -38), (4, -38), (4, -24), (34, -12), (STOCK - 2, -2)], tone, outline=False)
+    g.rect(-8, -46, 10, 64, DARK, r=3)                                         # butt pad
+
+
+def shotgun(g, colour, barrel, body):
+    """A stock and no magazine: a pump gun, the tube under its barrel and a ribbed forend."""
+    c, c2 = tones(colour)
+    stock(g, colour, c2)
+    rx = STOCK + body * 0.5
+    end = rx + (body * 0.5) + barrel
+    g.rect(rx, -12, end - rx - 24, 12, shade(METAL, 0.28), r=4)                # the tube magazine
+    g.rect(rx, 2, end - rx, 12, METAL, r=3)                                    # the barrel
+    g.rect(end - 6, 14, 6, 6, DARK, r=2)                                       # bead sight
+    g.rect(STOCK - 4, -16, rx - STOCK + 10, 34, METAL, r=5)                    # receiver
+    g.rect(STOCK + 2, 8, rx - STOCK - 2, 6, light(METAL, 0.2), r=2, outline=False)
+    trigger(g, STOCK + 8, -14)
+    pump = rx + body * 0.35
+    g.rect(pump, -18, 84, 26, colour, r=8)                                     # the pump
+    for i in range(5):
+        g.rect(pump + 12 + i * 14, -14, 5, 18, c2, r=2, outline=False)
+
+
+def long_gun(g, colour, barrel, body, mag, scope):
+    """A stock and a magazine: a rifle; a tall magazine makes it a machine gun on a bipod, a
+    short one under a scope a bolt-action sniper."""
+    c, c2 = tones(colour)
+    mh = mag[1]
+    heavy = mh >= 100
+    r0, r1 = STOCK, STOCK + body
+    muzzle = r1 + barrel
+    stock(g, colour, c2)
+    if heavy:                                                                  # bipod, folded forward
+        g.poly([(r1 + barrel * 0.55, -6), (r1 + barrel * 0.55 + 8, -6), (r1 + barrel * 0.3 + 8, -58),
+                (r1 + barrel * 0.3, -58)], DARK)
+        g.poly([(r1 + barrel * 0.55, -6), (r1 + barrel * 0.55 + 8, -6), (r1 + barrel * 0.75 + 8, -58),
+                (r1 + barrel * 0.75, -58)], DARK)
+    # The magazine under the receiver: a box, a curved one, or a short one.
+    x = r0 + min(max(mag[0] - 90, 60), body - 40)
+    if heavy:
+        g.rect(x - 16, -14 - mh * 0.6, 64, mh * 0.6 + 2, METAL, r=6)
+        g.rect(x - 10, -8 - mh * 0.6, 52, 12, shade(METAL, 0.28), r=4, outline=False)
+    elif mh <= 60:
+        g.rect(x, -14 - mh * 0.7, 30, mh * 0.7 + 2, METAL, r=4)
+    else:
+        g.poly([(x, -12), (x + 30, -12), (x + 46, -12 - mh * 0.9), (x + 18, -16 - mh * 0.95)], METAL)
+        g.poly([(x + 6, -14), (x + 14, -14), (x + 24, -10 - mh * 0.8), (x + 18, -12 - mh * 0.82)],
+               shade(METAL, 0.28), outline=False)
+    g.poly([(r0 + 22, -12), (r0 + 48, -12), (r0 + 40, -64), (r0 + 14, -64)], colour)   # pistol grip
+    trigger(g, r0 + 46, -12)
+    # Barrel, handguard and muzzle.
+    g.rect(r1, -2, barrel, 10 if not heavy else 12, METAL, r=3)
+    guard = barrel * (0.55 if heavy else 0.45)
+    g.rect(r1 - 4, -14, guard, 30, c2 if heavy else colour, r=6)
+    for i in range(int(guard // 22)):                                          # cooling slots
+        g.rect(r1 + 8 + i * 22, -4, 12, 8, DARK, r=3, outline=False)
+    g.rect(muzzle - 16, -6, 20, 18, DARK, r=3)
+    g.rect(r0, -14, body, 32, colour, r=5)                                     # receiver
+    g.rect(r0 + 6, -10, body - 12, 8, c2, r=3, outline=False)
     if scope:
-        parts.append(f'<rect x="{bx + 40}" y="72" width="100" height="18" rx="9" fill="#1b2026"/>')
-        parts.append(f'<rect x="{bx + 80}" y="88" width="12" height="10" fill="#1b2026"/>')
-    body_svg = "\n  ".join(parts)
-    return f"""<svg xmlns="http://www.w3.org/2000/svg" width="512" height="256" viewBox="0 0 512 256">
-  {body_svg}
-</svg>
-"""
+        g.rect(r0 + 150 * body / 170 - 14, 4, 10, 14, DARK, r=4)               # the bolt's knob
+        g.circle(r0 + 150 * body / 170 - 9, 22, 7, METAL)
+        sx, sw = r0 + body * 0.18, body * 0.62
+        g.rect(sx + sw * 0.25, 16, 10, 12, DARK), g.rect(sx + sw * 0.7, 16, 10, 12, DARK)
+        g.rect(sx, 26, sw, 20, DARK, r=10)
+        g.rect(sx - 10, 22, 22, 28, DARK, r=6), g.rect(sx + sw - 12, 22, 26, 28, DARK, r=6)
+        g.rect(sx + sw + 8, 28, 5, 16, GLASS, r=2, outline=False)
+    elif heavy:                                                                # carry handle
+        g.poly([(r0 + body * 0.3, 18), (r0 + body * 0.36, 40), (r0 + body * 0.66, 40), (r0 + body * 0.72, 18),
+                (r0 + body * 0.64, 18), (r0 + body * 0.6, 30), (r0 + body * 0.42, 30), (r0 + body * 0.38, 18)], DARK)
+        g.rect(muzzle - 30, 8, 6, 14, DARK)
+    else:
+        g.rect(r0 + 10, 18, 16, 10, DARK, r=2), g.rect(r1 + guard - 4, 16, 8, 16, DARK)
 
 
-def weapon_held_svg(colour, barrel, body):
-    # Upright sprite for the gunman's hand: the muzzle points up (+y), 64 wide.
+def weapon_side_sprite(colour, barrel, body, mag, has_stock, scope):
+    """The shop card's side view, muzzle to the right, 512 x 256."""
+    g = Shapes()
+    if not has_stock:
+        (handgun if barrel <= 80 else compact)(g, colour, barrel, body, mag)
+    elif not mag:
+        shotgun(g, colour, barrel, body)
+    else:
+        long_gun(g, colour, barrel, body, mag, scope)
+    s = Sprite(-256, 256, -128, 128)
+    g.draw(s, 470, 210)
+    return s
+
+
+def weapon_held_sprite(colour, barrel, body):
+    """The gun upright, muzzle up, 64 wide."""
+    c, c2 = tones(colour)
     total = (barrel + body) // 2 + 24
-    return f"""<svg xmlns="http://www.w3.org/2000/svg" width="64" height="{total}" viewBox="0 0 64 {total}">
-  <rect x="26" y="0" width="12" height="{barrel // 2 + 4}" rx="3" fill="#555b63"/>
-  <rect x="16" y="{barrel // 2}" width="32" height="{body // 2}" rx="6" fill="{colour}"/>
-  <rect x="22" y="{total - 28}" width="20" height="28" rx="4" fill="{colour}"/>
-</svg>
-"""
+    s = Sprite(-32, 32, 0, total)
+    s.add(rect(-6, total - barrel // 2 - 6, 12, barrel // 2 + 4, METAL, r=3),
+          rect(-16, total - barrel // 2 - body // 2 - 2, 32, body // 2, colour, r=6),
+          rect(-10, 2, 20, 28, c2, r=4))
+    return s
 
 
 def main():
-    os.makedirs(ROOT, exist_ok=True)
     for name, bg, skin, outfit, gear in CHARACTERS:
-        with open(os.path.join(ROOT, f"Character_{name}.svg"), "w") as f:
-            f.write(character_svg(bg, skin, outfit, gear))
-    for name, colour, barrel, body, mag, stock, scope in WEAPONS:
-        with open(os.path.join(ROOT, f"Weapon_{name}.svg"), "w") as f:
-            f.write(weapon_side_svg(colour, barrel, body, mag, stock, scope))
-        with open(os.path.join(ROOT, f"Gun_{name}.svg"), "w") as f:
-            f.write(weapon_held_svg(colour, barrel, body))
-    print("wrote", len(os.listdir(ROOT)), "files to", os.path.normpath(ROOT))
+        character_sprite(bg, skin, outfit, gear, HAIR.get(name, HAIR_DEFAULT)).write(f"Shop/Character_{name}")
+    for name, colour, barrel, body, mag, has_stock, scope in WEAPONS:
+        weapon_side_sprite(colour, barrel, body, mag, has_stock, scope).write(f"Shop/Weapon_{name}")
+        weapon_held_sprite(colour, barrel, body).write(f"Shop/Gun_{name}")
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Assets", "Sprites", "Shop")
+    print("wrote", len(os.listdir(root)), "files to", os.path.normpath(root))
 
 
 if __name__ == "__main__":

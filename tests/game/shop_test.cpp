@@ -305,6 +305,57 @@ TEST(WeaponShop, ASelectionTheCatalogueLacksHidesThePictureAndNotOwnedIsRefused)
     EXPECT_TRUE(s.tw.log().Contains(LogLevel::Info, "[Weapon_UI_Display] 0 스프라이트 표시됨"));
 }
 
+// The pellets row is on the card only for a gun whose shot is a fan of several; the figure is
+// the count, and a card drawn again for another gun loses a row it no longer needs.
+TEST(WeaponShop, ThePelletsRowShowsOnlyForAGunThatFiresSeveral) {
+    struct Case {
+        const char* name;
+        WeaponType type;
+        int pellets;
+        bool shown;
+        const char* text;  // the row's figure when shown
+    };
+    const std::vector<Case> cases = {
+        {"shotgun of six", WeaponType::Shotgun, 6, true, "6"},
+        {"shotgun of two", WeaponType::Shotgun, 2, true, "2"},
+        {"shotgun of one", WeaponType::Shotgun, 1, false, ""},
+        {"shotgun of none", WeaponType::Shotgun, 0, false, ""},
+        {"rifle with a count it never fires", WeaponType::Assault_rifle, 6, false, ""},
+        {"pistol", WeaponType::Pistol, 1, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WeaponShop s({{0, 0, 25, 12, 1}, {1, 600, 15, 6, 1}}, 2);
+        s.data->items[1].weaponType = c.type;
+        s.data->items[1].shotgunPelletCount = c.pellets;
+        for (int i = 0; i < 2; ++i) Part(s.tw, s.Row(i), "BG Image/Pellets/Pellets Text").AddComponent<Text>().text = "keep";
+        Store(0, {0}, 0, {0}, 0);
+        s.Show();
+        EXPECT_EQ(Weapon_Shop_UI_Manager::PelletsPerShot(s.data->items[1]), c.shown ? c.pellets : 0);
+        Transform* row = s.Row(1).Find("BG Image/Pellets");
+        EXPECT_EQ(row->object().activeSelf(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(s.TextOf(1, "Pellets/Pellets Text"), c.text);
+        }
+        EXPECT_FALSE(s.Row(0).Find("BG Image/Pellets")->object().activeSelf()) << "the pistol's card";
+        // The figures the cards had keep their texts.
+        EXPECT_EQ(s.TextOf(1, "Damage/Damage Text"), "15");
+        EXPECT_EQ(s.TextOf(1, "Bullets Shot/Bullets Shot Text"), "1");
+    }
+
+    // A row shown for a shotgun goes again when the card shows a single-shot gun.
+    WeaponShop s({{0, 0, 25, 12, 1}}, 1);
+    s.data->items[0].weaponType = WeaponType::Shotgun;
+    s.data->items[0].shotgunPelletCount = 6;
+    Part(s.tw, s.Row(0), "BG Image/Pellets/Pellets Text").AddComponent<Text>();
+    Store(0, {0}, 0, {0}, 0);
+    s.Show();
+    ASSERT_TRUE(s.Row(0).Find("BG Image/Pellets")->object().activeSelf());
+    s.data->items[0].weaponType = WeaponType::Pistol;
+    s.manager->RefreshAllWeaponButtons();
+    EXPECT_FALSE(s.Row(0).Find("BG Image/Pellets")->object().activeSelf());
+}
+
 }  // namespace
 
 // The button says what it does: the price to pay, or whether the item is in use. Both shops

@@ -25,4 +25,8 @@ void Weapon_Shop_UI_Manager::ShowItem(Transform* bg, const Weapon_Item& item) {
     if (Text* damage = ChildComponent<Text>(bg, "Damage/Damage Text")) damage->text = std::to_string(item.bulletDamage);
     if (Text* magazine = ChildComponent<Text>(bg, "Magazine/Magazine Text")) magazine->text = std::to_string(item.maxAmmo);
     if (Text* bullets = ChildComponent<Text>(bg, "Bullets Shot/Bullets Shot Text")) bullets->text = std::to_string(item.burstCount);
+    // The pellets row is there only for a gun whose shot is a fan of them.
+    const int pellets = PelletsPerShot(item);
+    if (Transform* row = bg ? bg->Find("Pellets") : nullptr) row->object().SetActive(pellets > 0);
+    if (Text* count = ChildComponent<Text>(bg, "Pellets/Pellets Text"); count && pellets > 0) count->text = std::to_string(pellets);
 }

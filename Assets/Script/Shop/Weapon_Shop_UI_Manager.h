@@ -1,7 +1,8 @@
 #pragma once
 // Weapon_Shop_UI_Manager: the weapon shop. Row i under contentParent shows catalogue entry
-// i: the gun's picture, price, damage, magazine, shots per burst and one button that buys
-// the weapon, selects an owned one, or shows that it is the selected one.
+// i: the gun's picture, price, damage, magazine, shots per burst, the pellets of a gun that
+// fires a fan, and one button that buys the weapon, selects an owned one, or shows that it is
+// the selected one.
 #include <memory>
 
 #include "Items/Weapon_Item_Data.h"
@@ -39,12 +40,18 @@ public:
     /// Brings every row up to date with the save.
     void RefreshAllWeaponButtons() { RefreshAllButtons(); }
 
+    /// The pellets one shot of the gun sends out, when it is more than one; 0 for a gun that
+    /// fires single bullets. Only a shotgun fans its pellets out, whatever the count says.
+    static int PelletsPerShot(const Weapon_Item& item) {
+        return item.weaponType == WeaponType::Shotgun && item.shotgunPelletCount > 1 ? item.shotgunPelletCount : 0;
+    }
+
     static void Describe(engine::Reflect<Weapon_Shop_UI_Manager>& r);
 
 private:
     const Weapon_Item_Data* catalogue() const override { return weaponData.get(); }
     Weapon_Store* store() const override { return weaponStore.get(); }
     Weapon_Select_UI* selectUI() const override { return weaponSelectUI.get(); }
-    /// Picture, price, damage, magazine and shots per burst.
+    /// Picture, price, damage, magazine, shots per burst and, for a fan, its pellets.
     void ShowItem(engine::Transform* bg, const Weapon_Item& item) override;
 };
