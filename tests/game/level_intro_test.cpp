@@ -112,17 +112,19 @@ TEST(LevelIntroUI, TheTitleNamesTheLevelTheLoaderPlays) {
         const char* levels;
         int stored;
         const char* title;
+        int savedAfter;  // what the save names once the level is on screen
     };
-    for (const Case& c : {Case{nullptr, 4, "LEVEL 5"}, Case{nullptr, 39, "LEVEL 40"}, Case{nullptr, 1000, "LEVEL 40"},
-                          Case{nullptr, kMax, "LEVEL 40"}, Case{"xxxxx", 3, "LEVEL 4"}, Case{"xxxxx", 9, "LEVEL 5"},
-                          Case{"xxxxx", kMax, "LEVEL 5"}}) {
+    for (const Case& c : {Case{nullptr, 4, "LEVEL 5", 4}, Case{nullptr, 39, "LEVEL 40", 39},
+                          Case{nullptr, 1000, "LEVEL 40", 1000}, Case{nullptr, kMax, "LEVEL 40", kMax},
+                          Case{"xxxxx", 3, "LEVEL 4", 3}, Case{"xxxxx", 9, "LEVEL 5", 4}, Case{"xxxxx", kMax, "LEVEL 5", 4}}) {
         SCOPED_TRACE(std::to_string(c.stored) + " over " + (c.levels ? c.levels : "(no loader)"));
         TestWorld tw;
         StoreLevel(c.stored);
         Opening s(tw, {.levels = c.levels});
         tw.Step();
         EXPECT_EQ(s.label->text, c.title);
-        EXPECT_EQ(SaveManager::Load().lastSelectedLevelId, c.stored) << "the save keeps what was asked for";
+        // Without a loader nothing is played, so nothing is written back.
+        EXPECT_EQ(SaveManager::Load().lastSelectedLevelId, c.savedAfter);
     }
 }
 

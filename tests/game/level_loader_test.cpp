@@ -64,7 +64,11 @@ TEST(LevelLoader, LoadsTheStoredLevelClampedToTheListOrSaysWhyNot) {
             EXPECT_EQ(loader.transform().childCount(), 0u);
             EXPECT_EQ(tw.log().Messages(LogLevel::Error), std::vector<std::string>{c.info});
         }
-        EXPECT_EQ(SaveManager::Load().lastSelectedLevelId, c.stored) << "the clamp is not written back";
+        // A level played in place of the one asked for is the one the save names from then on;
+        // when nothing loads, the save keeps what it said.
+        const int played = c.loaded ? std::stoi(std::string(c.loaded).substr(1)) : c.stored;
+        EXPECT_EQ(SaveManager::Load().lastSelectedLevelId, played);
+        EXPECT_EQ(tw.log().Count(LogLevel::Warning), played != c.stored ? 1 : 0);
     }
 }
 

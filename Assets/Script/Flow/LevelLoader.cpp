@@ -47,7 +47,7 @@ void LevelLoader::OnStart() {
         return;
     }
 
-    // An index past either end plays the nearest level; the save keeps what was asked for.
+    // An index past either end plays the nearest level.
     const int index = std::clamp(requested, 0, static_cast<int>(levelPrefabs.size()) - 1);
 
     // A hole in the list is a level that is not made yet.
@@ -61,6 +61,16 @@ void LevelLoader::OnStart() {
     SceneObject& instance = Instantiate(world(), *level, &parent, parent.position(), Quaternion::Identity());
     loadedLevel = &instance;
     Log::Info(fmt::format("[LevelLoader] levelId {} 프리팹 로드 완료", index), this);
+
+    // The save then names the level played, not the one asked for: the title, the clear and
+    // the level select all speak of what is on screen.
+    if (index != requested) {
+        SaveData data = SaveManager::Load();
+        data.lastSelectedLevelId = index;
+        SaveManager::Save(data);
+        Log::Warning(fmt::format("[LevelLoader] levelId {}는 없는 레벨입니다. levelId {}를 플레이합니다.", requested, index),
+                     this);
+    }
 
     // The loadout again, inside the new level: every loader, inactive ones too, in
     // hierarchy order.
