@@ -88,9 +88,9 @@ Selectable* FocusNavigation::focused() const { return focused_.get(); }
 
 // ---- targets -----------------------------------------------------------------------------
 
-bool FocusNavigation::ScreenRect(const Selectable& s, Vector2& min, Vector2& max) {
-    auto* rect = dynamic_cast<RectTransform*>(&s.transform());
-    Canvas* canvas = s.object().GetComponentInParent<Canvas>();
+bool FocusNavigation::ScreenRect(const Transform& t, Vector2& min, Vector2& max) {
+    auto* rect = dynamic_cast<RectTransform*>(const_cast<Transform*>(&t));
+    Canvas* canvas = t.object().GetComponentInParent<Canvas>();
     if (!rect || !canvas) return false;
     Vector3 corners[4];
     rect->GetWorldCorners(corners);
@@ -104,14 +104,14 @@ bool FocusNavigation::ScreenRect(const Selectable& s, Vector2& min, Vector2& max
 
 Vector2 FocusNavigation::Centre(const Selectable& s) {
     Vector2 min, max;
-    if (!ScreenRect(s, min, max)) return {};
+    if (!ScreenRect(s.transform(), min, max)) return {};
     return (min + max) * 0.5f;
 }
 
 bool FocusNavigation::IsTarget(Selectable& s) {
     if (!s.IsInteractable() || CanvasGroup::Of(s.object()).alpha <= 0) return false;
     Vector2 min, max;
-    if (!ScreenRect(s, min, max)) return false;
+    if (!ScreenRect(s.transform(), min, max)) return false;
     const Vector2 c = (min + max) * 0.5f;
     const Vector2 screen = world().System<EventSystem>().ScreenSize();
     if (c.x < 0 || c.y < 0 || c.x >= screen.x || c.y >= screen.y) return false;
@@ -155,6 +155,7 @@ void FocusNavigation::Focus(Selectable* target) {
     focused_ = target;
     shown_ = target != nullptr;
     settling_ = nullptr;
+    heldPager_ = nullptr;
 }
 
 void FocusNavigation::ShowDefault() {
@@ -163,6 +164,10 @@ void FocusNavigation::ShowDefault() {
 }
 
 void FocusNavigation::ShowAgain() {
+    if (heldPager_) {
+        shown_ = true;
+        return;
+    }
     // Where it was before a finger took over, while that control is still there to press.
     if (Selectable* s = focused_.get(); s && IsTarget(*s)) Focus(s);
     else ShowDefault();
@@ -184,6 +189,30 @@ bool FocusNavigation::StepSlider(FocusDirection direction) {
 }
 
 bool FocusNavigation::Move(FocusDirection direction) {
+    const bool sideways = direction == FocusDirection::Left || direction == FocusDirection::Right;
+    const int step = direction == FocusDirection::Right ? 1 : -1;
+    if (SceneObject* held = heldPager_.get()) {
+        IFocusPager* pager = nullptr;
+        Vector2 min, max;
+        Transform* view = FindHandler<IFocusPager>(held, &pager) == held ? pager->FocusPagerFrame() : nullptr;
+        if (view && ScreenRect(*view, min, max)) {
+            if (sideways) {
+                if (!pager->FocusTurnPage(step)) return false;
+                settling_ = held;
+                settleStep_ = step;
+                settleFrom_ = (min + max) * 0.5f;
+                return true;
+            }
+            CollectTargets(targets_);
+            centres_.clear();
+            for (Selectable* s : targets_) centres_.push_back(Centre(*s));
+            const int i = PickInDirection((min + max) * 0.5f, direction, centres_);
+            if (i < 0) return false;
+            Focus(targets_[static_cast<size_t>(i)]);
+            return true;
+        }
+        heldPager_ = nullptr;
+    }
     Selectable* from = focused_.get();
     if (!from || !IsTarget(*from)) {
         ShowDefault();
@@ -207,7 +236,6 @@ bool FocusNavigation::Move(FocusDirection direction) {
     };
 
     // Inside a pager, left and right stay on its page and turn it at the page's edge.
-    const bool sideways = direction == FocusDirection::Left || direction == FocusDirection::Right;
     IFocusPager* pager = nullptr;
     SceneObject* pagerObject = sideways ? FindHandler<IFocusPager>(&from->object(), &pager) : nullptr;
     if (pagerObject) {
@@ -215,7 +243,6 @@ bool FocusNavigation::Move(FocusDirection direction) {
             Focus(next);
             return true;
         }
-        const int step = direction == FocusDirection::Right ? 1 : -1;
         if (pager->FocusTurnPage(step)) {
             settling_ = pagerObject;
             settleStep_ = step;
@@ -250,16 +277,13 @@ void FocusNavigation::FinishTurn() {
             bestX = x;
         }
     }
-    // A page with nothing to press: the nearest control anywhere.
-    if (!best) {
-        float bestD = 0;
-        for (Selectable* s : targets_) {
-            const float d = (Centre(*s) - settleFrom_).SqrMagnitude();
-            if (!best || d < bestD) {
-                best = s;
-                bestD = d;
-            }
-        }
+    // A page with nothing to press: the frame goes around the pager's view, which left
+    // and right still turn.
+    if (!best && pagerObject) {
+        Focus(nullptr);
+        heldPager_ = pagerObject;
+        shown_ = true;
+        return;
     }
     Focus(best);
 }
@@ -267,6 +291,7 @@ void FocusNavigation::FinishTurn() {
 // ---- pressing ------------------------------------------------------------------------------
 
 bool FocusNavigation::Submit() {
+    if (heldPager_) return false;
     Selectable* s = focused_.get();
     if (!s || !IsTarget(*s)) {
         ShowDefault();
@@ -346,7 +371,8 @@ void FocusNavigation::Input() {
         return;
     }
     // The focused control went away (its panel closed): the frame goes with it.
-    if (shown_ && (!focused_ || !IsTarget(*focused_))) shown_ = false;
+    if (SceneObject* held = heldPager_.get(); held && !held->activeInHierarchy()) heldPager_ = nullptr;
+    if (shown_ && !heldPager_ && (!focused_ || !IsTarget(*focused_))) shown_ = false;
 
     FocusDirection direction{};
     if (ReadDirection(direction)) {
@@ -376,9 +402,15 @@ void FocusNavigation::EnsurePass() {
 
 void FocusNavigation::DrawFrame(Draw2D& draw) {
     if (!enabled || !frameShown()) return;
-    Selectable* s = focused_.get();
     Vector2 min, max;
-    if (!s || !s->IsActiveAndEnabled() || !ScreenRect(*s, min, max)) return;
+    if (SceneObject* held = heldPager_.get()) {
+        IFocusPager* pager = nullptr;
+        Transform* view = FindHandler<IFocusPager>(held, &pager) == held ? pager->FocusPagerFrame() : nullptr;
+        if (!view || !ScreenRect(*view, min, max)) return;
+    } else {
+        Selectable* s = focused_.get();
+        if (!s || !s->IsActiveAndEnabled() || !ScreenRect(s->transform(), min, max)) return;
+    }
     const float h = static_cast<float>(draw.Height());
     draw.SetClip(Rect{});
     // Sized to the screen as the canvases are, from the 1080-wide reference.

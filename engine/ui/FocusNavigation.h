@@ -32,6 +32,7 @@ namespace engine {
 class SceneObject;
 class Selectable;
 class Draw2D;
+class Transform;
 
 enum class FocusDirection { Left, Right, Up, Down };
 
@@ -43,6 +44,8 @@ public:
     virtual bool FocusTurnPage(int step) = 0;
     /// True while a turn is still moving the pages.
     virtual bool FocusPageTurning() const = 0;
+    /// What the frame goes around while the page in view has nothing to press (its view).
+    virtual Transform* FocusPagerFrame() const = 0;
 
 protected:
     ~IFocusPager() = default;
@@ -90,7 +93,7 @@ public:
 private:
     bool IsTarget(Selectable& s);
     /// The centre and corners (min, max) of `s` on the screen, in pixels, y up.
-    static bool ScreenRect(const Selectable& s, Vector2& min, Vector2& max);
+    static bool ScreenRect(const Transform& t, Vector2& min, Vector2& max);
     static Vector2 Centre(const Selectable& s);
     void ShowDefault();
     void ShowAgain();
@@ -105,6 +108,9 @@ private:
     bool southTaken_ = false;
     // A page turn in progress: the pager's object and where the focus was when it began.
     Ref<SceneObject> settling_;
+    // A pager whose page in view has nothing to press: the frame goes around its view, and
+    // left and right keep turning it.
+    Ref<SceneObject> heldPager_;
     int settleStep_ = 0;
     Vector2 settleFrom_;
     // The stick counts as a press when it crosses half way, and again only after it came back.

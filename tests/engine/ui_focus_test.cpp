@@ -249,6 +249,7 @@ public:
         return true;
     }
     bool FocusPageTurning() const override { return turningFrames > 0; }
+    Transform* FocusPagerFrame() const override { return content; }
     void OnUpdate() override {
         if (turningFrames > 0 && --turningFrames == 0) content->SetAnchoredPosition({page * -1080.0f, 0});
     }
@@ -269,7 +270,7 @@ TEST(UiFocusPager, LeftAndRightTurnThePageAtItsEdgeAndTheFocusLandsOnTheNewPage)
     Button& a = add("A", -200);
     Button& b = add("B", 200);
     Button& c = add("C", 1080 - 200);
-    add("D", 1080 + 200);
+    Button& d = add("D", 1080 + 200);
     Button& outside = ui.Img("Outside", UiBox{.size = {200, 120}, .pos = {450, 0}}).object().AddComponent<Button>();
     ui.tw.Step();
     auto press = [&](Key k) {
@@ -294,6 +295,20 @@ TEST(UiFocusPager, LeftAndRightTurnThePageAtItsEdgeAndTheFocusLandsOnTheNewPage)
     EXPECT_EQ(pager.page, 0);
     ui.tw.Step(4);
     EXPECT_EQ(focus.focused(), &b);
+
+    // A page with nothing to press holds the frame on the pager, which still turns.
+    c.interactable = false;
+    d.interactable = false;
+    press(Key::Right);
+    ui.tw.Step(4);
+    EXPECT_EQ(pager.page, 1);
+    EXPECT_EQ(focus.focused(), nullptr);
+    EXPECT_TRUE(focus.frameShown());
+    press(Key::Return);
+    press(Key::Left);
+    ui.tw.Step(4);
+    EXPECT_EQ(pager.page, 0);
+    EXPECT_EQ(focus.focused(), &b) << "back on the page the focus came from, from its right";
     (void)outside;
 }
 

@@ -3,6 +3,7 @@
 #include "Flow/Game_Manager.h"
 #include "Presentation/ScreenFader.h"
 #include "engine/input/Input.h"
+#include "engine/ui/FocusNavigation.h"
 
 using namespace engine;
 
@@ -29,10 +30,21 @@ bool LevelPauseInput::Fading() {
     return fader && fader->isFading;
 }
 
+void LevelPauseInput::OnDisable() {
+    // Leaving the level: the menus are the keys' again.
+    if (auto* focus = world().FindSystem<FocusNavigation>()) focus->enabled = true;
+}
+
 void LevelPauseInput::OnUpdate() {
     Game_Manager* gm = Game_Manager::Instance();
     if (!gm) return;
     const bool opening = LevelOpening();
+
+    // The keys and the pad play a running level: the menu focus only takes the views over
+    // it (the tutorial, the pause view, the results), and never the level's own pause button.
+    const bool tutorial = tutorialGate && tutorialGate->IsTutorialShown();
+    if (auto* focus = world().FindSystem<FocusNavigation>())
+        focus->enabled = tutorial || gm->CurrentState() != GameState::Playing;
 
     // Focus: a loss and a return never arrive in the same frame.
     if (Input::FocusLost()) pauseWhenRunning = true;
