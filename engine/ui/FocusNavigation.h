@@ -39,6 +39,7 @@ enum class FocusDirection { Left, Right, Up, Down };
 /// A pager of pages of controls (a snapping scroll view) that the focus can turn.
 class IFocusPager {
 public:
+    virtual ~IFocusPager() = default;
     /// Turns one page towards `step` (-1: the page before, +1: the page after); false when
     /// there is no page that way or it cannot turn now.
     virtual bool FocusTurnPage(int step) = 0;
@@ -46,9 +47,6 @@ public:
     virtual bool FocusPageTurning() const = 0;
     /// What the frame goes around while the page in view has nothing to press (its view).
     virtual Transform* FocusPagerFrame() const = 0;
-
-protected:
-    ~IFocusPager() = default;
 };
 
 class FocusNavigation final : public Subsystem {
