@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <string>
 
 #include "Autoplay/AutoplayPlayer.h"
@@ -232,6 +233,44 @@ TEST(KeysPlay, TheMenuIsWalkedFromHomeToLevelOneWithTheKeys) {
     Submit(tw, keys);
     EXPECT_TRUE(StepUntil(tw, [&] { return tw->activeScene() == "Game_Scene"; }, 600));
     EXPECT_EQ(SaveManager::Load().lastSelectedLevelId, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KeysPlay, OverAnEndedLevelOnlyItsResultViewTakesTheFocus) {
+    const std::pair<const char*, void (Game_Manager::*)()> endings[] = {
+        {"cleared", &Game_Manager::GameClear},
+        {"failed", &Game_Manager::GameFailed},
+    };
+    for (const auto& [name, end] : endings) {
+        SCOPED_TRACE(name);
+        TestWorld tw;
+        Screen::SetResolution(540, 960);
+        SaveData d = SaveManager::Load();
+        d.lastSelectedLevelId = 1;
+        SaveManager::Save(d);
+        tw->System<RenderSystem>().SetDrawMode(RenderSystem::DrawMode::WhenCaptured);
+        ASSERT_TRUE(tw->System<SceneManager>().LoadNow(tw.world(), "Game_Scene"));
+        tw.Step(2);
+        Game_Manager* gm = Game_Manager::Instance();
+        ASSERT_TRUE(gm);
+        FocusNavigation& focus = tw->System<FocusNavigation>();
+        ASSERT_TRUE(StepUntil(tw, [&] { return Time::TimeScale() == 1 && !focus.enabled; }));
+        (gm->*end)();
+        const SceneObject* view = gm->CurrentState() == GameState::Cleared ? gm->missionCompleteView.get() : gm->missionFailedView.get();
+        const Controls keys{"keyboard", false};
+        // Through the slow motion and over the frozen view, the frame is only ever on the view.
+        for (int i = 0; i < 40; ++i) {
+            Direction(tw, keys, i % 2 ? Key::Up : Key::Down, PadButton::DpadDown);
+            tw.Step(3);
+            if (focus.frameShown()) {
+                EXPECT_TRUE(Under(view, focus.focused())) << FocusedName(tw) << " at press " << i;
+            }
+        }
+        EXPECT_TRUE(focus.frameShown()) << "the view's buttons take the focus once it is up";
+    }
 }
 
 }  // namespace

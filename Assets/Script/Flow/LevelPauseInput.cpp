@@ -42,9 +42,12 @@ void LevelPauseInput::OnUpdate() {
 
     // The keys and the pad play a running level: the menu focus only takes the views over
     // it (the tutorial, the pause view, the results), and never the level's own pause button.
-    const bool tutorial = tutorialGate && tutorialGate->IsTutorialShown();
-    if (auto* focus = world().FindSystem<FocusNavigation>())
-        focus->enabled = tutorial || gm->CurrentState() != GameState::Playing;
+    // Through the slow motion of an ended level it stays off too, until its view is up.
+    if (auto* focus = world().FindSystem<FocusNavigation>()) {
+        auto up = [](const engine::Ref<SceneObject>& view) { return view && view->activeInHierarchy(); };
+        focus->enabled = (tutorialGate && tutorialGate->IsTutorialShown()) || gm->CurrentState() == GameState::Paused ||
+                         up(gm->missionCompleteView) || up(gm->missionFailedView) || up(gm->campaignCompleteView);
+    }
 
     // Focus: a loss and a return never arrive in the same frame.
     if (Input::FocusLost()) pauseWhenRunning = true;
