@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusNavigation.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/render/Camera.h"
 
@@ -84,6 +85,8 @@ void Canvas::OnEnable() {
     EventSystem& es = world().System<EventSystem>();
     es.Register(*this);
     es.EnsurePasses();
+    // The keys and the pad reach the controls of any canvas.
+    world().System<FocusNavigation>();
     UpdateCanvas();
 }
 

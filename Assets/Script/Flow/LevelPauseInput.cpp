@@ -3,6 +3,7 @@
 #include "Flow/Game_Manager.h"
 #include "Presentation/ScreenFader.h"
 #include "engine/input/Input.h"
+#include "engine/ui/FocusNavigation.h"
 
 using namespace engine;
 
@@ -29,10 +30,24 @@ bool LevelPauseInput::Fading() {
     return fader && fader->isFading;
 }
 
+void LevelPauseInput::OnDisable() {
+    // Leaving the level: the menus are the keys' again.
+    if (auto* focus = world().FindSystem<FocusNavigation>()) focus->enabled = true;
+}
+
 void LevelPauseInput::OnUpdate() {
     Game_Manager* gm = Game_Manager::Instance();
     if (!gm) return;
     const bool opening = LevelOpening();
+
+    // The keys and the pad play a running level: the menu focus only takes the views over
+    // it (the tutorial, the pause view, the results), and never the level's own pause button.
+    // Through the slow motion of an ended level it stays off too, until its view is up.
+    if (auto* focus = world().FindSystem<FocusNavigation>()) {
+        auto up = [](const engine::Ref<SceneObject>& view) { return view && view->activeInHierarchy(); };
+        focus->enabled = (tutorialGate && tutorialGate->IsTutorialShown()) || gm->CurrentState() == GameState::Paused ||
+                         up(gm->missionCompleteView) || up(gm->missionFailedView) || up(gm->campaignCompleteView);
+    }
 
     // Focus: a loss and a return never arrive in the same frame.
     if (Input::FocusLost()) pauseWhenRunning = true;

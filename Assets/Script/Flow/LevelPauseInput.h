@@ -18,6 +18,7 @@ class LevelPauseInput : public engine::Behaviour {
 public:
     void OnCreate() override;
     void OnUpdate() override;
+    void OnDisable() override;
 
     static void Describe(engine::Reflect<LevelPauseInput>& r);
 

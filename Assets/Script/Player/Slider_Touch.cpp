@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/FocusNavigation.h"
 #include "engine/ui/RectTransformUtility.h"
 
 using namespace engine;
@@ -133,9 +134,12 @@ void Slider_Touch::OnUpdate() {
     if (Input::GetKeyDown(Key::Space) && !dragging_) Press(Holder::Keys);
     if (Input::GetKeyUp(Key::Space)) Release(Holder::Keys);
 
-    // The pad: the right trigger past half way, or the south button.
-    const bool padHeld = Input::PadConnected() &&
-                         (Input::GetPadAxis(PadAxis::RightTrigger) > 0.5f || Input::GetPadButton(PadButton::South));
+    // The pad: the right trigger past half way, or the south button, unless that press of
+    // south went to a menu button (the tutorial's, the pause view's Resume) and is still held.
+    const auto* focus = world().FindSystem<FocusNavigation>();
+    const bool southFree = !(focus && focus->southTaken());
+    const bool padHeld = Input::PadConnected() && (Input::GetPadAxis(PadAxis::RightTrigger) > 0.5f ||
+                                                   (Input::GetPadButton(PadButton::South) && southFree));
     if (padHeld != padHeld_) {
         padHeld_ = padHeld;
         if (padHeld && !dragging_) {

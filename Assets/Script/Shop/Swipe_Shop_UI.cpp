@@ -110,6 +110,15 @@ void Swipe_Shop_UI::Update_Swipe() {
     StartRoutine(OnSwipeOneStep(target));
 }
 
+bool Swipe_Shop_UI::FocusTurnPage(int step) {
+    if (isSwipe || !IsActiveAndEnabled() || step == 0) return false;
+    const int target = currentPage + (step < 0 ? -1 : 1);
+    if (target < 0 || target >= maxPage) return false;
+    currentPage = target;
+    StartRoutine(OnSwipeOneStep(target));
+    return true;
+}
+
 Routine Swipe_Shop_UI::OnSwipeOneStep(int index) {
     if (!scrollbar || index < 0 || index >= static_cast<int>(scrollPageValuse.size())) co_return;
     const float start = scrollbar->value();

@@ -8,9 +8,10 @@
 
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/ui/FocusNavigation.h"
 #include "engine/ui/Scrollbar.h"
 
-class Swipe_Shop_UI : public engine::Behaviour {
+class Swipe_Shop_UI : public engine::Behaviour, public engine::IFocusPager {
     ENGINE_COMPONENT(Swipe_Shop_UI, engine::Behaviour)
 public:
     /// The scroll view's horizontal scrollbar; its value is the page position.
@@ -44,6 +45,13 @@ public:
     void OnDisable() override;
 
     static void Describe(engine::Reflect<Swipe_Shop_UI>& r);
+
+    /// The keys and the pad: left and right at the page's edge snap one page over, as a
+    /// swipe does; not during a snap, and not past the first or the last page.
+    bool FocusTurnPage(int step) override;
+    bool FocusPageTurning() const override { return isSwipe; }
+    /// The scroll view the pages show through.
+    engine::Transform* FocusPagerFrame() const override { return transform().parent(); }
 
 protected:
     /// Reads this frame's touch and judges a swipe when it ends.
