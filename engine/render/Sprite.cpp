@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -101,6 +102,10 @@ bool EndsWith(const std::string& s, const char* suffix) {
     return true;
 }
 
+// The pixels a side of an SVG becomes at its own size: the rasteriser works in float and
+// rounds up.
+float SvgRasterSide(double drawn) { return std::ceil(static_cast<float>(drawn)); }
+
 const bool g_registered = [] {
     AssetLoaders::Register(std::type_index(typeid(Sprite)), "Sprite", {".png", ".svg"},
                            [](const std::string& full, const std::string&, std::string& error) -> std::shared_ptr<Asset> {
@@ -160,10 +165,12 @@ std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& fullPath, std::strin
     if (!ReadTextFile(fullPath, bytes, error)) return nullptr;
     const bool svg = EndsWith(fullPath, ".svg");
     const float scale = svg ? settings.rasterScale : 1.0f;
-    double declaredW = 0, declaredH = 0;
-    if (!(svg ? ReadSvgSize(bytes, declaredW, declaredH, error) : ReadPngSize(bytes, declaredW, declaredH, error)))
+    double declaredW = 0, declaredH = 0, drawnW = 0, drawnH = 0;
+    if (!(svg ? ReadSvgSize(bytes, declaredW, declaredH, error, &drawnW, &drawnH)
+              : ReadPngSize(bytes, declaredW, declaredH, error)))
         return nullptr;
-    // An SVG is drawn at its own size first and then at rasterScale times that; both must fit.
+    // An SVG at rasterScale is drawn at that many times its own size; its own size and the
+    // scaled one must both fit.
     if (!RasterSizeFits(std::max(declaredW, declaredW * scale), std::max(declaredH, declaredH * scale))) {
         error = scale == 1.0f ? fmt::format("declares {} x {} pixels, past {}", declaredW, declaredH, RasterCapText())
                               : fmt::format("declares {} x {} pixels, {} x {} at rasterScale {}, past {}", declaredW,
@@ -172,27 +179,25 @@ std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& fullPath, std::strin
     }
 
     // Drawn by the reader of the kind that was checked, never by whatever kind the bytes
-    // look like: a PNG inside an .svg must not escape its size check.
+    // look like: a PNG inside an .svg must not escape its size check. An SVG is drawn once,
+    // at its final size: its own size is the declared one rounded up, as the rasteriser
+    // rounds it, so no picture is drawn only to be measured.
     SDL_RWops* src = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* surface = src ? (svg ? IMG_LoadSVG_RW(src) : IMG_LoadPNG_RW(src)) : nullptr;
+    SDL_Surface* surface = nullptr;
+    float ppu = settings.pixelsPerUnit;
+    if (src && svg && settings.rasterScale != 1.0f) {
+        // More raster pixels for the same world size: sharper art on big screens.
+        const int w = std::max(1, static_cast<int>(SvgRasterSide(drawnW) * settings.rasterScale + 0.5f));
+        const int h = std::max(1, static_cast<int>(SvgRasterSide(drawnH) * settings.rasterScale + 0.5f));
+        surface = IMG_LoadSizedSVG_RW(src, w, h);
+        ppu *= settings.rasterScale;
+    } else if (src) {
+        surface = svg ? IMG_LoadSVG_RW(src) : IMG_LoadPNG_RW(src);
+    }
     if (src) SDL_RWclose(src);
     if (!surface) {
         error = std::string("could not read the image: ") + IMG_GetError();
         return nullptr;
-    }
-    float ppu = settings.pixelsPerUnit;
-    if (svg && settings.rasterScale != 1.0f) {
-        // More raster pixels for the same world size: sharper art on big screens.
-        const int w = std::max(1, static_cast<int>(surface->w * settings.rasterScale + 0.5f));
-        const int h = std::max(1, static_cast<int>(surface->h * settings.rasterScale + 0.5f));
-        if (SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))) {
-            if (SDL_Surface* big = IMG_LoadSizedSVG_RW(rw, w, h)) {
-                SDL_FreeSurface(surface);
-                surface = big;
-                ppu *= settings.rasterScale;
-            }
-            SDL_RWclose(rw);
-        }
     }
     auto tex = std::make_shared<SpriteTexture>(surface);
     if (tex->width() <= 0) {

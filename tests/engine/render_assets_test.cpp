@@ -8,6 +8,7 @@
 #include <limits>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/render/Font.h"
 #include "engine/render/ImageSize.h"
@@ -233,6 +234,71 @@ TEST(SpriteAssets, AnSvgIsDrawnAsAnSvgWhateverItsBytesLookLike) {
     EXPECT_TRUE(mixed == nullptr || mixed->textureRect() == Rect(0, 0, 4, 4))
         << mixed->textureRect().width << " pixels wide: drawn as the PNG";
     EXPECT_EQ(AssetCache::Load<Sprite>("Sprites/Wide.png"), nullptr) << "the PNG itself is past the cap";
+}
+
+// The size an SVG had when it was drawn at its own size first and then at rasterScale
+// times that: what every sprite's pixels per unit and borders were tuned against.
+std::pair<int, int> MeasuredThenScaledSize(const std::string& bytes, float rasterScale) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* s = rw ? IMG_LoadSVG_RW(rw) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!s) return {0, 0};
+    std::pair<int, int> size{s->w, s->h};
+    SDL_FreeSurface(s);
+    if (rasterScale == 1.0f) return size;
+    const int w = std::max(1, static_cast<int>(size.first * rasterScale + 0.5f));
+    const int h = std::max(1, static_cast<int>(size.second * rasterScale + 0.5f));
+    rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!s) return {0, 0};
+    size = {s->w, s->h};
+    SDL_FreeSurface(s);
+    return size;
+}
+
+std::pair<int, int> TextureSize(const Sprite& s) { return {s.texture().width(), s.texture().height()}; }
+
+// An SVG is drawn once, straight at its final size; that size must be the one measuring it
+// first gave, for sizes that are not whole pixels, nested <svg> elements, and every shipped picture.
+TEST(SpriteAssets, AnSvgIsDrawnOnceAtTheSizeMeasuringItFirstGave) {
+    TestWorld t;
+    AssetDir assets(t.dataDir());
+    const std::pair<const char*, std::string> cases[] = {
+        {"Fraction", "<svg xmlns='http://www.w3.org/2000/svg' width='40.3' height='20.6'><rect width='40' height='20'/></svg>"},
+        {"ViewBox", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 33.5 17.25'><rect width='30' height='10'/></svg>"},
+        {"Nested", "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='48'><svg width='12.5' height='9'>"
+                   "<rect width='10' height='9'/></svg></svg>"},
+    };
+    for (const auto& [name, text] : cases) {
+        for (const float scale : {1.0f, 2.5f, 0.5f}) {
+            const std::string path = fmt::format("Sprites/{}{}.svg", name, scale);
+            assets.Write(path, text);
+            assets.Write(path + ".sprite", fmt::format(R"({{"rasterScale": {}}})", scale));
+            auto sprite = AssetCache::Load<Sprite>(path);
+            ASSERT_NE(sprite, nullptr) << path;
+            EXPECT_EQ(TextureSize(*sprite), MeasuredThenScaledSize(text, scale)) << path;
+        }
+    }
+
+    const std::filesystem::path shipped = std::filesystem::path(PEEKSHOT_SOURCE_DIR) / "Assets";
+    int checked = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(shipped / "Sprites")) {
+        if (entry.path().extension() != ".svg") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        float scale = 1.0f;
+        if (std::ifstream side(entry.path().string() + ".sprite"); side) {
+            const nlohmann::json j = nlohmann::json::parse(side, nullptr, false);
+            if (j.is_object() && j.contains("rasterScale")) scale = j["rasterScale"].get<float>();
+        }
+        std::string error;
+        auto sprite = Sprite::LoadFile(entry.path().string(), error);
+        ASSERT_NE(sprite, nullptr) << entry.path() << ": " << error;
+        EXPECT_EQ(TextureSize(*sprite), MeasuredThenScaledSize(bytes, scale)) << entry.path();
+        ++checked;
+    }
+    EXPECT_GT(checked, 100) << "the shipped sprites were not found";
 }
 
 TEST(FontAssets, DefaultFaceMeasuresAndBoldIsWider) {
