@@ -14,6 +14,7 @@
 #include "engine/render/ImageSize.h"
 #include "engine/render/SdlDraw2D.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/ContentCheck.h"
 #include "support/TestWorld.h"
 
 namespace engine {
@@ -259,8 +260,16 @@ std::pair<int, int> MeasuredThenScaledSize(const std::string& bytes, float raste
 
 std::pair<int, int> TextureSize(const Sprite& s) { return {s.texture().width(), s.texture().height()}; }
 
-// An SVG is drawn once, straight at its final size; that size must be the one measuring it
-// first gave, for sizes that are not whole pixels, nested <svg> elements, and every shipped picture.
+// The size a sprite says before its pixels are made, and the size they come out at.
+std::pair<std::pair<int, int>, std::pair<int, int>> SaidAndDrawnSize(const Sprite& s) {
+    const std::pair<int, int> said = TextureSize(s);
+    const SDL_Surface* drawn = s.texture().surface();
+    return {said, drawn ? std::pair<int, int>{drawn->w, drawn->h} : std::pair<int, int>{0, 0}};
+}
+
+// An SVG is drawn once, straight at its final size, when it is first shown; the size it says
+// before that and the size it is drawn at must both be the one measuring it first gave, for
+// sizes that are not whole pixels, nested <svg> elements, and every shipped picture.
 TEST(SpriteAssets, AnSvgIsDrawnOnceAtTheSizeMeasuringItFirstGave) {
     TestWorld t;
     AssetDir assets(t.dataDir());
@@ -277,7 +286,8 @@ TEST(SpriteAssets, AnSvgIsDrawnOnceAtTheSizeMeasuringItFirstGave) {
             assets.Write(path + ".sprite", fmt::format(R"({{"rasterScale": {}}})", scale));
             auto sprite = AssetCache::Load<Sprite>(path);
             ASSERT_NE(sprite, nullptr) << path;
-            EXPECT_EQ(TextureSize(*sprite), MeasuredThenScaledSize(text, scale)) << path;
+            const std::pair<int, int> measured = MeasuredThenScaledSize(text, scale);
+            EXPECT_EQ(SaidAndDrawnSize(*sprite), std::pair(measured, measured)) << path;
         }
     }
 
@@ -295,10 +305,37 @@ TEST(SpriteAssets, AnSvgIsDrawnOnceAtTheSizeMeasuringItFirstGave) {
         std::string error;
         auto sprite = Sprite::LoadFile(entry.path().string(), error);
         ASSERT_NE(sprite, nullptr) << entry.path() << ": " << error;
-        EXPECT_EQ(TextureSize(*sprite), MeasuredThenScaledSize(bytes, scale)) << entry.path();
+        const std::pair<int, int> measured = MeasuredThenScaledSize(bytes, scale);
+        EXPECT_EQ(SaidAndDrawnSize(*sprite), std::pair(measured, measured)) << entry.path();
         ++checked;
     }
     EXPECT_GT(checked, 100) << "the shipped sprites were not found";
+}
+
+// A picture whose size reads but whose pixels do not (a PNG cut short after its header)
+// loads, is drawn as nothing with the fault logged when first shown, and is reported by
+// the content check, which draws every sprite it loaded.
+TEST(SpriteAssets, APictureThatCannotBeDrawnIsReportedWhenShownAndByTheCheck) {
+    TestWorld t;
+    AssetDir assets(t.dataDir());
+    assets.WritePng("Sprites/Whole.png", 8, 8);
+    std::ifstream in(t.dataDir() / "Assets/Sprites/Whole.png", std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    assets.Write("Sprites/Cut.png", png.substr(0, 40));
+    auto cut = AssetCache::Load<Sprite>("Sprites/Cut.png");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(TextureSize(*cut), std::pair(8, 8));
+    EXPECT_EQ(t.log().Count(LogLevel::Error), 0);
+    std::filesystem::create_directories(t.dataDir() / "Assets/Templates");
+    assets.Write("Templates/Shown.template.json",
+                 R"({"name": "Shown", "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Cut.png"}]})");
+    const ContentCheckResult check = CheckContent(t.world());
+    ASSERT_EQ(check.errors.size(), 1u);
+    EXPECT_EQ(check.errors[0].rfind("Sprites/Cut.png: could not read the image", 0), 0u) << check.errors[0];
+    EXPECT_TRUE(t.log().Contains(LogLevel::Error, "Cut.png: could not read the image"));
+    EXPECT_EQ(SaidAndDrawnSize(*cut).second, std::pair(1, 1));
+    std::string fine;
+    EXPECT_TRUE(AssetCache::Load<Sprite>("Sprites/Whole.png")->Verify(fine)) << fine;
 }
 
 TEST(FontAssets, DefaultFaceMeasuresAndBoldIsWider) {
