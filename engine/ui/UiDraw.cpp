@@ -26,6 +26,7 @@ public:
     std::vector<Vector2> points;
     std::vector<Vertex2D> vertices;
     std::vector<int> indices;
+    std::vector<Canvas*> roots;  // the root canvases of the pass being drawn
 };
 
 // Lends the world's scratch lists to a context for as long as it lives.
@@ -89,7 +90,9 @@ void DrawScreenCanvases(World& world, Draw2D& draw) {
     if (!es) return;
     UiDrawContext ctx(draw);
     ScratchLease lease(world, ctx);
-    for (Canvas* canvas : es->SortedRootCanvases()) {
+    std::vector<Canvas*>& roots = world.System<UiDrawScratch>().roots;
+    es->SortRootCanvases(roots);
+    for (Canvas* canvas : roots) {
         if (canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay) continue;
         StartCanvas(ctx);
         DrawCanvas(*canvas, ctx);
@@ -103,7 +106,9 @@ void DrawWorldCanvases(World& world, Draw2D& draw, Camera& camera) {
     UiDrawContext ctx(draw);
     ScratchLease lease(world, ctx);
     ctx.toTarget = [&view](Vector3 p) { return view.WorldToPixel(p); };
-    for (Canvas* canvas : es->SortedRootCanvases()) {
+    std::vector<Canvas*>& roots = world.System<UiDrawScratch>().roots;
+    es->SortRootCanvases(roots);
+    for (Canvas* canvas : roots) {
         if (canvas->renderMode != CanvasRenderMode::WorldSpace || canvas->eventCamera() != &camera) continue;
         StartCanvas(ctx);
         DrawCanvas(*canvas, ctx);
