@@ -4,6 +4,7 @@
 // HUD, at 1080x1920 and 540x960.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -31,6 +32,10 @@
 #include "engine/render/Screen.h"
 #include "engine/render/SdlDraw2D.h"
 #include "engine/render/SpriteRenderer.h"
+
+namespace bench {
+size_t AllocationCount();
+}  // namespace bench
 
 namespace {
 
@@ -191,7 +196,12 @@ void BM_BusyFrameDrawOnly(benchmark::State& state) {
     RenderSystem& rs = level.render();
     rs.SetDrawMode(RenderSystem::DrawMode::EveryFrame);
     rs.Render();  // textures and text images uploaded once, as in play
+    rs.Render();  // and every scratch list at its size
+    const size_t allocsBefore = bench::AllocationCount();
     for (auto _ : state) rs.Render();
+    // Our own heap allocations per steady drawn frame (SDL's own mallocs are not counted).
+    state.counters["allocs/frame"] = static_cast<double>(bench::AllocationCount() - allocsBefore) /
+                                     static_cast<double>(std::max<int64_t>(1, state.iterations()));
     state.counters["draw_calls"] = rs.target().geometryCalls();
     CountDrawn(level.world(), state);
     if (const char* dir = std::getenv("PEEKSHOT_BENCH_SHOT_DIR"))

@@ -18,6 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::shared_ptr<engine::Sprite> sprite = engine::Sprite::LoadFile(file.string(), error);
         FUZZ_CHECK((sprite != nullptr) == error.empty(), sprite ? error : "refused, nothing said");
         if (!sprite) continue;
+        // Loading only reads the size; the pixels are drawn here, and it is their size that
+        // must be within the cap.
+        sprite->texture().surface();
         FUZZ_CHECK(engine::RasterSizeFits(sprite->texture().width(), sprite->texture().height()),
                    std::to_string(sprite->texture().width()) + " x " + std::to_string(sprite->texture().height()));
     }

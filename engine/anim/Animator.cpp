@@ -287,7 +287,7 @@ void Animator::FireEvents(double from, double to) {
         std::vector<Behaviour*> moreReceivers;
         size_t count = 0;
         for (const auto& c : object().components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (auto* b = ComponentCast<Behaviour>(c.get())) {
                 if (count < kInline) inlineReceivers[count] = b;
                 else moreReceivers.push_back(b);
                 ++count;

@@ -23,6 +23,8 @@ const TypeInfo& Component::StaticType() {
 }
 
 const TypeInfo& Component::Type() const { return StaticType(); }
+
+bool detail::TypeIsA(const TypeInfo& type, const TypeInfo& want) { return type.IsA(want); }
 const std::string& Component::TypeName() const { return Type().name; }
 Transform& Component::transform() const { return object_->transform(); }
 World& Component::world() const { return object_->world(); }

@@ -226,4 +226,26 @@ std::unique_ptr<T> detail::NewComponent() {
     return made;
 }
 
+namespace detail {
+/// True when `type` is `want` or derives from it (TypeInfo::IsA, without its header here).
+bool TypeIsA(const TypeInfo& type, const TypeInfo& want);
+/// A component class whose records answer "is this a T": it declares its own type, so
+/// every component's Type() names its exact class and the chain of bases is the C++ one.
+template <class T>
+concept RecordedComponent = std::is_base_of_v<Component, T> && requires { typename T::EngineComponentType; } &&
+                            std::is_same_v<typename T::EngineComponentType, std::remove_const_t<T>>;
+}  // namespace detail
+
+/// `c` as a T, or null when it is not one. A component class is told by the type records
+/// the engine keeps (a walk up a few bases, no compare of type names); an interface a
+/// component may also implement (a pointer handler) goes through dynamic_cast.
+template <class T, class C>
+T* ComponentCast(C* c) {
+    if constexpr (detail::RecordedComponent<T>) {
+        return c && detail::TypeIsA(c->Type(), std::remove_const_t<T>::StaticType()) ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+
 }  // namespace engine

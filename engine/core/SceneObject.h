@@ -115,7 +115,7 @@ private:
 template <class T>
 T* SceneObject::GetComponent() const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = ComponentCast<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -123,7 +123,7 @@ template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     return out;
 }
 
@@ -133,13 +133,13 @@ void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, 
     if (!includeInactive && isTemplate_ && !activeSelf_) return;
     if constexpr (std::is_base_of_v<Transform, T>) {
         // An object's one transform sits in its first slot: the other components need no look.
-        if (auto* t = dynamic_cast<T*>(transform_)) {
+        if (auto* t = ComponentCast<T>(transform_)) {
             out.push_back(t);
             if (firstOnly) return;
         }
     } else {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
+            if (auto* t = ComponentCast<T>(c.get())) {
                 out.push_back(t);
                 if (firstOnly) return;
             }
@@ -157,10 +157,10 @@ T* SceneObject::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return nullptr;
     if (!includeInactive && isTemplate_ && !activeSelf_) return nullptr;
     if constexpr (std::is_base_of_v<Transform, T>) {
-        if (auto* t = dynamic_cast<T*>(transform_)) return t;
+        if (auto* t = ComponentCast<T>(transform_)) return t;
     } else {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get())) return t;
     }
     for (Transform* child : transform_->children())
         if (T* found = child->object().GetComponentInChildren<T>(includeInactive)) return found;

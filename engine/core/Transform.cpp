@@ -261,7 +261,7 @@ void Transform::NotifyParentChanged() {
     // The hook may add components or children: walk by index.
     const auto& comps = object().components();
     for (size_t i = 0; i < comps.size(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(comps[i].get()); b && b->WasCreated()) b->OnParentChanged();
+        if (auto* b = ComponentCast<Behaviour>(comps[i].get()); b && b->WasCreated()) b->OnParentChanged();
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->NotifyParentChanged();
 }
 

@@ -334,7 +334,7 @@ void World::Destroy(SceneObject& o, float delay) {
 }
 
 void World::Destroy(Component& c, float delay) {
-    if (dynamic_cast<Transform*>(&c)) {
+    if (ComponentCast<Transform>(&c)) {
         Log::Error("Destroy: a Transform cannot be removed from its object; destroy the object instead", &c);
         return;
     }

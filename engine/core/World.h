@@ -318,7 +318,7 @@ template <class T>
 void World::CollectTyped(const SceneObject& o, bool includeInactive, std::vector<T*>& out, bool first) {
     if (!includeInactive && !o.activeInHierarchy()) return;
     for (const auto& c : o.components()) {
-        if (auto* t = dynamic_cast<T*>(c.get())) {
+        if (auto* t = ComponentCast<T>(c.get())) {
             out.push_back(t);
             if (first) return;
         }

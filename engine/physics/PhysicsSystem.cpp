@@ -219,7 +219,7 @@ Rigidbody2D* PhysicsSystem::FindRigidbody(const Collider2D& c, const Rigidbody2D
     for (const Transform* t = &c.transform(); t; t = t->parent()) {
         const auto& comps = t->object().components();
         for (size_t i = 1; i < comps.size(); ++i)
-            if (auto* rb = dynamic_cast<Rigidbody2D*>(comps[i].get()); rb && rb != ignore) return rb;
+            if (auto* rb = ComponentCast<Rigidbody2D>(comps[i].get()); rb && rb != ignore) return rb;
     }
     return nullptr;
 }
@@ -497,7 +497,7 @@ void PhysicsSystem::DeliverTo(SceneObject& obj, bool enter, const std::function<
     RefBase alive(&obj);
     const size_t n = obj.components().size();
     for (size_t i = 0; i < n && alive.RawGet() && i < obj.components().size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(obj.components()[i].get());
+        auto* b = ComponentCast<Behaviour>(obj.components()[i].get());
         if (!b || !b->WasCreated() || !b->IsActiveAndEnabled() || b->IsBeingDestroyed()) continue;
         Collider2D* o = other();
         if (!o) return;

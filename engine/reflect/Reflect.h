@@ -86,6 +86,8 @@ TypeInfo MakeComponentType(const char* name) {
     t.name = name;
     t.isComponent = true;
     if constexpr (HasSuper<T>) {
+        // "Is this a T" is answered by walking these bases, so the one named must be a real one.
+        static_assert(std::is_base_of_v<typename T::Super, T>, "ENGINE_COMPONENT(Class, Base) must name a base of the class");
         if constexpr (!std::is_same_v<typename T::Super, T>) t.base = &T::Super::StaticType();
     }
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)

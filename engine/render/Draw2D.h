@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/math/Math.h"
 
@@ -55,6 +56,21 @@ public:
     void DrawQuad(const Vector2 corners[4], const Sprite* sprite, Color tint, bool flipX = false, bool flipY = false);
     /// A line of `width` pixels between two points.
     void DrawLine(Vector2 a, Vector2 b, float width, Color c);
+
+    /// Lists the line and trail renderers build their polylines in, kept with the target
+    /// from frame to frame for their storage (each user clears what it fills).
+    struct PolylineScratch {
+        std::vector<Vector2> points;
+        std::vector<float> widths;
+        std::vector<Color> colors;
+        std::vector<int> keep;
+        std::vector<Vertex2D> vertices;
+        std::vector<int> indices;
+    };
+    PolylineScratch& polylineScratch() { return polylineScratch_; }
+
+private:
+    PolylineScratch polylineScratch_;
 };
 
 }  // namespace engine

@@ -134,7 +134,8 @@ SvgElementSize ReadSvgAttributes(std::string_view s) {
 
 }  // namespace
 
-bool ReadSvgSize(std::string_view text, double& width, double& height, std::string& error) {
+bool ReadSvgSize(std::string_view text, double& width, double& height, std::string& error, double* drawnWidth,
+                 double* drawnHeight) {
     // The rasteriser keeps the last width, height and viewBox any <svg> element sets, and
     // falls back from a size of 0 to the viewBox and from that to the drawing's extent,
     // which is only known once it is drawn. Every <svg> element counts here, the largest
@@ -189,6 +190,8 @@ bool ReadSvgSize(std::string_view text, double& width, double& height, std::stri
     }
     width = std::max(w, largestW);
     height = std::max(h, largestH);
+    if (drawnWidth) *drawnWidth = w;
+    if (drawnHeight) *drawnHeight = h;
     return true;
 }
 

@@ -20,7 +20,10 @@ inline constexpr int64_t kMaxSpriteRasterPixels = int64_t{4096} * 2048;
 /// several `<svg>` elements, the largest. False with `error` set when the text declares no
 /// positive size that can be read before drawing (no `<svg>`, a size in em or ex, or
 /// neither a size nor a viewBox on some axis).
-bool ReadSvgSize(std::string_view text, double& width, double& height, std::string& error);
+/// `drawnWidth` and `drawnHeight`, when given, get the size the rasteriser draws the picture
+/// at (the last `<svg>` element's), which is at most the size above.
+bool ReadSvgSize(std::string_view text, double& width, double& height, std::string& error,
+                 double* drawnWidth = nullptr, double* drawnHeight = nullptr);
 
 /// The size a PNG's header declares. False with `error` set when `header` (the file's first
 /// bytes; 24 are enough) is not a PNG header.

@@ -60,9 +60,13 @@ Bounds LineRenderer::bounds() const {
 void LineRenderer::Draw(Draw2D& target, const CameraView& view) {
     const size_t n = positions.size();
     if (n < 2 || color.a <= 0) return;
-    std::vector<Vector2> pts(n);
-    std::vector<float> widths(n);
-    std::vector<Color> colors(n, color);
+    Draw2D::PolylineScratch& scratch = target.polylineScratch();
+    std::vector<Vector2>& pts = scratch.points;
+    std::vector<float>& widths = scratch.widths;
+    std::vector<Color>& colors = scratch.colors;
+    pts.resize(n);
+    widths.resize(n);
+    colors.assign(n, color);
     for (size_t i = 0; i < n; ++i) {
         pts[i] = view.WorldToPixel(WorldPoint(i));
         const float t = static_cast<float>(i) / static_cast<float>(n - 1);
@@ -73,8 +77,9 @@ void LineRenderer::Draw(Draw2D& target, const CameraView& view) {
 
 void DrawPolyline(Draw2D& target, const Vector2* points, const float* widths, const Color* colors, int count, bool loop) {
     // Drop repeated points: a zero-length segment has no direction to build a join from.
-    std::vector<int> keep;
-    keep.reserve(static_cast<size_t>(count));
+    Draw2D::PolylineScratch& scratch = target.polylineScratch();
+    std::vector<int>& keep = scratch.keep;
+    keep.clear();
     for (int i = 0; i < count; ++i) {
         if (!keep.empty()) {
             const Vector2 d = points[i] - points[keep.back()];
@@ -93,8 +98,8 @@ void DrawPolyline(Draw2D& target, const Vector2* points, const float* widths, co
         const float len = std::sqrt(d.x * d.x + d.y * d.y);
         return Vector2{d.x / len, d.y / len};
     };
-    std::vector<Vertex2D> v;
-    v.reserve(static_cast<size_t>(n) * 2);
+    std::vector<Vertex2D>& v = scratch.vertices;
+    v.clear();
     for (int k = 0; k < n; ++k) {
         const bool hasPrev = k > 0 || loop;
         const bool hasNext = k < n - 1 || loop;
@@ -114,9 +119,9 @@ void DrawPolyline(Draw2D& target, const Vector2* points, const float* widths, co
         v.push_back({{p.x + normal.x * half, p.y + normal.y * half}, colors[i], {0, 0}});
         v.push_back({{p.x - normal.x * half, p.y - normal.y * half}, colors[i], {0, 1}});
     }
-    std::vector<int> idx;
+    std::vector<int>& idx = scratch.indices;
+    idx.clear();
     const int segments = loop ? n : n - 1;
-    idx.reserve(static_cast<size_t>(segments) * 6);
     for (int s = 0; s < segments; ++s) {
         const int a = s * 2, b = ((s + 1) % n) * 2;
         for (int k : {a, b, b + 1, a, b + 1, a + 1}) idx.push_back(k);

@@ -197,7 +197,7 @@ void RenderSystem::CallBeforeCull(Camera& cam) {
     // Behaviours on the camera may move it or change what is shown, just before it looks.
     const auto& comps = cam.object().components();
     for (size_t i = 0; i < comps.size(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(comps[i].get()); b && b->IsActiveAndEnabled()) b->OnBeforeCull(cam);
+        if (auto* b = ComponentCast<Behaviour>(comps[i].get()); b && b->IsActiveAndEnabled()) b->OnBeforeCull(cam);
 }
 
 bool RenderSystem::ShotDue(long long frameIndex) const {
@@ -362,7 +362,7 @@ void RenderSystem::Render() {
         std::shared_ptr<Font> font;
         bool looked = false;
         for (Behaviour* b : world().FindObjectsByType<Behaviour>()) {
-            if (!b->enabled() || dynamic_cast<Renderer*>(b) || dynamic_cast<Camera*>(b)) continue;
+            if (!b->enabled() || ComponentCast<Renderer>(b) || ComponentCast<Camera>(b)) continue;
             if (!looked) {
                 font = Font::Default();
                 looked = true;

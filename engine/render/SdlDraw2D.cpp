@@ -317,11 +317,20 @@ void SdlDraw2D::SplitLargeTriangles(SDL_Texture* tex, size_t firstIndex) {
     };
     auto mid8 = [](Uint8 m, Uint8 n) { return static_cast<Uint8>((m + n + 1) / 2); };
 
+    // Nearly every mesh (a turned sprite's quad) has no triangle that large: it stays as it
+    // was added, with nothing copied.
+    bool anyTooLarge = false;
+    for (size_t t = firstIndex; t + 2 < indices_.size() && !anyTooLarge; t += 3)
+        anyTooLarge = tooLarge(indices_[t], indices_[t + 1], indices_[t + 2]);
+    if (!anyTooLarge) return;
+
     // The mesh's triangles keep their order (later ones draw over earlier ones); the pieces
-    // of one triangle do not overlap, so their order does not matter.
-    const std::vector<int> mesh(indices_.begin() + static_cast<std::ptrdiff_t>(firstIndex), indices_.end());
+    // of one triangle do not overlap, so their order does not matter. Both lists are kept
+    // from mesh to mesh for their storage.
+    std::vector<int>& mesh = splitMesh_;
+    mesh.assign(indices_.begin() + static_cast<std::ptrdiff_t>(firstIndex), indices_.end());
     indices_.resize(firstIndex);
-    std::vector<int> pending;
+    std::vector<int>& pending = splitPending_;
     for (size_t t = 0; t + 2 < mesh.size(); t += 3) {
         pending.assign({mesh[t], mesh[t + 1], mesh[t + 2]});
         const size_t before = vertices_.size();
@@ -358,11 +367,16 @@ void SdlDraw2D::SplitLargeTriangles(SDL_Texture* tex, size_t firstIndex) {
 
 SdlDraw2D::TextImage* SdlDraw2D::TextFor(std::string_view utf8, const Font* font, int sizePx, FontStyle style,
                                          int wrapWidth, int align) {
-    std::string key;
-    key.reserve(utf8.size() + 48);
+    // The key is spelled into a kept string: a text drawn every frame looks itself up
+    // without the heap.
+    std::string& key = textKey_;
+    key.clear();
     key += font->filePath();
-    key += '|' + std::to_string(sizePx) + '|' + std::to_string(static_cast<int>(style)) + '|' +
-           std::to_string(wrapWidth) + '|' + std::to_string(align) + '|';
+    for (const int part : {sizePx, static_cast<int>(style), wrapWidth, align}) {
+        key += '|';
+        key += std::to_string(part);
+    }
+    key += '|';
     key += utf8;
     if (auto it = texts_.find(key); it != texts_.end()) {
         it->second.lastFrame = frame_;

@@ -92,6 +92,8 @@ private:
     std::unordered_map<std::string, TextImage> texts_;         // white text images by text and layout
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<int> splitMesh_, splitPending_;  // SplitLargeTriangles' lists, kept for their storage
+    std::string textKey_;                         // TextFor's key, kept for its storage
     SDL_Texture* batchTexture_ = nullptr;
     bool batchOpaque_ = false;  // the batch can be copied without blending (much faster in software)
     bool hasClip_ = false;

@@ -4,12 +4,14 @@
 #include <SDL_image.h>
 
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/reflect/Json.h"
 #include "engine/render/ImageSize.h"
 
@@ -119,12 +121,32 @@ SpriteTexture::SpriteTexture(SDL_Surface* surface) : surface_(ToArgb(surface)), 
     }
 }
 
+SpriteTexture::SpriteTexture(int width, int height, Drawer draw, std::string file)
+    : draw_(std::move(draw)), file_(std::move(file)), width_(width), height_(height), id_(g_nextTextureId++) {}
+
+bool SpriteTexture::Draw(std::string* error) const {
+    if (draw_) {
+        Drawer draw = std::move(draw_);
+        draw_ = nullptr;
+        surface_ = ToArgb(draw(drawError_));
+        if (!surface_) {
+            if (drawError_.empty()) drawError_ = "could not draw the image";
+            Log::Error(file_ + ": " + drawError_);
+            surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (surface_) SDL_FillRect(surface_, nullptr, 0);
+        }
+    }
+    if (drawError_.empty()) return true;
+    if (error) *error = drawError_;
+    return false;
+}
+
 SpriteTexture::~SpriteTexture() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
-int SpriteTexture::width() const { return surface_ ? surface_->w : 0; }
-int SpriteTexture::height() const { return surface_ ? surface_->h : 0; }
+int SpriteTexture::width() const { return surface_ ? surface_->w : width_; }
+int SpriteTexture::height() const { return surface_ ? surface_->h : height_; }
 
 // ---- Sprite ----------------------------------------------------------------------------
 
@@ -160,10 +182,12 @@ std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& fullPath, std::strin
     if (!ReadTextFile(fullPath, bytes, error)) return nullptr;
     const bool svg = EndsWith(fullPath, ".svg");
     const float scale = svg ? settings.rasterScale : 1.0f;
-    double declaredW = 0, declaredH = 0;
-    if (!(svg ? ReadSvgSize(bytes, declaredW, declaredH, error) : ReadPngSize(bytes, declaredW, declaredH, error)))
+    double declaredW = 0, declaredH = 0, drawnW = 0, drawnH = 0;
+    if (!(svg ? ReadSvgSize(bytes, declaredW, declaredH, error, &drawnW, &drawnH)
+              : ReadPngSize(bytes, declaredW, declaredH, error)))
         return nullptr;
-    // An SVG is drawn at its own size first and then at rasterScale times that; both must fit.
+    // An SVG at rasterScale is drawn at that many times its own size; its own size and the
+    // scaled one must both fit.
     if (!RasterSizeFits(std::max(declaredW, declaredW * scale), std::max(declaredH, declaredH * scale))) {
         error = scale == 1.0f ? fmt::format("declares {} x {} pixels, past {}", declaredW, declaredH, RasterCapText())
                               : fmt::format("declares {} x {} pixels, {} x {} at rasterScale {}, past {}", declaredW,
@@ -172,33 +196,44 @@ std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& fullPath, std::strin
     }
 
     // Drawn by the reader of the kind that was checked, never by whatever kind the bytes
-    // look like: a PNG inside an .svg must not escape its size check.
-    SDL_RWops* src = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* surface = src ? (svg ? IMG_LoadSVG_RW(src) : IMG_LoadPNG_RW(src)) : nullptr;
-    if (src) SDL_RWclose(src);
-    if (!surface) {
-        error = std::string("could not read the image: ") + IMG_GetError();
-        return nullptr;
-    }
+    // look like: a PNG inside an .svg must not escape its size check. The pixels are made
+    // when the picture is first drawn, once, at their final size, so the size is worked out
+    // here as the rasteriser works it out: in floats, its own size rounded up, and at a
+    // rasterScale the largest that fits the asked size with the picture's shape.
+    int width = 0, height = 0, askW = 0, askH = 0;
     float ppu = settings.pixelsPerUnit;
-    if (svg && settings.rasterScale != 1.0f) {
-        // More raster pixels for the same world size: sharper art on big screens.
-        const int w = std::max(1, static_cast<int>(surface->w * settings.rasterScale + 0.5f));
-        const int h = std::max(1, static_cast<int>(surface->h * settings.rasterScale + 0.5f));
-        if (SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))) {
-            if (SDL_Surface* big = IMG_LoadSizedSVG_RW(rw, w, h)) {
-                SDL_FreeSurface(surface);
-                surface = big;
-                ppu *= settings.rasterScale;
-            }
-            SDL_RWclose(rw);
+    const bool scaled = svg && settings.rasterScale != 1.0f;
+    if (!svg) {
+        width = static_cast<int>(declaredW);
+        height = static_cast<int>(declaredH);
+    } else {
+        const float ownW = static_cast<float>(drawnW), ownH = static_cast<float>(drawnH);
+        width = static_cast<int>(std::ceil(ownW));
+        height = static_cast<int>(std::ceil(ownH));
+        if (scaled) {
+            // More raster pixels for the same world size: sharper art on big screens.
+            askW = std::max(1, static_cast<int>(static_cast<float>(width) * settings.rasterScale + 0.5f));
+            askH = std::max(1, static_cast<int>(static_cast<float>(height) * settings.rasterScale + 0.5f));
+            const float fit = std::min(static_cast<float>(askW) / ownW, static_cast<float>(askH) / ownH);
+            width = static_cast<int>(std::ceil(ownW * fit));
+            height = static_cast<int>(std::ceil(ownH * fit));
+            ppu *= settings.rasterScale;
         }
     }
-    auto tex = std::make_shared<SpriteTexture>(surface);
-    if (tex->width() <= 0) {
+    if (width <= 0 || height <= 0) {
         error = "the image has no pixels";
         return nullptr;
     }
+    auto draw = [bytes = std::move(bytes), svg, scaled, askW, askH](std::string& why) -> SDL_Surface* {
+        SDL_RWops* src = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        SDL_Surface* surface = nullptr;
+        if (src) surface = scaled ? IMG_LoadSizedSVG_RW(src, askW, askH) : svg ? IMG_LoadSVG_RW(src) : IMG_LoadPNG_RW(src);
+        if (src) SDL_RWclose(src);
+        if (!surface) why = std::string("could not read the image: ") + IMG_GetError();
+        return surface;
+    };
+    auto tex = std::make_shared<SpriteTexture>(width, height, std::move(draw),
+                                               std::filesystem::path(fullPath).filename().string());
     auto sprite = std::make_shared<Sprite>(
         tex, Rect(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())), ppu, settings.pivot);
     const float k = ppu / settings.pixelsPerUnit;

@@ -1,9 +1,10 @@
 #pragma once
 // Sprite: a rectangle of a texture image plus how it sits in the world: pixels per
-// world unit and a pivot. Loaded once per path from .png or .svg (SVG is rasterised at
-// load). A sidecar "<file>.sprite" (JSON: pixelsPerUnit, pivot, rasterScale, border)
+// world unit and a pivot. Loaded once per path from .png or .svg; the pixels are made the
+// first time the picture is drawn (its size is read from the file without them). A sidecar "<file>.sprite" (JSON: pixelsPerUnit, pivot, rasterScale, border)
 // overrides the defaults: 100 pixels per unit, pivot at the centre.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,8 +18,16 @@ namespace engine {
 /// The pixels a sprite is cut from. Back ends upload it once and key their texture by id().
 class SpriteTexture {
 public:
+    /// Makes the pixels when they are first asked for; null (with `error` set) when they
+    /// cannot be made.
+    using Drawer = std::function<SDL_Surface*(std::string& error)>;
+
     /// Takes ownership of `surface` (converted to 32-bit ARGB). Null surface: an empty 1x1 texture.
     explicit SpriteTexture(SDL_Surface* surface);
+    /// A `width` x `height` texture whose pixels `draw` makes the first time surface() is
+    /// asked for: a picture that is never shown is never drawn. `file` names it in the
+    /// error logged when drawing fails (the texture is then an empty 1x1 one).
+    SpriteTexture(int width, int height, Drawer draw, std::string file);
     /// Frees the pixels; back ends drop their copies by id.
     ~SpriteTexture();
     SpriteTexture(const SpriteTexture&) = delete;
@@ -29,11 +38,21 @@ public:
     int height() const;
     /// Unique for the whole run, so a back end never mistakes a new texture for a freed one.
     uint64_t id() const { return id_; }
-    /// The pixels (ARGB8888). Valid for the texture's lifetime.
-    SDL_Surface* surface() const { return surface_; }
+    /// The pixels (ARGB8888), drawn now if they were not yet. Valid for the texture's lifetime.
+    SDL_Surface* surface() const {
+        if (draw_) Draw(nullptr);
+        return surface_;
+    }
+    /// Draws the pixels if they were not yet. False, with `error` set, when they could not
+    /// be drawn (the content check asks every sprite it loaded).
+    bool Draw(std::string* error) const;
 
 private:
-    SDL_Surface* surface_ = nullptr;
+    mutable SDL_Surface* surface_ = nullptr;
+    mutable Drawer draw_;
+    mutable std::string drawError_;
+    std::string file_;
+    int width_ = 0, height_ = 0;
     uint64_t id_ = 0;
 };
 
@@ -73,6 +92,9 @@ public:
     Vector2 size() const { return {rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_}; }
     /// Nine-slice border in pixels: left, bottom, right, top (UI images); zero when none.
     const SpriteBorder& border() const { return border_; }
+    /// Draws the pixels if they were not yet (the content check); false with `error` set
+    /// when they cannot be.
+    bool Verify(std::string& error) const override { return texture_->Draw(&error); }
     /// Sets the nine-slice border (made-in-code sprites; files use the .sprite sidecar).
     void SetBorder(SpriteBorder b) { border_ = b; }
 

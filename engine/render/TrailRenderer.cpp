@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Draw2D.h"
 #include "engine/render/LineRenderer.h"
 
 namespace engine {
@@ -97,9 +98,13 @@ void TrailRenderer::Draw(Draw2D& target, const CameraView& view) {
     const bool withHead = emitting && (head - points_.back().position).Magnitude() > 1e-5f;
     const size_t n = points_.size() + (withHead ? 1 : 0);
     if (n < 2) return;
-    std::vector<Vector2> pts(n);
-    std::vector<float> widths(n);
-    std::vector<Color> colors(n);
+    Draw2D::PolylineScratch& scratch = target.polylineScratch();
+    std::vector<Vector2>& pts = scratch.points;
+    std::vector<float>& widths = scratch.widths;
+    std::vector<Color>& colors = scratch.colors;
+    pts.resize(n);
+    widths.resize(n);
+    colors.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const bool isHead = i == points_.size();
         pts[i] = view.WorldToPixel(isHead ? head : points_[i].position);

@@ -27,6 +27,12 @@ public:
     const std::string& assetPath() const { return assetPath_; }
     /// Engine use (the cache and loaders): records where it came from.
     void SetAssetPath(std::string p) { assetPath_ = std::move(p); }
+    /// Finishes what loading left for later (a sprite's pixels) so the content check sees
+    /// every fault now; false with `error` set (one line) on one.
+    virtual bool Verify(std::string& error) const {
+        (void)error;
+        return true;
+    }
 
 private:
     std::string assetPath_;

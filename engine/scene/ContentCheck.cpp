@@ -120,6 +120,14 @@ ContentCheckResult CheckContent(World& world) {
             }
         }
     }
+    // What loading left for later (the sprites' pixels) is finished now, so a picture that
+    // cannot be drawn is reported here rather than when a player first sees it.
+    for (const auto& [path, asset] : world.System<AssetStore>().kept()) {
+        std::string error;
+        if (!asset || asset->Verify(error)) continue;
+        std::vector<std::string> found{path + ": " + error};
+        add(found);
+    }
     return r;
 }
 

@@ -18,7 +18,7 @@ void CanvasGroup::Describe(Reflect<CanvasGroup>& r) {
 
 CanvasGroup::State CanvasGroup::Combine(State above, const SceneObject& object) {
     for (const auto& c : object.components()) {
-        auto* g = dynamic_cast<CanvasGroup*>(c.get());
+        auto* g = ComponentCast<CanvasGroup>(c.get());
         if (!g || !g->enabled()) continue;
         if (g->ignoreParentGroups) above = State{};
         above.alpha *= Mathf::Clamp01(g->alpha);

@@ -21,7 +21,7 @@ namespace engine {
 namespace {
 
 bool Live(const Component* c) {
-    auto* b = dynamic_cast<const Behaviour*>(c);
+    auto* b = ComponentCast<const Behaviour>(c);
     return b && b->IsActiveAndEnabled();
 }
 
@@ -30,7 +30,7 @@ template <class I>
 SceneObject* FindHandler(SceneObject* o) {
     for (Transform* t = o ? &o->transform() : nullptr; t; t = t->parent()) {
         for (const auto& c : t->object().components())
-            if (dynamic_cast<I*>(c.get()) && Live(c.get())) return &t->object();
+            if (ComponentCast<I>(c.get()) && Live(c.get())) return &t->object();
     }
     return nullptr;
 }
@@ -46,20 +46,20 @@ void Execute(SceneObject* o, F&& f) {
     std::vector<Ref<Component>> moreTargets;
     size_t count = 0;
     for (const auto& c : o->components())
-        if (dynamic_cast<I*>(c.get()) && Live(c.get())) {
+        if (ComponentCast<I>(c.get()) && Live(c.get())) {
             if (count < kInline) inlineTargets[count] = Ref<Component>(c.get());
             else moreTargets.emplace_back(c.get());
             ++count;
         }
     for (size_t i = 0; i < count; ++i) {
         Ref<Component>& r = i < kInline ? inlineTargets[i] : moreTargets[i - kInline];
-        if (Component* c = r.get(); c && Live(c)) f(*dynamic_cast<I*>(c));
+        if (Component* c = r.get(); c && Live(c)) f(*ComponentCast<I>(c));
     }
 }
 
 bool HasRaycaster(const Canvas& c) {
     for (const auto& comp : c.object().components())
-        if (auto* r = dynamic_cast<GraphicRaycaster*>(comp.get()); r && r->enabled()) return true;
+        if (auto* r = ComponentCast<GraphicRaycaster>(comp.get()); r && r->enabled()) return true;
     return false;
 }
 
@@ -74,7 +74,7 @@ EventSystem::EventSystem(World& world) : Subsystem(world) {
 
 bool EventSystem::ScreenPointOf(std::string_view path, Vector2& screenPoint) {
     SceneObject* o = world().Find(path);
-    auto* rect = o ? dynamic_cast<RectTransform*>(&o->transform()) : nullptr;
+    auto* rect = o ? ComponentCast<RectTransform>(&o->transform()) : nullptr;
     Canvas* canvas = o ? o->GetComponentInParent<Canvas>() : nullptr;
     if (!rect || !canvas) return false;
     // Where the layout puts it this frame, before anything has drawn it.

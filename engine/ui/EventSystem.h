@@ -64,6 +64,8 @@ public:
     const std::vector<Canvas*>& canvases() const { return canvases_; }
     /// Root canvases in draw order: world-space ones first, then screen overlays, each by sorting order.
     std::vector<Canvas*> SortedRootCanvases() const;
+    /// The same into `out` (cleared first), whose storage a caller keeps from frame to frame.
+    void SortRootCanvases(std::vector<Canvas*>& out) const;
     /// Order of the UI passes among the render passes.
     static constexpr int kUiPassOrder = 100;
     /// Hooks the UI passes into the render service once it exists (called by canvases and at the
@@ -93,8 +95,6 @@ private:
     RaycastResult FrontHit(Vector2 pos);
     /// RaycastAll on the layouts as they are.
     void Cast(Vector2 screenPos, std::vector<RaycastResult>& out);
-    /// SortedRootCanvases into `out`.
-    void SortRootCanvases(std::vector<Canvas*>& out) const;
 
     std::vector<Pending> queue_;
     // A few pointers at most, so flat lists that keep their storage: a press allocates nothing.

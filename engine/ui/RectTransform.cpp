@@ -18,14 +18,14 @@ void RectTransform::Describe(Reflect<RectTransform>& r) {
 }
 
 RectTransform& RectTransform::Ensure(SceneObject& object) {
-    if (auto* rt = dynamic_cast<RectTransform*>(&object.transform())) return *rt;
+    if (auto* rt = ComponentCast<RectTransform>(&object.transform())) return *rt;
     return static_cast<RectTransform&>(object.ReplaceTransform(std::make_unique<RectTransform>()));
 }
 
 // ---- geometry ---------------------------------------------------------------------------
 
 Rect RectTransform::ParentRect() const {
-    if (auto* p = dynamic_cast<const RectTransform*>(parent())) return p->rect();
+    if (auto* p = ComponentCast<const RectTransform>(parent())) return p->rect();
     return {};
 }
 
@@ -129,7 +129,7 @@ void RectTransform::UpdateTree(const Rect& parentRect) {
     hasLastRect_ = true;
     if (changed && !object().IsTemplate() && object().activeInHierarchy()) {
         for (const auto& c : object().components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->WasCreated()) b->OnRectDimensionsChanged();
+            if (auto* b = ComponentCast<Behaviour>(c.get()); b && b->WasCreated()) b->OnRectDimensionsChanged();
         // A hook may have resized or moved this rect (a width cap, a safe area): the
         // children are laid out in the rect it has now, not the one it had before.
         ApplyLocal(parentRect);
@@ -137,14 +137,14 @@ void RectTransform::UpdateTree(const Rect& parentRect) {
         lastRect_ = mine;
     }
     for (Transform* child : children()) {
-        if (auto* rt = dynamic_cast<RectTransform*>(child)) rt->UpdateTree(mine);
+        if (auto* rt = ComponentCast<RectTransform>(child)) rt->UpdateTree(mine);
     }
 }
 
 void RectTransform::UpdateLayoutTree() { UpdateTree(ParentRect()); }
 
 void RectTransform::UpdateLayoutChain() {
-    if (auto* p = dynamic_cast<RectTransform*>(parent())) p->UpdateLayoutChain();
+    if (auto* p = ComponentCast<RectTransform>(parent())) p->UpdateLayoutChain();
     ApplyLocal(ParentRect());
 }
 

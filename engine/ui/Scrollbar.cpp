@@ -63,7 +63,7 @@ void Scrollbar::UpdateVisuals() {
 
 void Scrollbar::SetFromPointer(const PointerEventData& e) {
     RectTransform* handle = handleRect.get();
-    RectTransform* track = handle ? dynamic_cast<RectTransform*>(handle->parent()) : nullptr;
+    RectTransform* track = handle ? ComponentCast<RectTransform>(handle->parent()) : nullptr;
     if (!track) track = &rectTransform();
     Vector2 local;
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*track, e.position, e.pressEventCamera, local))

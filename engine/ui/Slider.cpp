@@ -94,7 +94,7 @@ void Slider::SetFromPointer(const PointerEventData& e) {
     // The handle (or fill) moves within its parent: that is the track the finger slides along.
     RectTransform* track = &rectTransform();
     for (RectTransform* part : {handleRect.get(), fillRect.get()}) {
-        if (part && dynamic_cast<RectTransform*>(part->parent())) {
+        if (part && ComponentCast<RectTransform>(part->parent())) {
             track = static_cast<RectTransform*>(part->parent());
             break;
         }

@@ -18,6 +18,42 @@ Vector2 UiDrawContext::ToTarget(Vector3 world) const {
 
 namespace {
 
+// The graphics' scratch lists, kept from canvas to canvas and frame to frame for their
+// storage, so a steady frame of UI takes no heap.
+class UiDrawScratch final : public Subsystem {
+public:
+    explicit UiDrawScratch(World& world) : Subsystem(world) {}
+    std::vector<Vector2> points;
+    std::vector<Vertex2D> vertices;
+    std::vector<int> indices;
+    std::vector<Canvas*> roots;  // the root canvases of the pass being drawn
+};
+
+// Lends the world's scratch lists to a context for as long as it lives.
+class ScratchLease {
+public:
+    ScratchLease(World& world, UiDrawContext& ctx) : scratch_(world.System<UiDrawScratch>()), ctx_(ctx) { Swap(); }
+    ~ScratchLease() { Swap(); }
+    ScratchLease(const ScratchLease&) = delete;
+    ScratchLease& operator=(const ScratchLease&) = delete;
+
+private:
+    void Swap() {
+        ctx_.points.swap(scratch_.points);
+        ctx_.vertices.swap(scratch_.vertices);
+        ctx_.indices.swap(scratch_.indices);
+    }
+    UiDrawScratch& scratch_;
+    UiDrawContext& ctx_;
+};
+
+// Each canvas starts as a new context would (the lists are cleared by whatever uses them).
+void StartCanvas(UiDrawContext& ctx) {
+    ctx.alpha = 1;
+    ctx.rect = Rect{};
+    ctx.toWorld = UiAffine{};
+}
+
 void DrawCanvas(Canvas& canvas, UiDrawContext& ctx) {
     canvas.UpdateCanvas();
     Draw2D& draw = ctx.draw;
@@ -52,9 +88,13 @@ void DrawCanvas(Canvas& canvas, UiDrawContext& ctx) {
 void DrawScreenCanvases(World& world, Draw2D& draw) {
     EventSystem* es = world.FindSystem<EventSystem>();
     if (!es) return;
-    for (Canvas* canvas : es->SortedRootCanvases()) {
+    UiDrawContext ctx(draw);
+    ScratchLease lease(world, ctx);
+    std::vector<Canvas*>& roots = world.System<UiDrawScratch>().roots;
+    es->SortRootCanvases(roots);
+    for (Canvas* canvas : roots) {
         if (canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay) continue;
-        UiDrawContext ctx(draw);
+        StartCanvas(ctx);
         DrawCanvas(*canvas, ctx);
     }
 }
@@ -63,10 +103,14 @@ void DrawWorldCanvases(World& world, Draw2D& draw, Camera& camera) {
     EventSystem* es = world.FindSystem<EventSystem>();
     if (!es) return;
     const CameraView view = camera.View(draw.Width(), draw.Height());
-    for (Canvas* canvas : es->SortedRootCanvases()) {
+    UiDrawContext ctx(draw);
+    ScratchLease lease(world, ctx);
+    ctx.toTarget = [&view](Vector3 p) { return view.WorldToPixel(p); };
+    std::vector<Canvas*>& roots = world.System<UiDrawScratch>().roots;
+    es->SortRootCanvases(roots);
+    for (Canvas* canvas : roots) {
         if (canvas->renderMode != CanvasRenderMode::WorldSpace || canvas->eventCamera() != &camera) continue;
-        UiDrawContext ctx(draw);
-        ctx.toTarget = [&view](Vector3 p) { return view.WorldToPixel(p); };
+        StartCanvas(ctx);
         DrawCanvas(*canvas, ctx);
     }
 }

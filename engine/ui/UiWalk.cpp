@@ -53,7 +53,7 @@ struct Walker {
         if (!o.activeInHierarchy()) return;
         const Transform& t = o.transform();
         state.toWorld = parentWorld * UiAffine::Local(t);
-        const auto* rt = dynamic_cast<const RectTransform*>(&t);
+        const auto* rt = ComponentCast<const RectTransform>(&t);
         state.rect = rt ? rt->RectInParent(parentRect) : Rect{};
         state.group = CanvasGroup::Combine(state.group, o);
         const size_t first = graphics.size();

@@ -2,6 +2,9 @@
 // nested templates with overrides; refs that follow the copies; scenes by name.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "content_support.h"
 #include "content_types.h"
 #include "engine/core/World.h"
@@ -237,6 +240,63 @@ TEST_F(ContentLoad, ADumpShowsLiveFieldsAndWhereOutsideRefsPoint) {
     EXPECT_EQ(j["children"][0]["id"], "Gun");
     ASSERT_TRUE(enemy["target"].contains("outside"));
     EXPECT_NE(enemy["target"]["outside"].get<std::string>().find("Squad#"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A list naming templates by file reads none of them until one is asked for, so a list of
+// every level costs nothing for the levels not played; a copy of the list names the same
+// files, and a file that is not there is an error when the list loads.
+TEST(ContentTemplateRefs, AFileIsReadOnlyWhenItsTemplateIsAskedFor) {
+    engine::testing::TestWorld tw;
+    const std::filesystem::path dir = tw.dataDir() / "Assets";
+    std::filesystem::create_directories(dir / "Templates");
+    std::ofstream(dir / "Templates/Good.template.json") << R"({"name": "Good"})";
+    std::ofstream(dir / "Templates/Broken.template.json")
+        << R"({"name": "Broken", "components": [{"type": "NoSuchType"}]})";
+    ScopedAssetRoot root(dir.string());
+    engine::ContentLibrary& lib = tw->System<engine::ContentLibrary>();
+
+    std::vector<std::string> errors;
+    SceneObject* list = lib.LoadTemplateText(
+        R"({"name": "List", "components": [{"type": "ContentLevelList", "levels":
+            ["Templates/Good.template.json", "Templates/Broken.template.json", null]}]})",
+        "List", &errors);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(errors.empty());
+
+    SceneObject& copy = Instantiate(tw.world(), *list);
+    const std::vector<engine::TemplateRef>& levels = copy.GetComponent<ContentLevelList>()->levels;
+    ASSERT_EQ(levels.size(), 3u);
+    EXPECT_EQ(levels[1].path(), "Templates/Broken.template.json");
+    EXPECT_TRUE(levels[1]) << "a file not read yet counts as a level";
+    EXPECT_FALSE(levels[1].IsResolved());
+    EXPECT_FALSE(levels[2]);
+    EXPECT_EQ(tw.log().Count(engine::LogLevel::Error), 0) << "nothing was read";
+
+    SceneObject* good = levels[0].get();
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(good->name(), "Good");
+    EXPECT_EQ(good, lib.LoadTemplate("Templates/Good.template.json")) << "the library's one stored root";
+    EXPECT_EQ(levels[1].get(), nullptr);
+    EXPECT_FALSE(levels[1]);
+    EXPECT_TRUE(tw.log().Contains(engine::LogLevel::Error, "NoSuchType"));
+
+    // Written back as the file it names, read or not.
+    engine::SaveContext save;
+    EXPECT_EQ(engine::FieldTraits<engine::TemplateRef>::Save(levels[0], save), "Templates/Good.template.json");
+
+    errors.clear();
+    EXPECT_EQ(lib.LoadTemplateText(R"({"name": "L", "components": [{"type": "ContentLevelList", "levels":
+                                       ["Templates/Gone.template.json"]}]})",
+                                   "Gone", &errors),
+              nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("broken reference: template \"Templates/Gone.template.json\" is not a file"),
+              std::string::npos)
+        << errors[0];
 }
 
 }  // namespace

@@ -6,6 +6,7 @@ namespace contenttest {
 
 ENGINE_REGISTER(ContentTarget);
 ENGINE_REGISTER(ContentEnemy);
+ENGINE_REGISTER(ContentLevelList);
 ENGINE_REGISTER(ContentEverything);
 ENGINE_DATA_ASSET(ProbeTable, ".probe.json");
 

@@ -10,6 +10,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/LayerMask.h"
+#include "engine/scene/TemplateRef.h"
 #include "engine/ui/ClickBinding.h"
 
 namespace contenttest {
@@ -60,6 +61,14 @@ public:
     engine::Ref<engine::SceneObject> weapon;
     engine::Ref<ContentTarget> target;
     static void Describe(engine::Reflect<ContentEnemy>& r);
+};
+
+/// A list of templates named by file and read when asked for.
+class ContentLevelList : public engine::Behaviour {
+    ENGINE_COMPONENT(ContentLevelList, engine::Behaviour)
+public:
+    std::vector<engine::TemplateRef> levels;
+    static void Describe(engine::Reflect<ContentLevelList>& r) { r.Field("levels", &ContentLevelList::levels); }
 };
 
 class ContentEverything : public engine::Behaviour {

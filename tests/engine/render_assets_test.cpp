@@ -8,11 +8,13 @@
 #include <limits>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/render/Font.h"
 #include "engine/render/ImageSize.h"
 #include "engine/render/SdlDraw2D.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/ContentCheck.h"
 #include "support/TestWorld.h"
 
 namespace engine {
@@ -233,6 +235,107 @@ TEST(SpriteAssets, AnSvgIsDrawnAsAnSvgWhateverItsBytesLookLike) {
     EXPECT_TRUE(mixed == nullptr || mixed->textureRect() == Rect(0, 0, 4, 4))
         << mixed->textureRect().width << " pixels wide: drawn as the PNG";
     EXPECT_EQ(AssetCache::Load<Sprite>("Sprites/Wide.png"), nullptr) << "the PNG itself is past the cap";
+}
+
+// The size an SVG had when it was drawn at its own size first and then at rasterScale
+// times that: what every sprite's pixels per unit and borders were tuned against.
+std::pair<int, int> MeasuredThenScaledSize(const std::string& bytes, float rasterScale) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* s = rw ? IMG_LoadSVG_RW(rw) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!s) return {0, 0};
+    std::pair<int, int> size{s->w, s->h};
+    SDL_FreeSurface(s);
+    if (rasterScale == 1.0f) return size;
+    const int w = std::max(1, static_cast<int>(size.first * rasterScale + 0.5f));
+    const int h = std::max(1, static_cast<int>(size.second * rasterScale + 0.5f));
+    rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!s) return {0, 0};
+    size = {s->w, s->h};
+    SDL_FreeSurface(s);
+    return size;
+}
+
+std::pair<int, int> TextureSize(const Sprite& s) { return {s.texture().width(), s.texture().height()}; }
+
+// The size a sprite says before its pixels are made, and the size they come out at.
+std::pair<std::pair<int, int>, std::pair<int, int>> SaidAndDrawnSize(const Sprite& s) {
+    const std::pair<int, int> said = TextureSize(s);
+    const SDL_Surface* drawn = s.texture().surface();
+    return {said, drawn ? std::pair<int, int>{drawn->w, drawn->h} : std::pair<int, int>{0, 0}};
+}
+
+// An SVG is drawn once, straight at its final size, when it is first shown; the size it says
+// before that and the size it is drawn at must both be the one measuring it first gave, for
+// sizes that are not whole pixels, nested <svg> elements, and every shipped picture.
+TEST(SpriteAssets, AnSvgIsDrawnOnceAtTheSizeMeasuringItFirstGave) {
+    TestWorld t;
+    AssetDir assets(t.dataDir());
+    const std::pair<const char*, std::string> cases[] = {
+        {"Fraction", "<svg xmlns='http://www.w3.org/2000/svg' width='40.3' height='20.6'><rect width='40' height='20'/></svg>"},
+        {"ViewBox", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 33.5 17.25'><rect width='30' height='10'/></svg>"},
+        {"Nested", "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='48'><svg width='12.5' height='9'>"
+                   "<rect width='10' height='9'/></svg></svg>"},
+    };
+    for (const auto& [name, text] : cases) {
+        for (const float scale : {1.0f, 2.5f, 0.5f}) {
+            const std::string path = fmt::format("Sprites/{}{}.svg", name, scale);
+            assets.Write(path, text);
+            assets.Write(path + ".sprite", fmt::format(R"({{"rasterScale": {}}})", scale));
+            auto sprite = AssetCache::Load<Sprite>(path);
+            ASSERT_NE(sprite, nullptr) << path;
+            const std::pair<int, int> measured = MeasuredThenScaledSize(text, scale);
+            EXPECT_EQ(SaidAndDrawnSize(*sprite), std::pair(measured, measured)) << path;
+        }
+    }
+
+    const std::filesystem::path shipped = std::filesystem::path(PEEKSHOT_SOURCE_DIR) / "Assets";
+    int checked = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(shipped / "Sprites")) {
+        if (entry.path().extension() != ".svg") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        float scale = 1.0f;
+        if (std::ifstream side(entry.path().string() + ".sprite"); side) {
+            const nlohmann::json j = nlohmann::json::parse(side, nullptr, false);
+            if (j.is_object() && j.contains("rasterScale")) scale = j["rasterScale"].get<float>();
+        }
+        std::string error;
+        auto sprite = Sprite::LoadFile(entry.path().string(), error);
+        ASSERT_NE(sprite, nullptr) << entry.path() << ": " << error;
+        const std::pair<int, int> measured = MeasuredThenScaledSize(bytes, scale);
+        EXPECT_EQ(SaidAndDrawnSize(*sprite), std::pair(measured, measured)) << entry.path();
+        ++checked;
+    }
+    EXPECT_GT(checked, 100) << "the shipped sprites were not found";
+}
+
+// A picture whose size reads but whose pixels do not (a PNG cut short after its header)
+// loads, is drawn as nothing with the fault logged when first shown, and is reported by
+// the content check, which draws every sprite it loaded.
+TEST(SpriteAssets, APictureThatCannotBeDrawnIsReportedWhenShownAndByTheCheck) {
+    TestWorld t;
+    AssetDir assets(t.dataDir());
+    assets.WritePng("Sprites/Whole.png", 8, 8);
+    std::ifstream in(t.dataDir() / "Assets/Sprites/Whole.png", std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    assets.Write("Sprites/Cut.png", png.substr(0, 40));
+    auto cut = AssetCache::Load<Sprite>("Sprites/Cut.png");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(TextureSize(*cut), std::pair(8, 8));
+    EXPECT_EQ(t.log().Count(LogLevel::Error), 0);
+    std::filesystem::create_directories(t.dataDir() / "Assets/Templates");
+    assets.Write("Templates/Shown.template.json",
+                 R"({"name": "Shown", "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Cut.png"}]})");
+    const ContentCheckResult check = CheckContent(t.world());
+    ASSERT_EQ(check.errors.size(), 1u);
+    EXPECT_EQ(check.errors[0].rfind("Sprites/Cut.png: could not read the image", 0), 0u) << check.errors[0];
+    EXPECT_TRUE(t.log().Contains(LogLevel::Error, "Cut.png: could not read the image"));
+    EXPECT_EQ(SaidAndDrawnSize(*cut).second, std::pair(1, 1));
+    std::string fine;
+    EXPECT_TRUE(AssetCache::Load<Sprite>("Sprites/Whole.png")->Verify(fine)) << fine;
 }
 
 TEST(FontAssets, DefaultFaceMeasuresAndBoldIsWider) {

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include "Enemies/Enemy.h"
 #include "Flow/Game_Manager.h"
 #include "Flow/LevelLoader.h"
@@ -19,6 +22,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Font.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/scene/Asset.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -248,4 +252,27 @@ TEST(GameScene, ResultTitlesSitInsideTheirPlatesWithAMargin) {
         EXPECT_LE(static_cast<float>(w), straight) << text->text;
         EXPECT_LE(static_cast<float>(w), box->sizeDelta().x) << text->text << " would wrap";
     }
+}
+
+// The loader's list names every level, but a run reads only the level it plays, and only
+// that level's art: one background of the seven.
+TEST(GameScene, ARunReadsOnlyTheLevelItPlaysAndItsArt) {
+    TestWorld tw;
+    SaveData d;
+    d.lastSelectedLevelId = 39;
+    SaveManager::Save(d);
+    ASSERT_TRUE(LoadGameScene(tw));
+    tw.Step(2);
+    const LevelLoader* loader = tw->FindFirstObjectByType<LevelLoader>();
+    ASSERT_NE(loader, nullptr);
+    ASSERT_NE(loader->LoadedLevel(), nullptr);
+    int resolved = 0;
+    for (const TemplateRef& level : loader->levelPrefabs) resolved += level.IsResolved() ? 1 : 0;
+    EXPECT_EQ(resolved, 1);
+    EXPECT_TRUE(loader->levelPrefabs[39].IsResolved());
+    std::vector<std::string> backgrounds;
+    for (const auto& [path, asset] : tw->System<AssetStore>().kept())
+        if (path.starts_with("Sprites/Backgrounds/")) backgrounds.push_back(path);
+    EXPECT_EQ(backgrounds.size(), 1u) << fmt::format("{}", fmt::join(backgrounds, ", "));
+    EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
 }

@@ -51,7 +51,8 @@ void LevelLoader::OnStart() {
     const int index = std::clamp(requested, 0, static_cast<int>(levelPrefabs.size()) - 1);
 
     // A hole in the list is a level that is not made yet.
-    const Ref<SceneObject>& level = levelPrefabs[static_cast<size_t>(index)];
+    // A file that does not read logs its own errors as well.
+    SceneObject* level = levelPrefabs[static_cast<size_t>(index)].get();
     if (!level) {
         Log::Error(fmt::format("[LevelLoader] levelId {}에 해당하는 프리팹이 없습니다.", index), this);
         return;

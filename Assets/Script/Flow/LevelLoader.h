@@ -3,7 +3,8 @@
 // own; before the first frame the loader reads the level index from the save, copies that
 // level's template under its parent and has every Item_Loader of the new level apply the
 // player's character and weapon again. Its list of templates is also the game's list of
-// levels: the game manager counts it to know whether a next level exists.
+// levels: the game manager counts it to know whether a next level exists. The list names
+// the templates by file; only the level played is read, with its art.
 //
 // A stored level past the last one (an old save, a hand-edited one, --level 1000) plays the
 // last level; the save keeps what was asked for. Whatever names the level of a run (its
@@ -13,6 +14,7 @@
 
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/scene/TemplateRef.h"
 
 class LevelLoader : public engine::Behaviour {
     ENGINE_COMPONENT(LevelLoader, engine::Behaviour)
@@ -21,8 +23,9 @@ public:
 
     static void Describe(engine::Reflect<LevelLoader>& r);
 
-    /// The level templates by 0-based level index; an entry may be empty.
-    std::vector<engine::Ref<engine::SceneObject>> levelPrefabs;
+    /// The level templates by 0-based level index; an entry may be empty. A level's file is
+    /// read when that level is played.
+    std::vector<engine::TemplateRef> levelPrefabs;
     /// Where the level goes; the loader's own transform when not set.
     engine::Ref<engine::Transform> levelParent;
 
