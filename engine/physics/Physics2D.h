@@ -26,6 +26,10 @@ struct Physics2D {
     /// Every collider the same ray hits, nearest first (each once).
     static std::vector<RaycastHit2D> RaycastAll(Vector2 origin, Vector2 direction, float distance,
                                                 int layerMask = LayerMask::kAll);
+    /// The same into `hits` (cleared first): a list the caller keeps from frame to frame takes
+    /// no heap once it has grown to the most hits a ray meets.
+    static void RaycastAll(Vector2 origin, Vector2 direction, float distance, int layerMask,
+                           std::vector<RaycastHit2D>& hits);
     /// A collider (triggers included) on a layer in `layerMask` that contains `point`, or null;
     /// when several do, the one made first.
     static Collider2D* OverlapPoint(Vector2 point, int layerMask = LayerMask::kAll);

@@ -90,24 +90,21 @@ struct NearestRay {
     }
 };
 
+/// Every hit, written straight into the caller's list (so a kept list takes no heap).
 struct AllRay {
     const b2BroadPhase* broadPhase;
     int mask;
-    struct Found {
-        Collider2D* c;
-        float fraction;
-        b2Vec2 normal;
-        bool inside;
-    };
-    std::vector<Found> found;
+    float length;
+    b2Vec2 against;  // the normal of a hit from inside: the ray's reverse
+    std::vector<RaycastHit2D>* hits;
 
     float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
         const auto [proxy, c] = CandidateOf(*broadPhase, proxyId, mask);
         if (!c) return -1;
         const b2Fixture* f = proxy->fixture;
         b2RayCastOutput out;
-        if (f->RayCast(&out, input, proxy->childIndex)) found.push_back({c, out.fraction, out.normal, false});
-        else if (f->TestPoint(input.p1)) found.push_back({c, 0, b2Vec2(0, 0), true});
+        if (f->RayCast(&out, input, proxy->childIndex)) hits->push_back(MakeHit(c, input, out.fraction, out.normal, length));
+        else if (f->TestPoint(input.p1)) hits->push_back(MakeHit(c, input, 0, against, length));
         return input.maxFraction;  // keep the whole ray
     }
 };
@@ -370,22 +367,25 @@ RaycastHit2D PhysicsSystem::Raycast(Vector2 origin, Vector2 direction, float dis
 }
 
 std::vector<RaycastHit2D> PhysicsSystem::RaycastAll(Vector2 origin, Vector2 direction, float distance, int layerMask) {
+    std::vector<RaycastHit2D> hits;
+    RaycastAll(origin, direction, distance, layerMask, hits);
+    return hits;
+}
+
+void PhysicsSystem::RaycastAll(Vector2 origin, Vector2 direction, float distance, int layerMask,
+                               std::vector<RaycastHit2D>& hits) {
+    hits.clear();
     b2RayCastInput in;
     Vector2 dir;
     float length;
-    if (!MakeRay(origin, direction, distance, in, dir, length)) return {};
+    if (!MakeRay(origin, direction, distance, in, dir, length)) return;
     SyncIfNeeded();
     const b2BroadPhase& bp = b2world_.GetContactManager().m_broadPhase;
-    AllRay cb{&bp, layerMask, {}};
+    AllRay cb{&bp, layerMask, length, b2Vec2(-dir.x, -dir.y), &hits};
     bp.RayCast(&cb, in);
-    std::sort(cb.found.begin(), cb.found.end(), [](const AllRay::Found& a, const AllRay::Found& b) {
-        return a.fraction != b.fraction ? a.fraction < b.fraction : a.c->Id() < b.c->Id();
+    std::sort(hits.begin(), hits.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) {
+        return a.fraction != b.fraction ? a.fraction < b.fraction : a.collider->Id() < b.collider->Id();
     });
-    std::vector<RaycastHit2D> hits;
-    hits.reserve(cb.found.size());
-    for (const auto& f : cb.found)
-        hits.push_back(MakeHit(f.c, in, f.fraction, f.inside ? b2Vec2(-dir.x, -dir.y) : f.normal, length));
-    return hits;
 }
 
 Collider2D* PhysicsSystem::OverlapPoint(Vector2 point, int layerMask) {
@@ -525,6 +525,11 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
 
 std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance, int layerMask) {
     return PhysicsSystem::Current().RaycastAll(origin, direction, distance, layerMask);
+}
+
+void Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance, int layerMask,
+                           std::vector<RaycastHit2D>& hits) {
+    PhysicsSystem::Current().RaycastAll(origin, direction, distance, layerMask, hits);
 }
 
 Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) {

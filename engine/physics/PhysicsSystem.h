@@ -59,6 +59,8 @@ public:
     RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, int layerMask);
     /// Every collider along the ray, nearest first.
     std::vector<RaycastHit2D> RaycastAll(Vector2 origin, Vector2 direction, float distance, int layerMask);
+    /// The same into `hits` (cleared first), so a list kept by the caller takes no heap once warm.
+    void RaycastAll(Vector2 origin, Vector2 direction, float distance, int layerMask, std::vector<RaycastHit2D>& hits);
     /// A collider containing the point, or null.
     Collider2D* OverlapPoint(Vector2 point, int layerMask);
 

@@ -426,7 +426,8 @@ bool Player::AimSight(Vector2& origin, Vector2& end) {
     // It stops at the first enemy, cover or intact pane on the line; anything else on those
     // layers it passes.
     end = origin + direction * reach;
-    for (const RaycastHit2D& hit : Physics2D::RaycastAll(origin, direction, reach, enemyLayer)) {
+    Physics2D::RaycastAll(origin, direction, reach, enemyLayer, sightHits_);
+    for (const RaycastHit2D& hit : sightHits_) {
         const SceneObject& what = hit.collider->object();
         if (what.CompareTag("Enemy") || what.CompareTag("HitBox") || hit.collider->GetComponentInParent<Glass_Break>()) {
             end = hit.point;

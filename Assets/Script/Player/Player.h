@@ -21,6 +21,7 @@
 #include "engine/core/World.h"
 #include "engine/math/Color.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/RaycastHit2D.h"
 #include "engine/scene/LayerMask.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/LineRenderer.h"
@@ -261,4 +262,7 @@ private:
     void Die();
     void PlayDieSFX();
     void AutoMapHitFlashSprites(const Player_Item& item);
+
+    // What the sight's ray met this frame, kept so that aiming takes no heap.
+    std::vector<engine::RaycastHit2D> sightHits_;
 };
