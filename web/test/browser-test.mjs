@@ -246,7 +246,18 @@ async function runTest(base, goOffline) {
       page.close();
     });
   } finally {
-    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });  // Chromium's helpers may still be writing
+    removeProfile(profile);
+  }
+}
+
+// Chromium's helper processes may still be writing into the profile for a moment after the
+// browser has gone. The profile is scratch: if it will not go, say so and leave it in the
+// temporary folder rather than fail a run whose checks all passed.
+function removeProfile(profile) {
+  try {
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 25, retryDelay: 200 });
+  } catch (e) {
+    console.warn(`browser test: the scratch profile ${profile} was left behind (${e.message})`);
   }
 }
 
@@ -276,7 +287,7 @@ async function runBench(base) {
       page.close();
     });
   } finally {
-    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });  // Chromium's helpers may still be writing
+    removeProfile(profile);
   }
 }
 
