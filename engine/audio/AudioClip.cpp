@@ -29,9 +29,10 @@ constexpr uintmax_t kMaxSoundBytes = 256u << 20;
 
 // A WAV's chunks must fit in the file: a header that claims more than is there (4 GB of
 // sound in a small file) is a broken file, not one to play as far as it goes.
-bool WavChunksFit(const std::string& path, std::string& error) {
+// The size of the sound file at `path`, refused past kMaxSoundBytes.
+bool SoundFileSize(const std::string& path, uintmax_t& size, std::string& error) {
     std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(path, ec);
+    size = std::filesystem::file_size(path, ec);
     if (ec) {
         error = "cannot be read: " + ec.message();
         return false;
@@ -40,6 +41,12 @@ bool WavChunksFit(const std::string& path, std::string& error) {
         error = "is too large for a sound clip";
         return false;
     }
+    return true;
+}
+
+bool WavChunksFit(const std::string& path, std::string& error) {
+    uintmax_t size = 0;
+    if (!SoundFileSize(path, size, error)) return false;
     std::ifstream in(path, std::ios::binary);
     unsigned char head[12];
     if (!in.read(reinterpret_cast<char*>(head), sizeof head) || std::memcmp(head, "RIFF", 4) != 0 ||
@@ -98,16 +105,8 @@ bool ReadOgg(const std::string& path, float& length, int& freq, int& channels, s
         error = "cannot be opened";
         return false;
     }
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        error = "cannot be read: " + ec.message();
-        return false;
-    }
-    if (size > kMaxSoundBytes) {
-        error = "is too large for a sound clip";
-        return false;
-    }
+    uintmax_t size = 0;
+    if (!SoundFileSize(path, size, error)) return false;
     std::vector<unsigned char> b(static_cast<size_t>(size));
     in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()));
     if (b.size() < 28 + 30 || std::memcmp(b.data(), "OggS", 4) != 0) {

@@ -45,6 +45,18 @@ bool ParseCoord(std::string_view s, float& out, bool& percent) {
     if (percent && (out < 0 || out > 100)) return false;
     return std::abs(out) < 1e6f;
 }
+
+// A key or pad button line's event: "down" and "up" as written, "press" a down on the line's
+// frame and the up on the next.
+void PushDownUpOrPress(std::vector<ScriptedEvent>& events, ScriptedEvent e, std::string_view how, long long frame) {
+    e.down = how != "up";
+    events.push_back(e);
+    if (how == "press") {
+        e.frame = frame + 1;
+        e.down = false;
+        events.push_back(e);
+    }
+}
 }  // namespace
 
 InputScript InputScript::Parse(std::string_view text, const std::string& source, std::vector<std::string>& errors) {
@@ -95,13 +107,7 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source,
                 fail("unknown key \"" + Excerpt(w[4]) + "\"");
                 continue;
             }
-            e.down = w[3] != "up";
-            script.events_.push_back(e);
-            if (w[3] == "press") {
-                e.frame = frame + 1;
-                e.down = false;
-                script.events_.push_back(e);
-            }
+            PushDownUpOrPress(script.events_, e, w[3], frame);
             continue;
         }
         if (verb == "pad") {
@@ -114,16 +120,10 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source,
             if (w.size() == 5 && (w[3] == "down" || w[3] == "up" || w[3] == "press")) {
                 e.kind = ScriptedEvent::Kind::PadButton;
                 if (!PadButtonFromName(w[4], e.padButton)) {
-                    fail("unknown pad button \"" + std::string(w[4]) + "\"");
+                    fail("unknown pad button \"" + Excerpt(w[4]) + "\"");
                     continue;
                 }
-                e.down = w[3] != "up";
-                script.events_.push_back(e);
-                if (w[3] == "press") {
-                    e.frame = frame + 1;
-                    e.down = false;
-                    script.events_.push_back(e);
-                }
+                PushDownUpOrPress(script.events_, e, w[3], frame);
                 continue;
             }
             if (w.size() == 6 && w[3] == "axis") {
