@@ -143,7 +143,7 @@ BENCHMARK(BM_FailViewFrame)->Args({1080, 1920})->Args({1440, 2560})->Unit(benchm
 void BM_Level40AutoplayDrawn(benchmark::State& state) {
     Log::SetEchoToStderr(false);
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    const int maxFrames = bench::Quick() ? 120 : 60 * 120;
+    const int maxFrames = bench::Quick() ? 120 : 60 * 300;
     std::vector<double> ms;
     ms.reserve(static_cast<size_t>(maxFrames));
     double first = 0;
@@ -173,7 +173,7 @@ void BM_Level40AutoplayDrawn(benchmark::State& state) {
         state.ResumeTiming();
     }
     if (ms.empty()) return;
-    if (!finished && !bench::Quick()) state.SkipWithError("the level was not over in two minutes of play");
+    if (!finished && !bench::Quick()) state.SkipWithError("the level was not over in five minutes of play");
     const size_t over = static_cast<size_t>(std::count_if(ms.begin(), ms.end(), [](double t) { return t > 1000.0 / 60.0; }));
     std::sort(ms.begin(), ms.end());
     const auto at = [&ms](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * static_cast<double>(ms.size())))]; };

@@ -621,15 +621,17 @@ SdlDraw2D::TextImage* SdlDraw2D::TextFor(std::string_view utf8, const Font* font
     return &(texts_[key] = img);
 }
 
+const Font* SdlDraw2D::DefaultFont() {
+    // Looked up once: text without a face of its own is drawn every frame.
+    if (!defaultFont_) defaultFont_ = Font::Default();
+    return defaultFont_.get();
+}
+
 void SdlDraw2D::DrawText(std::string_view utf8, const Font* font, float sizePx, FontStyle style, const Rect& box,
                          TextAnchor anchor, Color color) {
     if (utf8.empty() || color.a <= 0 || !(sizePx >= 0.5f)) return;
-    std::shared_ptr<Font> fallback;
-    if (!font) {
-        fallback = Font::Default();
-        font = fallback.get();
-        if (!font) return;
-    }
+    if (!font) font = DefaultFont();
+    if (!font) return;
     const int px = static_cast<int>(std::lround(std::min(sizePx, 512.0f)));
     const int wrap = box.width > 0 ? static_cast<int>(std::ceil(box.width)) : 0;
     TextImage* img = TextFor(utf8, font, px, style, wrap, Column(anchor));
@@ -656,12 +658,8 @@ void SdlDraw2D::DrawText(std::string_view utf8, const Font* font, float sizePx, 
 }
 
 Vector2 SdlDraw2D::MeasureText(std::string_view utf8, const Font* font, float sizePx, FontStyle style) {
-    std::shared_ptr<Font> fallback;
-    if (!font) {
-        fallback = Font::Default();
-        font = fallback.get();
-        if (!font) return {};
-    }
+    if (!font) font = DefaultFont();
+    if (!font) return {};
     TTF_Font* face = font->Face(static_cast<int>(std::lround(std::clamp(sizePx, 1.0f, 512.0f))), IsBold(style));
     if (!face) return {};
     int widest = 0, lines = 0;

@@ -134,6 +134,8 @@ private:
     std::vector<int> indices_;
     std::vector<int> splitMesh_, splitPending_;  // SplitLargeTriangles' lists, kept for their storage
     std::string textKey_;                         // TextFor's key, kept for its storage
+    std::shared_ptr<Font> defaultFont_;           // the face of text that names none
+    const Font* DefaultFont();
     SDL_Texture* batchTexture_ = nullptr;
     bool batchOpaque_ = false;  // the batch can be copied without blending (much faster in software)
     bool hasClip_ = false;
