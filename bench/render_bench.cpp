@@ -264,7 +264,7 @@ void BM_BusyFrameDrawOnly(benchmark::State& state) {
     if (const char* dir = std::getenv("PEEKSHOT_BENCH_SHOT_DIR"))
         rs.CaptureScreenshot(std::string(dir) + "/busy_frame_" + std::to_string(width) + "x" + std::to_string(height) + ".png", 1.0f);
 }
-BENCHMARK(BM_BusyFrameDrawOnly)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyFrameDrawOnly)->Args({1080, 1920})->Args({1440, 2560})->Args({540, 960})->Unit(benchmark::kMillisecond);
 
 void BusyFrames(benchmark::State& state, bool draw) {
     Log::SetEchoToStderr(false);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -139,14 +140,16 @@ BENCHMARK(BM_FailViewFrame)->Args({1080, 1920})->Args({1440, 2560})->Unit(benchm
 // timed on its own. The counters are the frames' median, 99th percentile and longest, in
 // milliseconds, and how many took longer than a 60 Hz screen's 16.7 ms. The first frame is
 // the one that uploads the level's textures; `first_ms` is it alone, and the others leave it
-// out. A quick run plays only the first two seconds.
+// out; `worst_frame` says which frame was the longest. With PEEKSHOT_BENCH_SLOW_FRAMES set,
+// every frame over 16.7 ms is named on stderr. A quick run plays only the first two seconds.
 void BM_Level40AutoplayDrawn(benchmark::State& state) {
     Log::SetEchoToStderr(false);
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     const int maxFrames = bench::Quick() ? 120 : 60 * 300;
     std::vector<double> ms;
     ms.reserve(static_cast<size_t>(maxFrames));
-    double first = 0;
+    double first = 0, worst = 0;
+    int worstFrame = 0;
     bool finished = false;
     for (auto _ : state) {
         state.PauseTiming();
@@ -164,8 +167,17 @@ void BM_Level40AutoplayDrawn(benchmark::State& state) {
             const auto start = std::chrono::steady_clock::now();
             w.Frame();
             const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            if (f == 0) first = took;
-            else ms.push_back(took);
+            if (f == 0) {
+                first = took;
+                continue;
+            }
+            ms.push_back(took);
+            if (took > worst) {
+                worst = took;
+                worstFrame = f;
+            }
+            if (std::getenv("PEEKSHOT_BENCH_SLOW_FRAMES") && took > 1000.0 / 60.0)
+                std::fprintf(stderr, "frame %d took %.1f ms\n", f, took);
         }
         finished = bot.done();
         state.PauseTiming();
@@ -181,6 +193,7 @@ void BM_Level40AutoplayDrawn(benchmark::State& state) {
     state.counters["median_ms"] = at(0.5);
     state.counters["p99_ms"] = at(0.99);
     state.counters["worst_ms"] = ms.back();
+    state.counters["worst_frame"] = worstFrame;
     state.counters["first_ms"] = first;
     state.counters["over_16.7ms"] = static_cast<double>(over);
 }

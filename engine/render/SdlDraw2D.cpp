@@ -197,6 +197,7 @@ const SdlDraw2D::SpriteTex* SdlDraw2D::TextureFor(const Sprite* sprite) {
         SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
         const SDL_Surface* s = st.surface();
+        t.madeFrame = frame_;
         t.w = s->w;
         t.h = s->h;
         t.opaque = true;
@@ -354,7 +355,7 @@ void SdlDraw2D::DrawUpright(const UprightQuad& q, const Sprite* sprite) {
     }
     const int dw = static_cast<int>(w), dh = static_cast<int>(h);
     if (sw > 0 && sh > 0 && dw > 0 && dh > 0) {
-        if (SDL_Texture* scaled = ScaledFor(*sprite, {sx, sy, sw, sh}, dw, dh)) {
+        if (SDL_Texture* scaled = ScaledFor(*sprite, {sx, sy, sw, sh}, dw, dh, st->madeFrame == frame_)) {
             const float x = static_cast<float>(static_cast<int>(q.x0)), y = static_cast<float>(static_cast<int>(q.y0));
             queue(scaled, opaque, x, y, x + static_cast<float>(dw), y + static_cast<float>(dh), {0, 0}, {1, 1}, q.color);
             return;
@@ -412,29 +413,36 @@ size_t SdlDraw2D::ScaledKeyHash::operator()(const ScaledKey& k) const {
     return h;
 }
 
-SDL_Texture* SdlDraw2D::ScaledFor(const Sprite& sprite, const SDL_Rect& src, int w, int h) {
+SDL_Texture* SdlDraw2D::ScaledFor(const Sprite& sprite, const SDL_Rect& src, int w, int h, bool firstDraw) {
     const SpriteTexture& tex = sprite.texture();
     const ScaledKey key{tex.id(), src.x, src.y, src.w, src.h, w, h};
     auto it = scaled_.find(key);
     if (it == scaled_.end()) {
-        // The first frame at this size is stretched as it comes: a size that changes every
-        // frame (a panel growing in) never makes a copy.
-        scaled_.emplace(key, Scaled{nullptr, frame_, frame_});
-        return nullptr;
+        // A sprite already shown, at a size new this frame, is stretched as it comes: a size
+        // that changes every frame (a panel growing in) never makes a copy. One drawn for the
+        // first time (its texture made this frame, a frame that is loading anyway) gets its
+        // copy at once, so the next frame is not the one that pays for it.
+        it = scaled_.emplace(key, Scaled{nullptr, frame_, frame_}).first;
+        if (!firstDraw) return nullptr;
     }
     Scaled& s = it->second;
     s.lastFrame = frame_;
-    if (s.texture || s.firstFrame == frame_) return s.texture;
+    if (s.texture || (s.firstFrame == frame_ && !firstDraw)) return s.texture;
     const long long pixels = static_cast<long long>(w) * h;
     if (scaledPixels_ + pixels > kScaledPixelBudget) return nullptr;
     SDL_Surface* from = tex.surface();
     if (!from || from->format->format != SDL_PIXELFORMAT_ARGB8888) return nullptr;
-    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!to) return nullptr;
+    // Stretched straight into the texture's own pixels (the software renderer's textures are
+    // surfaces), the way SDL stretches it into the target.
+    s.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    SDL_Surface* to = nullptr;
     SDL_Rect texels = src;
-    if (SDL_SoftStretchLinear(from, &texels, to, nullptr) == 0) s.texture = SDL_CreateTextureFromSurface(renderer_, to);
-    SDL_FreeSurface(to);
-    if (!s.texture) {
+    const bool made = s.texture && SDL_LockTextureToSurface(s.texture, nullptr, &to) == 0 &&
+                      SDL_SoftStretchLinear(from, &texels, to, nullptr) == 0;
+    if (to) SDL_UnlockTexture(s.texture);
+    if (!made) {
+        if (s.texture) SDL_DestroyTexture(s.texture);
+        s.texture = nullptr;
         s.firstFrame = frame_;  // try again on a later frame
         return nullptr;
     }

@@ -78,7 +78,8 @@ private:
     struct SpriteTex {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
-        bool opaque = false;  // every pixel has full alpha
+        uint64_t madeFrame = 0;  // the frame it was uploaded in
+        bool opaque = false;     // every pixel has full alpha
     };
     const SpriteTex* TextureFor(const Sprite* sprite);
 
@@ -116,7 +117,7 @@ private:
         SDL_Texture* texture = nullptr;
         uint64_t firstFrame = 0, lastFrame = 0;
     };
-    SDL_Texture* ScaledFor(const Sprite& sprite, const SDL_Rect& src, int w, int h);
+    SDL_Texture* ScaledFor(const Sprite& sprite, const SDL_Rect& src, int w, int h, bool firstDraw);
     void DropUnusedScaled();
     std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> scaled_;
     long long scaledPixels_ = 0;  // held by scaled_'s textures
