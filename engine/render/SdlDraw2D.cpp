@@ -225,9 +225,8 @@ void SdlDraw2D::DrawTriangles(const Vertex2D* vertices, int vertexCount, const i
             return;
         }
     }
-    // A solid rectangle on two triangles with corners of their own (as the UI sends an image)
-    // goes on shared corners: SDL's software renderer then fills it as one rectangle, the
-    // same pixels at a fraction of the cost (the HUD's bars are a good part of a frame).
+    // Anything else solid on two triangles with corners of their own (a turned bar) goes on
+    // shared corners: four corners for SDL to step through instead of six.
     if (!sprite && vertexCount == 6 && indexCount == 6 && IsSoftware()) {
         Vertex2D quad[4];
         static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
