@@ -220,10 +220,8 @@ void SdlDraw2D::DrawTriangles(const Vertex2D* vertices, int vertexCount, const i
                               const Sprite* sprite) {
     if (vertexCount <= 0 || indexCount <= 0) return;
     if (IsSoftware()) {
-        if (UprightQuad q; FindUprightQuad(vertices, vertexCount, indices, indexCount, q)) {
-            DrawUpright(q, sprite);
+        if (UprightQuad q; FindUprightQuad(vertices, vertexCount, indices, indexCount, q) && DrawUpright(q, sprite))
             return;
-        }
     }
     // Anything else solid on two triangles with corners of their own (a turned bar) goes on
     // shared corners: four corners for SDL to step through instead of six.
@@ -317,7 +315,7 @@ bool SdlDraw2D::FindUprightQuad(const Vertex2D* v, int vertexCount, const int* k
     return true;
 }
 
-void SdlDraw2D::DrawUpright(const UprightQuad& q, const Sprite* sprite) {
+bool SdlDraw2D::DrawUpright(const UprightQuad& q, const Sprite* sprite) {
     static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
     auto queue = [this](SDL_Texture* tex, bool opaque, float x0, float y0, float x1, float y1, Vector2 uv0, Vector2 uv1,
                         Color c) {
@@ -326,19 +324,21 @@ void SdlDraw2D::DrawUpright(const UprightQuad& q, const Sprite* sprite) {
     };
     const SDL_Color k = ToSdl(q.color);
     if (!sprite) {
-        if (k.a == 0) return;
+        if (k.a == 0) return true;
         // SDL fills the same rectangle: its corners cut to whole pixels.
         if (k.a < 255 && surface_ && ownsRenderer_ && picture_.w <= 0) {
             BlendFill({static_cast<int>(q.x0), static_cast<int>(q.y0), std::max(static_cast<int>(q.x1 - q.x0), 1),
                        std::max(static_cast<int>(q.y1 - q.y0), 1)},
                       k);
-            return;
+            return true;
         }
         queue(nullptr, k.a == 255, q.x0, q.y0, q.x1, q.y1, q.uv0, q.uv1, q.color);
-        return;
+        return true;
     }
+    // Texels outside the texture (a tiled picture) are for the triangles to sample.
+    if (!(q.uv0.x >= 0 && q.uv0.y >= 0 && q.uv1.x <= 1 && q.uv1.y <= 1)) return false;
     const SpriteTex* st = TextureFor(sprite);
-    if (!st || !st->texture) return;
+    if (!st || !st->texture) return true;
     const bool opaque = st->opaque && k.a == 255;
     // The texels as SDL picks them, and the target rectangle as it cuts it to whole pixels.
     const int sx = static_cast<int>(q.uv0.x * static_cast<float>(st->w));
@@ -350,17 +350,18 @@ void SdlDraw2D::DrawUpright(const UprightQuad& q, const Sprite* sprite) {
         std::abs(h - static_cast<float>(sh)) <= kSnapPixels) {
         const float x = std::round(q.x0), y = std::round(q.y0);
         queue(st->texture, opaque, x, y, x + static_cast<float>(sw), y + static_cast<float>(sh), q.uv0, q.uv1, q.color);
-        return;
+        return true;
     }
     const int dw = static_cast<int>(w), dh = static_cast<int>(h);
     if (sw > 0 && sh > 0 && dw > 0 && dh > 0) {
         if (SDL_Texture* scaled = ScaledFor(*sprite, {sx, sy, sw, sh}, dw, dh, st->madeFrame == frame_)) {
             const float x = static_cast<float>(static_cast<int>(q.x0)), y = static_cast<float>(static_cast<int>(q.y0));
             queue(scaled, opaque, x, y, x + static_cast<float>(dw), y + static_cast<float>(dh), {0, 0}, {1, 1}, q.color);
-            return;
+            return true;
         }
     }
     queue(st->texture, opaque, q.x0, q.y0, q.x1, q.y1, q.uv0, q.uv1, q.color);
+    return true;
 }
 
 void SdlDraw2D::BlendFill(SDL_Rect r, SDL_Color c) {

@@ -93,8 +93,9 @@ private:
     };
     static bool FindUprightQuad(const Vertex2D* vertices, int vertexCount, const int* indices, int indexCount,
                                 UprightQuad& out);
-    /// Draws an upright quad on the software renderer by its cheapest exact path.
-    void DrawUpright(const UprightQuad& q, const Sprite* sprite);
+    /// Draws an upright quad on the software renderer by its cheapest exact path; false
+    /// (nothing drawn) for one whose texels reach outside its texture.
+    bool DrawUpright(const UprightQuad& q, const Sprite* sprite);
     /// Queues triangles on `tex` (null: solid) into the batch.
     bool Queue(SDL_Texture* tex, bool opaque, const Vertex2D* vertices, int vertexCount, const int* indices, int indexCount);
     /// Blends a solid colour over a rectangle of the offscreen surface, as SDL's blended fill
