@@ -1,15 +1,18 @@
 // Frames drawn by the software renderer. First 500 sprites at the phone's full 1080x1920
-// (the UI part of the frame is measured with the UI toolkit); then tearing down a world of
-// sprites; then a busy frame of the busiest shipped level, the whole game scene with its
-// HUD, at 1080x1920 and 540x960.
+// (the UI part of the frame is measured with the UI toolkit), and the same upright picture
+// drawn by SDL alone; then tearing down a world of sprites; then a busy frame of the busiest
+// shipped level, the whole game scene with its HUD, at 1080x1920 and 540x960.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "Autoplay/AutoplayPlayer.h"
 #include "Flow/Game_Manager.h"
@@ -88,6 +91,60 @@ void BM_Frame500UprightSprites1080x1920(benchmark::State& state) {
     state.counters["draw_calls"] = scene.world.System<RenderSystem>().target().geometryCalls();
 }
 BENCHMARK(BM_Frame500UprightSprites1080x1920)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// What SDL alone takes for the same picture: the upright frame's clear and 500 opaque
+// copies of the same textures to the same whole-pixel rectangles, in the same order, through
+// a software renderer of its own. The engine's upright frame should cost little more.
+void BM_Frame500UprightSpritesRawSdl1080x1920(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = screen ? SDL_CreateSoftwareRenderer(screen) : nullptr;
+    if (!renderer) {
+        state.SkipWithError("no software renderer");
+        if (screen) SDL_FreeSurface(screen);
+        return;
+    }
+    std::vector<SDL_Texture*> textures;
+    std::vector<SDL_Point> sizes;
+    for (int i = 0; i < 8; ++i) {
+        const int w = 64 + 16 * i, h = 64 + 8 * i;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, static_cast<Uint8>(51 + 25 * i), 128, 204, 255));
+        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        SDL_FreeSurface(s);
+        textures.push_back(t);
+        sizes.push_back({w, h});
+    }
+    // BenchScene's sprites: 100 pixels a unit about the screen's middle, centred on their
+    // object, drawn by sorting order, then as made.
+    struct Copy {
+        int order, index;
+        SDL_Rect to;
+    };
+    std::vector<Copy> copies;
+    for (int i = 0; i < count; ++i) {
+        const float x = static_cast<float>((i * 37) % 100) / 100.0f * 10.0f - 5.0f;
+        const float y = static_cast<float>((i * 61) % 100) / 100.0f * 18.0f - 9.0f;
+        const SDL_Point size = sizes[static_cast<size_t>(i) % sizes.size()];
+        const int left = static_cast<int>(std::lround(540.0f + x * 100.0f - static_cast<float>(size.x) / 2));
+        const int top = static_cast<int>(std::lround(960.0f - y * 100.0f - static_cast<float>(size.y) / 2));
+        copies.push_back({i % 5, i, {left, top, size.x, size.y}});
+    }
+    std::stable_sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) { return a.order < b.order; });
+    auto frame = [&] {
+        SDL_SetRenderDrawColor(renderer, 49, 77, 121, 255);
+        SDL_RenderClear(renderer);
+        for (const Copy& c : copies) SDL_RenderCopy(renderer, textures[static_cast<size_t>(c.index) % textures.size()], nullptr, &c.to);
+        SDL_RenderFlush(renderer);
+    };
+    frame();
+    for (auto _ : state) frame();
+    for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(screen);
+}
+BENCHMARK(BM_Frame500UprightSpritesRawSdl1080x1920)->Arg(500)->Unit(benchmark::kMillisecond);
 
 // Tearing down a world of N sprites (a level with its pools, then the scene going): each
 // renderer leaves the render system's list as its object goes, which must stay constant
@@ -207,7 +264,7 @@ void BM_BusyFrameDrawOnly(benchmark::State& state) {
     if (const char* dir = std::getenv("PEEKSHOT_BENCH_SHOT_DIR"))
         rs.CaptureScreenshot(std::string(dir) + "/busy_frame_" + std::to_string(width) + "x" + std::to_string(height) + ".png", 1.0f);
 }
-BENCHMARK(BM_BusyFrameDrawOnly)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyFrameDrawOnly)->Args({1080, 1920})->Args({1440, 2560})->Args({540, 960})->Unit(benchmark::kMillisecond);
 
 void BusyFrames(benchmark::State& state, bool draw) {
     Log::SetEchoToStderr(false);

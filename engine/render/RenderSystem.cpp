@@ -166,22 +166,7 @@ void RenderSystem::CollectActiveCameras(std::vector<Camera*>& out) const {
 
 // ---- the render step -------------------------------------------------------------------
 
-namespace {
-// One renderer's place in the draw. A renderer alone is a unit of its own; the renderers of a
-// sorting group share the group's unit keys and are ordered inside it by their member keys.
-struct SortEntry {
-    int layer;
-    int order;
-    float height;       // the unit's sort point along the camera's up (0 unless it sorts by depth)
-    float z;
-    uint64_t sequence;  // the unit's: unique per renderer or group, so a group's members stay together
-    int memberOrder;
-    float memberZ;
-    uint64_t memberSequence;
-    Renderer* renderer;
-};
-
-bool DrawsBefore(const SortEntry& a, const SortEntry& b) {
+bool RenderSystem::DrawsBefore(const SortEntry& a, const SortEntry& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.order != b.order) return a.order < b.order;
     if (a.height != b.height) return a.height > b.height;  // farther up the picture first
@@ -191,7 +176,6 @@ bool DrawsBefore(const SortEntry& a, const SortEntry& b) {
     if (a.memberZ != b.memberZ) return a.memberZ > b.memberZ;
     return a.memberSequence < b.memberSequence;
 }
-}  // namespace
 
 void RenderSystem::CallBeforeCull(Camera& cam) {
     // Behaviours on the camera may move it or change what is shown, just before it looks.
@@ -256,8 +240,8 @@ void RenderSystem::DrawCamera(Camera& cam, bool first) {
     const Vector3 up = cam.depthSort ? cam.transform().up() : Vector3::zero();
     const auto heightOf = [&up](const Vector3& p) { return p.x * up.x + p.y * up.y; };
 
-    std::vector<SortEntry> entries;
-    entries.reserve(renderers_.size());
+    std::vector<SortEntry>& entries = frameEntries_;
+    entries.clear();
     const uint32_t mask = static_cast<uint32_t>(cam.cullingMask);
     for (Renderer* r : renderers_) {
         if (!r || !r->IsActiveAndEnabled()) continue;
@@ -283,12 +267,31 @@ void RenderSystem::DrawCamera(Camera& cam, bool first) {
     std::sort(entries.begin(), entries.end(), DrawsBefore);
     for (const SortEntry& e : entries) e.renderer->Draw(d, view);
 
-    std::vector<Pass> camPasses;
-    for (const Pass& p : passes_)
-        if (p.camera) camPasses.push_back(p);
-    std::stable_sort(camPasses.begin(), camPasses.end(), [](const Pass& a, const Pass& b) { return a.order < b.order; });
-    for (const Pass& p : camPasses) p.camera(d, cam);
+    // Passes are not added or removed during the render step, so the list may point into them.
+    SortedPasses(true);
+    for (const Pass* p : framePasses_) p->camera(d, cam);
     d.Flush();
+}
+
+void RenderSystem::SortedPasses(bool camera) {
+    framePasses_.clear();
+    for (const Pass& p : passes_)
+        if (camera ? static_cast<bool>(p.camera) : static_cast<bool>(p.screen)) framePasses_.push_back(&p);
+    InsertionSort(framePasses_.begin(), framePasses_.end(), [](const Pass* a, const Pass* b) { return a->order < b->order; });
+}
+
+void RenderSystem::CollectBehaviours() {
+    // Every behaviour on an active object, in hierarchy order, as FindObjectsByType finds
+    // them, into a list kept from frame to frame.
+    std::vector<Behaviour*>& out = frameBehaviours_;
+    out.clear();
+    const auto walk = [&out](const auto& self, const SceneObject& o) -> void {
+        if (!o.activeInHierarchy()) return;
+        for (const auto& c : o.components())
+            if (auto* b = ComponentCast<Behaviour>(c.get())) out.push_back(b);
+        for (const Transform* child : o.transform().children()) self(self, child->object());
+    };
+    for (const SceneObject* root : world().roots()) walk(walk, *root);
 }
 
 void RenderSystem::DrawGizmos(SdlDraw2D& d, const std::vector<Camera*>& cams) {
@@ -301,7 +304,8 @@ void RenderSystem::DrawGizmos(SdlDraw2D& d, const std::vector<Camera*>& cams) {
     d.SetClip(view.pixelRect);
     // Two pixels on the 960-pixel window, wider on taller screens, so lines read at any size.
     Gizmos gizmos(d, view, std::max(2.0f, static_cast<float>(d.Height()) / 480.0f));
-    for (Behaviour* b : world().FindObjectsByType<Behaviour>()) {
+    CollectBehaviours();
+    for (Behaviour* b : frameBehaviours_) {
         if (!b->enabled()) continue;
         gizmos.color = Color::white();
         gizmos.ResetMatrix();
@@ -348,28 +352,19 @@ void RenderSystem::Render() {
     for (size_t i = 0; i < cams.size(); ++i) DrawCamera(*cams[i], i == 0);
     d.SetClip({});
 
-    std::vector<Pass> screenPasses;
-    for (const Pass& p : passes_)
-        if (p.screen) screenPasses.push_back(p);
-    std::stable_sort(screenPasses.begin(), screenPasses.end(), [](const Pass& a, const Pass& b) { return a.order < b.order; });
-    for (const Pass& p : screenPasses) {
-        p.screen(d);
+    SortedPasses(false);
+    for (const Pass* p : framePasses_) {
+        p->screen(d);
         d.SetClip({});
     }
 
     if (gizmos_) DrawGizmos(d, cams);
-    {
-        std::shared_ptr<Font> font;
-        bool looked = false;
-        for (Behaviour* b : world().FindObjectsByType<Behaviour>()) {
-            if (!b->enabled() || ComponentCast<Renderer>(b) || ComponentCast<Camera>(b)) continue;
-            if (!looked) {
-                font = Font::Default();
-                looked = true;
-            }
-            Overlay overlay(d, font.get());
-            b->OnOverlay(overlay);
-        }
+    // The overlay's labels take the target's default face.
+    CollectBehaviours();
+    for (Behaviour* b : frameBehaviours_) {
+        if (!b->enabled() || ComponentCast<Renderer>(b) || ComponentCast<Camera>(b)) continue;
+        Overlay overlay(d, nullptr);
+        b->OnOverlay(overlay);
     }
     d.Flush();
     ++framesRendered_;

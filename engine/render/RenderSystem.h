@@ -26,6 +26,7 @@
 
 namespace engine {
 
+class Behaviour;
 class Camera;
 class Draw2D;
 class Renderer;
@@ -158,6 +159,21 @@ private:
         ScreenPass screen;
         CameraPass camera;
     };
+    // One renderer's place in the draw. A renderer alone is a unit of its own; the renderers
+    // of a sorting group share the group's unit keys and are ordered inside it by their
+    // member keys.
+    struct SortEntry {
+        int layer;
+        int order;
+        float height;       // the unit's sort point along the camera's up (0 unless it sorts by depth)
+        float z;
+        uint64_t sequence;  // the unit's: unique per renderer or group, so a group's members stay together
+        int memberOrder;
+        float memberZ;
+        uint64_t memberSequence;
+        Renderer* renderer;
+    };
+    static bool DrawsBefore(const SortEntry& a, const SortEntry& b);
     struct Shot {
         long long frame;  // -1: the next render
         std::string path;
@@ -188,6 +204,14 @@ private:
     std::vector<std::pair<const SceneObject*, SortingGroup*>> frameGroups_;  // a draw's active groups, by object
     std::vector<Pass> passes_;
     int nextPassHandle_ = 1;
+    // Lists a drawn frame fills, kept from frame to frame for their storage so that a steady
+    // frame takes no heap: a camera's renderers in draw order, the passes of one kind in
+    // order, the behaviours the overlay (and the gizmos) call.
+    std::vector<SortEntry> frameEntries_;
+    std::vector<const Pass*> framePasses_;
+    std::vector<Behaviour*> frameBehaviours_;
+    void SortedPasses(bool camera);
+    void CollectBehaviours();
     std::vector<std::string> sortingLayers_;
     std::unordered_map<std::string, int> sortingIndex_;
     std::unordered_map<std::string, bool> warnedLayers_;

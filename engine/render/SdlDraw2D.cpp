@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
 #include "engine/render/Sprite.h"
@@ -16,6 +20,13 @@ namespace {
 // (a score counter) must not pile up textures.
 constexpr uint64_t kTextKeepFrames = 120;
 constexpr size_t kTextCacheLimit = 1024;
+// Stretched copies of sprites: kept while drawn, within a budget of pixels (about 32 MB).
+constexpr uint64_t kScaledKeepFrames = 120;
+constexpr long long kScaledPixelBudget = 8LL << 20;
+// An upright quad this close to its texels' own size is drawn at that size on whole pixels:
+// float corners a hair off (63.9999 pixels for 64 texels) would have SDL stretch, and
+// filter, the texture by one pixel.
+constexpr float kSnapPixels = 1.0f / 16.0f;
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -46,6 +57,7 @@ std::unique_ptr<SdlDraw2D> SdlDraw2D::ForRenderer(SDL_Renderer* renderer) {
 SdlDraw2D::~SdlDraw2D() {
     for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+    for (auto& [key, t] : scaled_) SDL_DestroyTexture(t.texture);
     if (ownsRenderer_ && renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -70,8 +82,11 @@ bool SdlDraw2D::ResizeOffscreen(int w, int h, std::string& error) {
     // Textures belong to the old renderer; they go with it.
     for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+    for (auto& [key, t] : scaled_) SDL_DestroyTexture(t.texture);
     textures_.clear();
     texts_.clear();
+    scaled_.clear();
+    scaledPixels_ = 0;
     vertices_.clear();
     indices_.clear();
     batchTexture_ = nullptr;
@@ -116,6 +131,7 @@ void SdlDraw2D::BeginFrame() {
         SDL_RenderClear(renderer_);  // the bars
         SDL_RenderSetViewport(renderer_, &picture_);
     }
+    if (frame_ % 30 == 0) DropUnusedScaled();
     if (texts_.size() > kTextCacheLimit / 2 || frame_ % 30 == 0) {
         for (auto it = texts_.begin(); it != texts_.end();) {
             if (frame_ - it->second.lastFrame > kTextKeepFrames || texts_.size() > kTextCacheLimit) {
@@ -181,6 +197,9 @@ const SdlDraw2D::SpriteTex* SdlDraw2D::TextureFor(const Sprite* sprite) {
         SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
         const SDL_Surface* s = st.surface();
+        t.madeFrame = frame_;
+        t.w = s->w;
+        t.h = s->h;
         t.opaque = true;
         for (int y = 0; y < s->h && t.opaque; ++y) {
             const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
@@ -200,9 +219,12 @@ const SdlDraw2D::SpriteTex* SdlDraw2D::TextureFor(const Sprite* sprite) {
 void SdlDraw2D::DrawTriangles(const Vertex2D* vertices, int vertexCount, const int* indices, int indexCount,
                               const Sprite* sprite) {
     if (vertexCount <= 0 || indexCount <= 0) return;
-    // A solid rectangle on two triangles with corners of their own (as the UI sends an image)
-    // goes on shared corners: SDL's software renderer then fills it as one rectangle, the
-    // same pixels at a fraction of the cost (the HUD's bars are a good part of a frame).
+    if (IsSoftware()) {
+        if (UprightQuad q; FindUprightQuad(vertices, vertexCount, indices, indexCount, q) && DrawUpright(q, sprite))
+            return;
+    }
+    // Anything else solid on two triangles with corners of their own (a turned bar) goes on
+    // shared corners: four corners for SDL to step through instead of six.
     if (!sprite && vertexCount == 6 && indexCount == 6 && IsSoftware()) {
         Vertex2D quad[4];
         static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
@@ -216,6 +238,15 @@ void SdlDraw2D::DrawTriangles(const Vertex2D* vertices, int vertexCount, const i
     SDL_Texture* tex = st ? st->texture : nullptr;
     bool opaque = !st || st->opaque;
     for (int i = 0; i < vertexCount && opaque; ++i) opaque = vertices[i].color.a >= 1.0f;
+    if (!Queue(tex, opaque, vertices, vertexCount, indices, indexCount)) return;
+    // An upright quad goes to SDL's rectangle copy, which has no fixed-point stepping to
+    // overflow: only triangles the rasteriser steps through are cut.
+    if (tex && IsSoftware() && !IsCopiedAsRectangle(vertices, vertexCount, indices, indexCount))
+        SplitLargeTriangles(tex, indices_.size() - static_cast<size_t>(indexCount));
+}
+
+bool SdlDraw2D::Queue(SDL_Texture* tex, bool opaque, const Vertex2D* vertices, int vertexCount, const int* indices,
+                      int indexCount) {
     if (tex != batchTexture_ || opaque != batchOpaque_) {
         Flush();
         batchTexture_ = tex;
@@ -232,14 +263,208 @@ void SdlDraw2D::DrawTriangles(const Vertex2D* vertices, int vertexCount, const i
             // A bad mesh draws nothing rather than reading past the vertices.
             vertices_.resize(static_cast<size_t>(base));
             indices_.resize(indices_.size() - static_cast<size_t>(i));
-            return;
+            return false;
         }
         indices_.push_back(base + k);
     }
-    // An upright quad goes to SDL's rectangle copy, which has no fixed-point stepping to
-    // overflow: only triangles the rasteriser steps through are cut.
-    if (tex && IsSoftware() && !IsCopiedAsRectangle(vertices, vertexCount, indices, indexCount))
-        SplitLargeTriangles(tex, indices_.size() - static_cast<size_t>(indexCount));
+    return true;
+}
+
+bool SdlDraw2D::FindUprightQuad(const Vertex2D* v, int vertexCount, const int* k, int indexCount, UprightQuad& out) {
+    if (indexCount != 6 || vertexCount < 4) return false;
+    for (int i = 0; i < 6; ++i)
+        if (k[i] < 0 || k[i] >= vertexCount) return false;
+    // Two values of x and two of y among the six corners.
+    const Vector2 p0 = v[k[0]].position;
+    float xa = p0.x, xb = p0.x, ya = p0.y, yb = p0.y;
+    for (int i = 1; i < 6; ++i) {
+        const Vector2 p = v[k[i]].position;
+        if (p.x != xa && p.x != xb) {
+            if (xa != xb) return false;
+            xb = p.x;
+        }
+        if (p.y != ya && p.y != yb) {
+            if (ya != yb) return false;
+            yb = p.y;
+        }
+    }
+    if (xa == xb || ya == yb || !IsFinite(xa) || !IsFinite(xb) || !IsFinite(ya) || !IsFinite(yb)) return false;
+    const float x0 = std::min(xa, xb), x1 = std::max(xa, xb), y0 = std::min(ya, yb), y1 = std::max(ya, yb);
+    // Each triangle has three different corners; together they have all four, and share
+    // two opposite ones: the diagonal. Corners at one place agree on colour and texture.
+    auto corner = [&](Vector2 p) { return (p.x == x1 ? 1 : 0) + (p.y == y1 ? 2 : 0); };
+    int seen[2] = {0, 0};
+    const Vertex2D* at[4] = {nullptr, nullptr, nullptr, nullptr};
+    const SDL_Color colour = ToSdl(v[k[0]].color);
+    for (int i = 0; i < 6; ++i) {
+        const Vertex2D& c = v[k[i]];
+        const int n = corner(c.position);
+        if (seen[i / 3] & (1 << n)) return false;
+        seen[i / 3] |= 1 << n;
+        if (!at[n]) at[n] = &c;
+        else if (at[n]->uv.x != c.uv.x || at[n]->uv.y != c.uv.y) return false;
+        if (!SameColor(ToSdl(c.color), colour)) return false;
+    }
+    const int shared = seen[0] & seen[1];
+    if ((seen[0] | seen[1]) != 0xF || (shared != 0x9 && shared != 0x6)) return false;
+    // The texture the same way up: u by the side only, v by the height only, growing right and down.
+    const Vector2 tl = at[0]->uv, tr = at[1]->uv, bl = at[2]->uv, br = at[3]->uv;
+    if (tl.x != bl.x || tr.x != br.x || tl.y != tr.y || bl.y != br.y) return false;
+    if (!(tl.x < br.x && tl.y < br.y)) return false;
+    out = {x0, y0, x1, y1, tl, br, at[0]->color};
+    return true;
+}
+
+bool SdlDraw2D::DrawUpright(const UprightQuad& q, const Sprite* sprite) {
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    auto queue = [this](SDL_Texture* tex, bool opaque, float x0, float y0, float x1, float y1, Vector2 uv0, Vector2 uv1,
+                        Color c) {
+        const Vertex2D v[4] = {{{x0, y0}, c, uv0}, {{x1, y0}, c, {uv1.x, uv0.y}}, {{x1, y1}, c, uv1}, {{x0, y1}, c, {uv0.x, uv1.y}}};
+        Queue(tex, opaque, v, 4, kQuad, 6);
+    };
+    const SDL_Color k = ToSdl(q.color);
+    if (!sprite) {
+        if (k.a == 0) return true;
+        // SDL fills the same rectangle: its corners cut to whole pixels.
+        if (k.a < 255 && surface_ && ownsRenderer_ && picture_.w <= 0) {
+            BlendFill({static_cast<int>(q.x0), static_cast<int>(q.y0), std::max(static_cast<int>(q.x1 - q.x0), 1),
+                       std::max(static_cast<int>(q.y1 - q.y0), 1)},
+                      k);
+            return true;
+        }
+        queue(nullptr, k.a == 255, q.x0, q.y0, q.x1, q.y1, q.uv0, q.uv1, q.color);
+        return true;
+    }
+    // Texels outside the texture (a tiled picture) are for the triangles to sample.
+    if (!(q.uv0.x >= 0 && q.uv0.y >= 0 && q.uv1.x <= 1 && q.uv1.y <= 1)) return false;
+    const SpriteTex* st = TextureFor(sprite);
+    if (!st || !st->texture) return true;
+    const bool opaque = st->opaque && k.a == 255;
+    // The texels as SDL picks them, and the target rectangle as it cuts it to whole pixels.
+    const int sx = static_cast<int>(q.uv0.x * static_cast<float>(st->w));
+    const int sy = static_cast<int>(q.uv0.y * static_cast<float>(st->h));
+    const int sw = static_cast<int>(q.uv1.x * static_cast<float>(st->w) - static_cast<float>(sx));
+    const int sh = static_cast<int>(q.uv1.y * static_cast<float>(st->h) - static_cast<float>(sy));
+    const float w = q.x1 - q.x0, h = q.y1 - q.y0;
+    if (sw > 0 && sh > 0 && std::abs(w - static_cast<float>(sw)) <= kSnapPixels &&
+        std::abs(h - static_cast<float>(sh)) <= kSnapPixels) {
+        const float x = std::round(q.x0), y = std::round(q.y0);
+        queue(st->texture, opaque, x, y, x + static_cast<float>(sw), y + static_cast<float>(sh), q.uv0, q.uv1, q.color);
+        return true;
+    }
+    const int dw = static_cast<int>(w), dh = static_cast<int>(h);
+    if (sw > 0 && sh > 0 && dw > 0 && dh > 0) {
+        if (SDL_Texture* scaled = ScaledFor(*sprite, {sx, sy, sw, sh}, dw, dh, st->madeFrame == frame_)) {
+            const float x = static_cast<float>(static_cast<int>(q.x0)), y = static_cast<float>(static_cast<int>(q.y0));
+            queue(scaled, opaque, x, y, x + static_cast<float>(dw), y + static_cast<float>(dh), {0, 0}, {1, 1}, q.color);
+            return true;
+        }
+    }
+    queue(st->texture, opaque, q.x0, q.y0, q.x1, q.y1, q.uv0, q.uv1, q.color);
+    return true;
+}
+
+void SdlDraw2D::BlendFill(SDL_Rect r, SDL_Color c) {
+    Flush();
+    SDL_RenderFlush(renderer_);  // what SDL has queued lies under the fill
+    SDL_Rect bounds{0, 0, surface_->w, surface_->h};
+    if (hasClip_ && !SDL_IntersectRect(&bounds, &clip_, &bounds)) return;
+    if (!SDL_IntersectRect(&r, &bounds, &r)) return;
+    if (surface_->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(surface_)) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(renderer_, &r);
+        return;
+    }
+    // SDL's own blend: the colour premultiplied by its alpha, plus what is there times the
+    // rest, each product divided by 255 and cut (alpha the same way). x / 255 is taken as
+    // (x + 1 + (x >> 8)) >> 8, exact for every product of two bytes, so the sum stays within
+    // its byte and four pixels go at a time.
+    const uint32_t a = c.a, inva = 255 - a;
+    const uint32_t add = (a << 24 | (c.r * a / 255) << 16 | (c.g * a / 255) << 8 | (c.b * a / 255));
+    auto times = [inva](uint32_t pair) {  // two bytes, at bits 0 and 16, times inva / 255
+        const uint32_t x = pair * inva;
+        return ((x + 0x00010001u + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    };
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch) + r.x;
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(static_cast<short>(inva));
+        const __m128i one = _mm_set1_epi16(1), plus = _mm_set1_epi32(static_cast<int>(add));
+        auto div255 = [&](__m128i v) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8); };
+        for (; x + 4 <= r.w; x += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            const __m128i lo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), k));
+            const __m128i hi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), k));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_add_epi8(_mm_packus_epi16(lo, hi), plus));
+        }
+#endif
+        for (; x < r.w; ++x) {
+            const uint32_t p = row[x];
+            row[x] = (times(p & 0x00FF00FFu) | times((p >> 8) & 0x00FF00FFu) << 8) + add;
+        }
+    }
+}
+
+size_t SdlDraw2D::ScaledKeyHash::operator()(const ScaledKey& k) const {
+    size_t h = std::hash<uint64_t>()(k.texture);
+    for (const int part : {k.sx, k.sy, k.sw, k.sh, k.w, k.h}) h = h * 1000003u ^ static_cast<size_t>(static_cast<unsigned>(part));
+    return h;
+}
+
+SDL_Texture* SdlDraw2D::ScaledFor(const Sprite& sprite, const SDL_Rect& src, int w, int h, bool firstDraw) {
+    const SpriteTexture& tex = sprite.texture();
+    const ScaledKey key{tex.id(), src.x, src.y, src.w, src.h, w, h};
+    auto it = scaled_.find(key);
+    if (it == scaled_.end()) {
+        // A sprite already shown, at a size new this frame, is stretched as it comes: a size
+        // that changes every frame (a panel growing in) never makes a copy. One drawn for the
+        // first time (its texture made this frame, a frame that is loading anyway) gets its
+        // copy at once, so the next frame is not the one that pays for it.
+        it = scaled_.emplace(key, Scaled{nullptr, frame_, frame_}).first;
+        if (!firstDraw) return nullptr;
+    }
+    Scaled& s = it->second;
+    s.lastFrame = frame_;
+    if (s.texture || (s.firstFrame == frame_ && !firstDraw)) return s.texture;
+    const long long pixels = static_cast<long long>(w) * h;
+    if (scaledPixels_ + pixels > kScaledPixelBudget) return nullptr;
+    SDL_Surface* from = tex.surface();
+    if (!from || from->format->format != SDL_PIXELFORMAT_ARGB8888) return nullptr;
+    // Stretched straight into the texture's own pixels (the software renderer's textures are
+    // surfaces), the way SDL stretches it into the target.
+    s.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    SDL_Surface* to = nullptr;
+    SDL_Rect texels = src;
+    const bool made = s.texture && SDL_LockTextureToSurface(s.texture, nullptr, &to) == 0 &&
+                      SDL_SoftStretchLinear(from, &texels, to, nullptr) == 0;
+    if (to) SDL_UnlockTexture(s.texture);
+    if (!made) {
+        if (s.texture) SDL_DestroyTexture(s.texture);
+        s.texture = nullptr;
+        s.firstFrame = frame_;  // try again on a later frame
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_BLEND);
+    scaledPixels_ += pixels;
+    return s.texture;
+}
+
+void SdlDraw2D::DropUnusedScaled() {
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (frame_ - it->second.lastFrame <= kScaledKeepFrames) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture) {
+            int w = 0, h = 0;
+            SDL_QueryTexture(it->second.texture, nullptr, nullptr, &w, &h);
+            scaledPixels_ -= static_cast<long long>(w) * h;
+            SDL_DestroyTexture(it->second.texture);
+        }
+        it = scaled_.erase(it);
+    }
 }
 
 bool SdlDraw2D::OnSharedCorners(const Vertex2D* v, const int* k, Vertex2D out[4]) {
@@ -404,15 +629,17 @@ SdlDraw2D::TextImage* SdlDraw2D::TextFor(std::string_view utf8, const Font* font
     return &(texts_[key] = img);
 }
 
+const Font* SdlDraw2D::DefaultFont() {
+    // Looked up once: text without a face of its own is drawn every frame.
+    if (!defaultFont_) defaultFont_ = Font::Default();
+    return defaultFont_.get();
+}
+
 void SdlDraw2D::DrawText(std::string_view utf8, const Font* font, float sizePx, FontStyle style, const Rect& box,
                          TextAnchor anchor, Color color) {
     if (utf8.empty() || color.a <= 0 || !(sizePx >= 0.5f)) return;
-    std::shared_ptr<Font> fallback;
-    if (!font) {
-        fallback = Font::Default();
-        font = fallback.get();
-        if (!font) return;
-    }
+    if (!font) font = DefaultFont();
+    if (!font) return;
     const int px = static_cast<int>(std::lround(std::min(sizePx, 512.0f)));
     const int wrap = box.width > 0 ? static_cast<int>(std::ceil(box.width)) : 0;
     TextImage* img = TextFor(utf8, font, px, style, wrap, Column(anchor));
@@ -439,12 +666,8 @@ void SdlDraw2D::DrawText(std::string_view utf8, const Font* font, float sizePx, 
 }
 
 Vector2 SdlDraw2D::MeasureText(std::string_view utf8, const Font* font, float sizePx, FontStyle style) {
-    std::shared_ptr<Font> fallback;
-    if (!font) {
-        fallback = Font::Default();
-        font = fallback.get();
-        if (!font) return {};
-    }
+    if (!font) font = DefaultFont();
+    if (!font) return {};
     TTF_Font* face = font->Face(static_cast<int>(std::lround(std::clamp(sizePx, 1.0f, 512.0f))), IsBold(style));
     if (!face) return {};
     int widest = 0, lines = 0;

@@ -77,9 +77,51 @@ private:
     bool ownsRenderer_ = false;
     struct SpriteTex {
         SDL_Texture* texture = nullptr;
-        bool opaque = false;  // every pixel has full alpha
+        int w = 0, h = 0;
+        uint64_t madeFrame = 0;  // the frame it was uploaded in
+        bool opaque = false;     // every pixel has full alpha
     };
     const SpriteTex* TextureFor(const Sprite* sprite);
+
+    /// An axis-aligned rectangle on two triangles, of one colour, its texture the same way
+    /// up (left to right, top to bottom): the shape SDL's software renderer copies or fills
+    /// as a rectangle.
+    struct UprightQuad {
+        float x0, y0, x1, y1;  // target pixels, x0 < x1, y0 < y1
+        Vector2 uv0, uv1;      // at the top-left and bottom-right corners
+        Color color;
+    };
+    static bool FindUprightQuad(const Vertex2D* vertices, int vertexCount, const int* indices, int indexCount,
+                                UprightQuad& out);
+    /// Draws an upright quad on the software renderer by its cheapest exact path; false
+    /// (nothing drawn) for one whose texels reach outside its texture.
+    bool DrawUpright(const UprightQuad& q, const Sprite* sprite);
+    /// Queues triangles on `tex` (null: solid) into the batch.
+    bool Queue(SDL_Texture* tex, bool opaque, const Vertex2D* vertices, int vertexCount, const int* indices, int indexCount);
+    /// Blends a solid colour over a rectangle of the offscreen surface, as SDL's blended fill
+    /// does, at a fraction of its cost.
+    void BlendFill(SDL_Rect r, SDL_Color c);
+
+    // A sprite's texels drawn upright at another size: the stretched copy made once, kept
+    // while it is drawn at that size, then blitted pixel for pixel. SDL would stretch (and
+    // filter) it again every frame, which is most of the cost of a big panel or button.
+    struct ScaledKey {
+        uint64_t texture;
+        int sx, sy, sw, sh;  // the texels
+        int w, h;            // the size on the target
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledKeyHash {
+        size_t operator()(const ScaledKey& k) const;
+    };
+    struct Scaled {
+        SDL_Texture* texture = nullptr;
+        uint64_t firstFrame = 0, lastFrame = 0;
+    };
+    SDL_Texture* ScaledFor(const Sprite& sprite, const SDL_Rect& src, int w, int h, bool firstDraw);
+    void DropUnusedScaled();
+    std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> scaled_;
+    long long scaledPixels_ = 0;  // held by scaled_'s textures
     /// True when the renderer rasterises on the CPU (offscreen, or a window without GPU).
     bool IsSoftware();
     /// Six corners that make two triangles sharing a diagonal (the second's first two corners
@@ -94,6 +136,8 @@ private:
     std::vector<int> indices_;
     std::vector<int> splitMesh_, splitPending_;  // SplitLargeTriangles' lists, kept for their storage
     std::string textKey_;                         // TextFor's key, kept for its storage
+    std::shared_ptr<Font> defaultFont_;           // the face of text that names none
+    const Font* DefaultFont();
     SDL_Texture* batchTexture_ = nullptr;
     bool batchOpaque_ = false;  // the batch can be copied without blending (much faster in software)
     bool hasClip_ = false;

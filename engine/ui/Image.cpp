@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/InsertionSort.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Draw2D.h"
 #include "engine/ui/RectTransform.h"
@@ -55,15 +56,18 @@ void Image::FillTriangles(FillMethod method, int origin, bool clockwise, float a
             const float sign = clockwise ? -1.0f : 1.0f;
             const float sweep = a * 360;
             // The outline runs from the start edge point through every corner inside the sweep to the end point.
-            std::vector<float> steps{0};
+            // At most the start, the four corners and the end (a fixed list: a reload ring
+            // fills every frame).
+            float steps[6] = {0};
+            size_t count = 1;
             for (float corner : {45.0f, 135.0f, 225.0f, 315.0f}) {
                 const float rel = Mathf::Repeat((corner - start) * sign, 360);
-                if (rel > 0 && rel < sweep) steps.push_back(rel);
+                if (rel > 0 && rel < sweep) steps[count++] = rel;
             }
-            std::sort(steps.begin(), steps.end());
-            steps.push_back(sweep);
+            InsertionSort(steps, steps + count, [](float x, float y) { return x < y; });
+            steps[count++] = sweep;
             const Vector2 c{0.5f, 0.5f};
-            for (size_t i = 0; i + 1 < steps.size(); ++i)
+            for (size_t i = 0; i + 1 < count; ++i)
                 out.insert(out.end(), {c, Edge(start + sign * steps[i]), Edge(start + sign * steps[i + 1])});
             return;
         }

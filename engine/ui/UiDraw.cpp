@@ -1,5 +1,7 @@
 #include "engine/ui/UiDraw.h"
 
+#include <functional>
+
 #include "engine/core/World.h"
 #include "engine/render/Draw2D.h"
 #include "engine/ui/Canvas.h"
@@ -27,6 +29,7 @@ public:
     std::vector<Vertex2D> vertices;
     std::vector<int> indices;
     std::vector<Canvas*> roots;  // the root canvases of the pass being drawn
+    std::vector<Graphic*> walk;  // the walk's graphics of one object
 };
 
 // Lends the world's scratch lists to a context for as long as it lives.
@@ -54,15 +57,18 @@ void StartCanvas(UiDrawContext& ctx) {
     ctx.toWorld = UiAffine{};
 }
 
-void DrawCanvas(Canvas& canvas, UiDrawContext& ctx) {
-    canvas.UpdateCanvas();
-    Draw2D& draw = ctx.draw;
-    const float h = static_cast<float>(draw.Height());
+// Draws each graphic the walk visits, keeping the clip in step with the masks above it.
+// The walk holds it by reference, so a canvas's draw takes no heap.
+struct CanvasDrawer {
+    UiDrawContext& ctx;
+    float height;  // the target's, to turn screen rects (origin bottom-left) into its pixels
     bool clipping = false;
     Rect currentClip;
-    WalkCanvas(canvas, [&](Graphic& g, const UiWalkState& s) {
+
+    void operator()(Graphic& g, const UiWalkState& s) {
+        Draw2D& draw = ctx.draw;
         if (s.clipped) {
-            const Rect px{s.clip.x, h - s.clip.yMax(), s.clip.width, s.clip.height};
+            const Rect px{s.clip.x, height - s.clip.yMax(), s.clip.width, s.clip.height};
             // An empty clip means "no clip" to Draw2D: what is clipped away entirely is skipped.
             if (px.width <= 0 || px.height <= 0) return;
             if (!clipping || px != currentClip) {
@@ -79,8 +85,14 @@ void DrawCanvas(Canvas& canvas, UiDrawContext& ctx) {
         ctx.rect = s.rect;
         ctx.toWorld = s.toWorld;
         g.Draw(ctx);
-    });
-    if (clipping) draw.SetClip(Rect{});
+    }
+};
+
+void DrawCanvas(Canvas& canvas, UiDrawContext& ctx, std::vector<Graphic*>& walkScratch) {
+    canvas.UpdateCanvas();
+    CanvasDrawer drawer{ctx, static_cast<float>(ctx.draw.Height()), false, Rect{}};
+    WalkCanvas(canvas, std::ref(drawer), walkScratch);
+    if (drawer.clipping) ctx.draw.SetClip(Rect{});
 }
 
 }  // namespace
@@ -90,12 +102,12 @@ void DrawScreenCanvases(World& world, Draw2D& draw) {
     if (!es) return;
     UiDrawContext ctx(draw);
     ScratchLease lease(world, ctx);
-    std::vector<Canvas*>& roots = world.System<UiDrawScratch>().roots;
-    es->SortRootCanvases(roots);
-    for (Canvas* canvas : roots) {
+    UiDrawScratch& scratch = world.System<UiDrawScratch>();
+    es->SortRootCanvases(scratch.roots);
+    for (Canvas* canvas : scratch.roots) {
         if (canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay) continue;
         StartCanvas(ctx);
-        DrawCanvas(*canvas, ctx);
+        DrawCanvas(*canvas, ctx, scratch.walk);
     }
 }
 
@@ -106,12 +118,12 @@ void DrawWorldCanvases(World& world, Draw2D& draw, Camera& camera) {
     UiDrawContext ctx(draw);
     ScratchLease lease(world, ctx);
     ctx.toTarget = [&view](Vector3 p) { return view.WorldToPixel(p); };
-    std::vector<Canvas*>& roots = world.System<UiDrawScratch>().roots;
-    es->SortRootCanvases(roots);
-    for (Canvas* canvas : roots) {
+    UiDrawScratch& scratch = world.System<UiDrawScratch>();
+    es->SortRootCanvases(scratch.roots);
+    for (Canvas* canvas : scratch.roots) {
         if (canvas->renderMode != CanvasRenderMode::WorldSpace || canvas->eventCamera() != &camera) continue;
         StartCanvas(ctx);
-        DrawCanvas(*canvas, ctx);
+        DrawCanvas(*canvas, ctx, scratch.walk);
     }
 }
 

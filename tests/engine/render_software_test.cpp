@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -273,6 +274,213 @@ TEST(SoftwareTarget, BigPanelDrawsWholeOnPhoneAndTabletScreens) {
             }
         EXPECT_EQ(missing, 0) << "points of the panel not drawn at " << s.w << "x" << s.h;
     }
+}
+
+// A picture with no two neighbouring pixels alike, so a shift or a stretch by one pixel shows.
+Uint32 Pattern(int x, int y, int alphaEvery = 0) {
+    const Uint32 a = alphaEvery > 0 && (x + y) % alphaEvery == 0 ? 0x80u : 0xFFu;
+    return a << 24 | static_cast<Uint32>(x * 37 % 256) << 16 | static_cast<Uint32>(y * 53 % 256) << 8 |
+           static_cast<Uint32>((x + y) * 29 % 256);
+}
+
+SDL_Surface* PatternSurface(int w, int h, int alphaEvery = 0) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = Pattern(x, y, alphaEvery);
+    return s;
+}
+
+Uint32 RgbAt(const SDL_Surface* s, int x, int y) {
+    return static_cast<const Uint32*>(s->pixels)[y * s->pitch / 4 + x] & 0x00FFFFFFu;
+}
+
+// The same drawing done by SDL alone, on a software renderer of its own: what the target's
+// shortcuts must match pixel for pixel.
+struct SdlReference {
+    SDL_Surface* surface;
+    SDL_Renderer* renderer;
+    SdlReference(int w, int h, const SDL_Surface* background)
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)),
+          renderer(surface ? SDL_CreateSoftwareRenderer(surface) : nullptr) {
+        if (surface && background) SDL_BlitSurface(const_cast<SDL_Surface*>(background), nullptr, surface, nullptr);
+    }
+    ~SdlReference() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+};
+
+// The target's picture against the reference's: how many pixels differ, and by how much at most.
+struct Difference {
+    int pixels = 0, most = 0;
+};
+Difference Compare(SdlDraw2D& target, const SDL_Surface* want) {
+    Difference d;
+    SDL_Surface* got = target.ReadPixels();
+    if (!got) return {-1, -1};
+    for (int y = 0; y < want->h; ++y)
+        for (int x = 0; x < want->w; ++x) {
+            const Uint32 g = RgbAt(got, x, y), w = RgbAt(want, x, y);
+            if (g == w) continue;
+            ++d.pixels;
+            for (int shift = 0; shift < 24; shift += 8)
+                d.most = std::max(d.most, std::abs(static_cast<int>((g >> shift) & 0xFF) - static_cast<int>((w >> shift) & 0xFF)));
+        }
+    SDL_FreeSurface(got);
+    return d;
+}
+
+// The target's background: the pattern copied to every pixel.
+void PaintBackground(SdlDraw2D& target, SDL_Surface* background) {
+    SDL_Texture* t = SDL_CreateTextureFromSurface(target.renderer(), background);
+    ASSERT_NE(t, nullptr);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(target.renderer(), t, nullptr, nullptr);
+    SDL_DestroyTexture(t);
+}
+
+// An upright quad whose corners come out a hair off its texels' size (float corners of a
+// sprite 100 pixels a unit, a UI image scaled to the screen) lands on whole pixels at exactly
+// that size: every texel on a pixel of its own, not stretched by one pixel and filtered. The
+// corners may come in any order: a sprite's from the top left, the UI's six from the bottom left.
+TEST(SoftwareTarget, UprightQuadsAHairOffTheirTexelsSizeShowEachTexelOnItsPixel) {
+    testing::TestWorld t;
+    std::string error;
+    auto target = SdlDraw2D::CreateOffscreen(320, 240, error);
+    ASSERT_NE(target, nullptr) << error;
+    const int tw = 64, th = 32;
+    Sprite sprite(std::make_shared<SpriteTexture>(PatternSurface(tw, th)), Rect(0, 0, tw, th));
+    const float x0 = 100.3f, y0 = 200.7f - 100, x1 = x0 + 63.9999f, y1 = y0 + 32.00004f;
+    const Color white = Color::white();
+    const Vertex2D tl{{x0, y0}, white, {0, 0}}, tr{{x1, y0}, white, {1, 0}}, br{{x1, y1}, white, {1, 1}},
+        bl{{x0, y1}, white, {0, 1}};
+    struct Case {
+        const char* name;
+        std::vector<Vertex2D> v;
+        std::vector<int> idx;
+    };
+    const Case cases[] = {
+        {"four corners from the top left", {tl, tr, br, bl}, {0, 1, 2, 0, 2, 3}},
+        {"six corners from the bottom left", {bl, tl, tr, bl, tr, br}, {0, 1, 2, 3, 4, 5}},
+        {"four corners from the bottom right", {br, bl, tl, tr}, {0, 1, 3, 1, 2, 3}},
+    };
+    const int left = 100, top = 101;  // the corner rounded to its nearest pixel
+    for (const Case& c : cases) {
+        target->Clear(Color::black());
+        target->DrawTriangles(c.v.data(), static_cast<int>(c.v.size()), c.idx.data(), static_cast<int>(c.idx.size()), &sprite);
+        target->Flush();
+        SDL_Surface* got = target->ReadPixels();
+        ASSERT_NE(got, nullptr);
+        int off = 0;
+        for (int y = 0; y < th; ++y)
+            for (int x = 0; x < tw; ++x) off += RgbAt(got, left + x, top + y) != (Pattern(x, y) & 0x00FFFFFFu);
+        EXPECT_EQ(off, 0) << c.name << ": texels not on their own pixel, of " << tw * th;
+        EXPECT_EQ(RgbAt(got, left + tw, top + 5), 0u) << c.name << ": drawn wider than its texels";
+        EXPECT_EQ(RgbAt(got, left + 5, top + th), 0u) << c.name << ": drawn taller than its texels";
+        SDL_FreeSurface(got);
+    }
+}
+
+// Translucent rectangles (the dark layer under a result view, the HUD's band) are blended by
+// the target itself, four pixels at a time: exactly as SDL's own blended fill, at any width
+// (the last pixels of a row go one by one), alpha and clip.
+TEST(SoftwareTarget, TranslucentFillsBlendExactlyAsSdlDoes) {
+    testing::TestWorld t;
+    const int w = 203, h = 157;
+    SDL_Surface* background = PatternSurface(w, h);
+    ASSERT_NE(background, nullptr);
+    struct Case {
+        Color color;
+        Rect rect;
+        SDL_Rect clip;  // empty: none
+    };
+    const Case cases[] = {
+        {Color(0, 0, 0, 0.65f), Rect(0, 0, w, h), {}},
+        {Color(0.2f, 0.6f, 0.9f, 0.35f), Rect(13.7f, 5.2f, 101.9f, 77.5f), {}},
+        {Color(1, 1, 1, 0.01f), Rect(-20, 30, 400, 9.5f), {}},
+        {Color(0.5f, 0.25f, 0.75f, 0.99f), Rect(3, 3, 190, 150), {17, 9, 61, 101}},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto target = SdlDraw2D::CreateOffscreen(w, h, error);
+        ASSERT_NE(target, nullptr) << error;
+        PaintBackground(*target, background);
+        SdlReference want(w, h, background);
+        ASSERT_NE(want.renderer, nullptr);
+        if (c.clip.w > 0) {
+            target->SetClip(Rect(static_cast<float>(c.clip.x), static_cast<float>(c.clip.y), static_cast<float>(c.clip.w),
+                                 static_cast<float>(c.clip.h)));
+            SDL_RenderSetClipRect(want.renderer, &c.clip);
+        }
+        target->FillRect(c.rect, c.color);
+        target->Flush();
+        const SDL_Color k{static_cast<Uint8>(std::lround(c.color.r * 255)), static_cast<Uint8>(std::lround(c.color.g * 255)),
+                          static_cast<Uint8>(std::lround(c.color.b * 255)), static_cast<Uint8>(std::lround(c.color.a * 255))};
+        SDL_SetRenderDrawBlendMode(want.renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(want.renderer, k.r, k.g, k.b, k.a);
+        const SDL_FRect r{c.rect.x, c.rect.y, c.rect.width, c.rect.height};
+        SDL_RenderFillRectF(want.renderer, &r);
+        const Difference d = Compare(*target, want.surface);
+        EXPECT_EQ(d.pixels, 0) << "alpha " << int(k.a) << " over " << c.rect.x << "," << c.rect.y << " " << c.rect.width
+                               << "x" << c.rect.height << ": off by up to " << d.most;
+    }
+    SDL_FreeSurface(background);
+}
+
+// A sprite drawn upright at another size than its texels (a panel, a button, a background
+// made for a smaller screen) is blitted from a stretched copy the target keeps: the picture is
+// SDL's own stretch of it, tint and translucency included, on the frame it first shows, on
+// the frames after, and at once at a new size.
+TEST(SoftwareTarget, AStretchedSpriteLooksAsSdlStretchesItFromItsKeptCopy) {
+    testing::TestWorld t;
+    const int w = 400, h = 300;
+    SDL_Surface* background = PatternSurface(w, h);
+    ASSERT_NE(background, nullptr);
+    std::string error;
+    auto target = SdlDraw2D::CreateOffscreen(w, h, error);
+    ASSERT_NE(target, nullptr) << error;
+    Sprite sprite(std::make_shared<SpriteTexture>(PatternSurface(90, 40, 7)), Rect(0, 0, 90, 40));
+    SDL_Surface* texels = sprite.texture().surface();
+    struct Frame {
+        Rect at;
+        Color tint;
+    };
+    const Frame frames[] = {
+        {Rect(50.5f, 60.25f, 300.25f, 120.25f), Color(0.9f, 0.8f, 1, 0.9f)},  // shown for the first time
+        {Rect(50.5f, 60.25f, 300.25f, 120.25f), Color(0.9f, 0.8f, 1, 0.9f)},
+        {Rect(50.5f, 60.25f, 300.25f, 120.25f), Color(0.2f, 1, 0.5f, 0.5f)},  // another tint
+        {Rect(20, 10, 61.5f, 250), Color::white()},                           // another size
+        {Rect(20, 10, 61.5f, 250), Color::white()},
+        {Rect(-30, 200, 300, 150), Color::white()},                           // partly off the screen
+        {Rect(-30, 200, 300, 150), Color::white()},
+    };
+    int n = 0;
+    for (const Frame& f : frames) {
+        ++n;
+        target->BeginFrame();
+        PaintBackground(*target, background);
+        const Vector2 corners[4] = {{f.at.xMin(), f.at.yMin()}, {f.at.xMax(), f.at.yMin()}, {f.at.xMax(), f.at.yMax()},
+                                    {f.at.xMin(), f.at.yMax()}};
+        target->DrawQuad(corners, &sprite, f.tint);
+        target->Flush();
+
+        SdlReference want(w, h, background);
+        ASSERT_NE(want.renderer, nullptr);
+        SDL_Texture* tex = SDL_CreateTextureFromSurface(want.renderer, texels);
+        ASSERT_NE(tex, nullptr);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+        auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+        SDL_SetTextureColorMod(tex, byte(f.tint.r), byte(f.tint.g), byte(f.tint.b));
+        SDL_SetTextureAlphaMod(tex, byte(f.tint.a));
+        const SDL_FRect to{f.at.x, f.at.y, f.at.width, f.at.height};
+        SDL_RenderCopyF(want.renderer, tex, nullptr, &to);
+        SDL_DestroyTexture(tex);
+        const Difference d = Compare(*target, want.surface);
+        EXPECT_EQ(d.pixels, 0) << "frame " << n << ": off by up to " << d.most;
+    }
+    SDL_FreeSurface(background);
 }
 
 }  // namespace

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "engine/render/Draw2D.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SdlDraw2D.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/Text.h"
@@ -148,6 +155,124 @@ TEST(UiDraw, HierarchyOrderScaledPixelsGroupAlphaAndMasks) {
     d.items.clear();
     DrawCanvases(ui.tw.world(), d);
     ASSERT_EQ(d.items.size(), 1u);
+}
+
+// A result view as the game shows one: a dark layer over the screen, a stretched panel in a
+// group, a label on it, drawn through the offscreen target. Whatever changes between frames
+// (the label's text or colour, the panel's colour or size, the group's fade, the screen's
+// size) is in the very next frame's pixels: exactly the picture of a view that had it from
+// the start, and not the picture before the change.
+class ResultViewPicture {
+public:
+    struct Values {
+        std::string label = "100";
+        Color labelColor = Color(1, 0.8f, 0.2f, 1);
+        Color panelColor = Color::white();
+        float alpha = 1;
+        Vector2 panelSize{600, 300};
+        int screenW = 540, screenH = 960;
+    };
+
+    explicit ResultViewPicture(const Values& v) {
+        tw_->System<RenderSystem>().SetScreenSize(v.screenW, v.screenH);
+        SceneObject& root = tw_->CreateObject("Canvas");
+        root.AddComponent<Canvas>();
+        SceneObject& dark = tw_->CreateObject("Dark", &root.transform());
+        RectTransform& darkRect = RectTransform::Ensure(dark);
+        darkRect.SetAnchorMin({0, 0});
+        darkRect.SetAnchorMax({1, 1});
+        darkRect.SetSizeDelta({0, 0});
+        dark.AddComponent<Image>().color = Color(0, 0, 0, 0.65f);
+        SceneObject& panel = tw_->CreateObject("Panel", &root.transform());
+        panel_ = &RectTransform::Ensure(panel);
+        group_ = &panel.AddComponent<CanvasGroup>();
+        image_ = &panel.AddComponent<Image>();
+        // Texels no two alike, 256x128: stretched to the panel, as the game's panel is.
+        SDL_Surface* texels = SDL_CreateRGBSurfaceWithFormat(0, 256, 128, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < texels->h; ++y)
+            for (int x = 0; x < texels->w; ++x)
+                static_cast<Uint32*>(texels->pixels)[y * texels->pitch / 4 + x] =
+                    0xFF000000u | static_cast<Uint32>(x * 37 % 256) << 16 | static_cast<Uint32>(y * 53 % 256) << 8 | 0x40u;
+        image_->sprite = std::make_shared<Sprite>(std::make_shared<SpriteTexture>(texels), Rect(0, 0, 256, 128));
+        SceneObject& label = tw_->CreateObject("Label", &panel.transform());
+        RectTransform& labelRect = RectTransform::Ensure(label);
+        labelRect.SetAnchorMin({0, 0});
+        labelRect.SetAnchorMax({1, 1});
+        labelRect.SetSizeDelta({0, 0});
+        text_ = &label.AddComponent<Text>();
+        text_->fontSize = 90;
+        text_->fontStyle = FontStyle::Bold;
+        text_->alignment = TextAnchor::MiddleCenter;
+        Set(v);
+    }
+
+    void Set(const Values& v) {
+        // A new size makes a new target; the same size keeps it, and all it keeps.
+        if (Screen::width() != v.screenW || Screen::height() != v.screenH)
+            tw_->System<RenderSystem>().SetScreenSize(v.screenW, v.screenH);
+        text_->text = v.label;
+        text_->color = v.labelColor;
+        image_->color = v.panelColor;
+        group_->alpha = v.alpha;
+        panel_->SetSizeDelta(v.panelSize);
+    }
+
+    /// Draws `frames` frames and returns the last one's pixels.
+    std::vector<Uint32> Draw(int frames) {
+        tw_.Step(frames);
+        std::vector<Uint32> out;
+        SDL_Surface* s = tw_->System<RenderSystem>().target().ReadPixels();
+        if (!s) return out;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) out.push_back(static_cast<const Uint32*>(s->pixels)[y * s->pitch / 4 + x]);
+        SDL_FreeSurface(s);
+        return out;
+    }
+
+private:
+    TestWorld tw_;
+    RectTransform* panel_ = nullptr;
+    CanvasGroup* group_ = nullptr;
+    Image* image_ = nullptr;
+    Text* text_ = nullptr;
+};
+
+TEST(UiDraw, AChangeToAViewShowsInTheNextFramesPixels) {
+    using Values = ResultViewPicture::Values;
+    struct Case {
+        const char* name;
+        void (*change)(Values&);
+    };
+    const Case cases[] = {
+        {"label text", [](Values& v) { v.label = "250"; }},
+        {"label colour", [](Values& v) { v.labelColor = Color(0.2f, 0.9f, 1, 1); }},
+        {"panel colour", [](Values& v) { v.panelColor = Color(1, 0.5f, 0.5f, 1); }},
+        {"group fading", [](Values& v) { v.alpha = 0.4f; }},
+        {"panel size", [](Values& v) { v.panelSize = {640, 280}; }},
+        {"screen size", [](Values& v) {
+             v.screenW = 720;
+             v.screenH = 1280;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Values changed;
+        c.change(changed);
+        std::vector<Uint32> before, after, fresh;
+        {
+            ResultViewPicture view({});
+            before = view.Draw(3);  // long enough for every kept copy to be in use
+            view.Set(changed);
+            after = view.Draw(1);
+        }
+        {
+            ResultViewPicture view(changed);
+            fresh = view.Draw(3);
+        }
+        ASSERT_FALSE(after.empty());
+        EXPECT_NE(after, before) << "the change did not show";
+        EXPECT_TRUE(after == fresh) << "the frame after the change is not the changed view's picture";
+    }
 }
 
 }  // namespace
