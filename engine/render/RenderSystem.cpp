@@ -20,6 +20,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlDraw2D.h"
 #include "engine/render/SortingGroup.h"
+#include "engine/scene/Asset.h"
 
 namespace engine {
 
@@ -371,6 +372,8 @@ void RenderSystem::Render() {
     lastFrameDrawn_ = true;
     TakeDueScreenshots(frameIndex);
     if (window_) window_->Present();
+    // What the scene loaded but has not shown yet is made ready while the game plays on.
+    warmer_.Look(world().System<AssetStore>());
 }
 
 // ---- screenshots -------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "engine/core/Subsystem.h"
 #include "engine/math/Math.h"
 #include "engine/platform/Display.h"
+#include "engine/render/SpriteWarmer.h"
 
 namespace engine {
 
@@ -37,6 +38,9 @@ class Window;
 
 class RenderSystem : public Subsystem {
 public:
+    /// The thread that makes loaded sprites' pixels ahead of their first showing (tests,
+    /// benchmarks: Drain() waits for it).
+    SpriteWarmer& spriteWarmer() { return warmer_; }
     /// Screen size used until told otherwise (the portrait window's).
     static constexpr int kDefaultWidth = Display::kDefaultWidth;
     static constexpr int kDefaultHeight = Display::kDefaultHeight;
@@ -222,6 +226,9 @@ private:
     DrawMode drawMode_ = DrawMode::EveryFrame;
     bool lastFrameDrawn_ = false;
     bool gizmos_ = false;
+    // Makes the pixels of loaded sprites not yet shown, between drawn frames; last, so its
+    // thread stops before anything else here goes.
+    SpriteWarmer warmer_;
 };
 
 }  // namespace engine

@@ -122,19 +122,35 @@ SpriteTexture::SpriteTexture(SDL_Surface* surface) : surface_(ToArgb(surface)), 
 }
 
 SpriteTexture::SpriteTexture(int width, int height, Drawer draw, std::string file)
-    : draw_(std::move(draw)), file_(std::move(file)), width_(width), height_(height), id_(g_nextTextureId++) {}
+    : pending_(static_cast<bool>(draw)), draw_(std::move(draw)), file_(std::move(file)), width_(width), height_(height),
+      id_(g_nextTextureId++) {}
+
+void SpriteTexture::MakePixels() const {
+    if (!draw_) return;
+    Drawer draw = std::move(draw_);
+    draw_ = nullptr;
+    surface_ = ToArgb(draw(drawError_));
+    if (!surface_) {
+        if (drawError_.empty()) drawError_ = "could not draw the image";
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (surface_) SDL_FillRect(surface_, nullptr, 0);
+        unloggedError_.store(true, std::memory_order_release);
+    }
+    pending_.store(false, std::memory_order_release);
+}
+
+void SpriteTexture::Prepare() const {
+    if (!pending_.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    MakePixels();
+}
 
 bool SpriteTexture::Draw(std::string* error) const {
-    if (draw_) {
-        Drawer draw = std::move(draw_);
-        draw_ = nullptr;
-        surface_ = ToArgb(draw(drawError_));
-        if (!surface_) {
-            if (drawError_.empty()) drawError_ = "could not draw the image";
-            Log::Error(file_ + ": " + drawError_);
-            surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
-            if (surface_) SDL_FillRect(surface_, nullptr, 0);
-        }
+    if (pending_.load(std::memory_order_acquire) || unloggedError_.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        MakePixels();
+        // The log belongs to the main thread, whoever made the pixels.
+        if (unloggedError_.exchange(false, std::memory_order_acq_rel)) Log::Error(file_ + ": " + drawError_);
     }
     if (drawError_.empty()) return true;
     if (error) *error = drawError_;
@@ -145,8 +161,10 @@ SpriteTexture::~SpriteTexture() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
-int SpriteTexture::width() const { return surface_ ? surface_->w : width_; }
-int SpriteTexture::height() const { return surface_ ? surface_->h : height_; }
+// While the pixels are being made on another thread, surface_ is not to be read: the
+// size read from the file stands in.
+int SpriteTexture::width() const { return !pending() && surface_ ? surface_->w : width_; }
+int SpriteTexture::height() const { return !pending() && surface_ ? surface_->h : height_; }
 
 // ---- Sprite ----------------------------------------------------------------------------
 

@@ -3,9 +3,11 @@
 // world unit and a pivot. Loaded once per path from .png or .svg; the pixels are made the
 // first time the picture is drawn (its size is read from the file without them). A sidecar "<file>.sprite" (JSON: pixelsPerUnit, pivot, rasterScale, border)
 // overrides the defaults: 100 pixels per unit, pivot at the centre.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/math/Math.h"
@@ -40,14 +42,30 @@ public:
     uint64_t id() const { return id_; }
     /// The pixels (ARGB8888), drawn now if they were not yet. Valid for the texture's lifetime.
     SDL_Surface* surface() const {
-        if (draw_) Draw(nullptr);
+        if (pending_.load(std::memory_order_acquire) || unloggedError_.load(std::memory_order_acquire))
+            Draw(nullptr);
         return surface_;
     }
     /// Draws the pixels if they were not yet. False, with `error` set, when they could not
-    /// be drawn (the content check asks every sprite it loaded).
+    /// be drawn (the content check asks every sprite it loaded). A failure is logged once,
+    /// on the first call that sees it.
     bool Draw(std::string* error) const;
+    /// True while the pixels are still to be made.
+    bool pending() const { return pending_.load(std::memory_order_acquire); }
+    /// Makes the pixels if they were not yet, logging nothing: safe on another thread
+    /// (SpriteWarmer does it ahead of the first draw). A failure is logged by the next
+    /// surface() or Draw() on the main thread.
+    void Prepare() const;
 
 private:
+    // Runs the drawer if it has not run; the caller holds mutex_.
+    void MakePixels() const;
+
+    // The pixels are made once, by whichever thread asks first; the others wait on mutex_.
+    // pending_ turns false only after surface_ and drawError_ are set.
+    mutable std::mutex mutex_;
+    mutable std::atomic<bool> pending_{false};
+    mutable std::atomic<bool> unloggedError_{false};
     mutable SDL_Surface* surface_ = nullptr;
     mutable Drawer draw_;
     mutable std::string drawError_;

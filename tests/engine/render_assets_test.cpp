@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -14,6 +15,7 @@
 #include "engine/render/ImageSize.h"
 #include "engine/render/SdlDraw2D.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteWarmer.h"
 #include "engine/scene/ContentCheck.h"
 #include "support/TestWorld.h"
 
@@ -336,6 +338,74 @@ TEST(SpriteAssets, APictureThatCannotBeDrawnIsReportedWhenShownAndByTheCheck) {
     EXPECT_EQ(SaidAndDrawnSize(*cut).second, std::pair(1, 1));
     std::string fine;
     EXPECT_TRUE(AssetCache::Load<Sprite>("Sprites/Whole.png")->Verify(fine)) << fine;
+}
+
+// The warmer makes, on its own thread, the pixels of every loaded sprite not yet shown: the
+// same pixels the first draw would have made, a picture that cannot be drawn still logged
+// once, on the main thread, when it is shown, and a sprite let go of before the thread reached
+// it skipped.
+TEST(SpriteWarmer, MakesTheSamePixelsAheadOfTheFirstDrawAndLogsFaultsWhenShown) {
+    if (!SpriteWarmer::Available()) GTEST_SKIP() << "no threads on this platform";
+    TestWorld t;
+    AssetDir assets(t.dataDir());
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='24'>"
+                            "<circle cx='20' cy='12' r='10' fill='#c83'/></svg>";
+    assets.Write("Sprites/Badge.svg", svg);
+    assets.Write("Sprites/Badge.svg.sprite", R"({"rasterScale": 2})");
+    assets.WritePng("Sprites/Tile.png", 6, 4);
+    auto badge = AssetCache::Load<Sprite>("Sprites/Badge.svg");
+    auto tile = AssetCache::Load<Sprite>("Sprites/Tile.png");
+    ASSERT_NE(badge, nullptr);
+    ASSERT_NE(tile, nullptr);
+    // A picture whose header reads but whose pixels do not.
+    std::ifstream in(t.dataDir() / "Assets/Sprites/Tile.png", std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    assets.Write("Sprites/Cut.png", png.substr(0, 40));
+    auto cut = AssetCache::Load<Sprite>("Sprites/Cut.png");
+    ASSERT_NE(cut, nullptr);
+    // One let go of by everything but the cache, and then by the cache too.
+    assets.WritePng("Sprites/Gone.png", 3, 3);
+    std::weak_ptr<const SpriteTexture> gone = AssetCache::Load<Sprite>("Sprites/Gone.png")->sharedTexture();
+    ASSERT_TRUE(badge->texture().pending() && tile->texture().pending() && cut->texture().pending());
+
+    SpriteWarmer warmer;
+    AssetStore& store = t.world().System<AssetStore>();
+    warmer.Look(store);
+    store.Forget("Sprites/Gone.png");
+    warmer.Drain();
+    EXPECT_FALSE(badge->texture().pending());
+    EXPECT_FALSE(tile->texture().pending());
+    EXPECT_FALSE(cut->texture().pending());
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(t.log().Count(LogLevel::Error), 0) << "a fault is logged when its picture is shown, not by the thread";
+
+    // The pixels are the ones a first draw makes.
+    std::string error;
+    auto fresh = Sprite::LoadFile((t.dataDir() / "Assets/Sprites/Badge.svg").string(), error);
+    ASSERT_NE(fresh, nullptr) << error;
+    const SDL_Surface* warmed = badge->texture().surface();
+    const SDL_Surface* drawn = fresh->texture().surface();
+    ASSERT_TRUE(warmed && drawn);
+    ASSERT_EQ(std::pair(warmed->w, warmed->h), std::pair(drawn->w, drawn->h));
+    EXPECT_EQ(std::pair(warmed->w, warmed->h), std::pair(80, 48));
+    for (int y = 0; y < drawn->h; ++y)
+        ASSERT_EQ(std::memcmp(static_cast<const char*>(warmed->pixels) + y * warmed->pitch,
+                              static_cast<const char*>(drawn->pixels) + y * drawn->pitch, drawn->w * 4), 0)
+            << "row " << y;
+
+    const SDL_Surface* nothing = cut->texture().surface();
+    ASSERT_NE(nothing, nullptr);
+    EXPECT_EQ(std::pair(nothing->w, nothing->h), std::pair(1, 1));
+    EXPECT_EQ(t.log().Count(LogLevel::Error), 1);
+    EXPECT_TRUE(t.log().Contains(LogLevel::Error, "Cut.png: could not read the image"));
+    cut->texture().surface();
+    EXPECT_EQ(t.log().Count(LogLevel::Error), 1) << "logged once";
+    EXPECT_FALSE(cut->Verify(error));
+
+    // Nothing new in the store: nothing is handed over again.
+    const size_t handed = warmer.handedOver();
+    warmer.Look(store);
+    EXPECT_EQ(warmer.handedOver(), handed);
 }
 
 TEST(FontAssets, DefaultFaceMeasuresAndBoldIsWider) {
