@@ -89,7 +89,8 @@ private:
 
     PhysicsSystem* system_ = nullptr;  // set while registered
     size_t index_ = 0;                 // place in the system's list
-    uint64_t collected_ = 0;           // the system's collectStamp_ when last put on its moved list
+    size_t pendingAt_ = kNotPending;   // place in the system's list of poses still to bring over
+    static constexpr size_t kNotPending = ~size_t(0);
     b2Body* body_ = nullptr;
     b2Fixture* fixture_ = nullptr;
     Rigidbody2D* rigidbody_ = nullptr; // cached attachedRigidbody while live

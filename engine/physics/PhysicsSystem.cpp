@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -60,6 +61,8 @@ RaycastHit2D MakeHit(Collider2D* c, const b2RayCastInput& in, float fraction, b2
 
 /// Nearest hit. Box2D's own shape tests skip a shape that contains the ray's start, so each
 /// candidate the ray misses is also point-tested at the start: inside means a hit at 0.
+/// Hits at the same distance go to the collider made first, whatever order the tree offers
+/// them in (the tree's shape depends on when poses were brought over).
 struct NearestRay {
     const b2BroadPhase* broadPhase;
     int mask;
@@ -68,26 +71,37 @@ struct NearestRay {
     b2Vec2 normal{0, 0};
     bool inside = false;
 
+    bool Beats(float f, const Collider2D& c) const { return !best || f < fraction || (f == fraction && c.Id() < best->Id()); }
+
     float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
         const auto [proxy, c] = CandidateOf(*broadPhase, proxyId, mask);
         if (!c) return -1;
         const b2Fixture* f = proxy->fixture;
         b2RayCastOutput out;
         if (f->RayCast(&out, input, proxy->childIndex)) {
-            best = c;
-            fraction = out.fraction;
-            normal = out.normal;
-            inside = false;
-            return out.fraction;
+            if (Beats(out.fraction, *c)) {
+                best = c;
+                fraction = out.fraction;
+                normal = out.normal;
+                inside = false;
+            }
+            return Clip();
         }
         if (f->TestPoint(input.p1)) {
-            best = c;
-            fraction = 0;
-            inside = true;
-            return 0;  // nothing can be nearer
+            if (Beats(0, *c)) {
+                best = c;
+                fraction = 0;
+                inside = true;
+            }
+            return Clip();
         }
         return -1;
     }
+
+    /// What the tree goes on looking within: up to the best so far, ties included. A hit at the
+    /// start leaves the least length above 0, since 0 would end the walk before every collider
+    /// holding the start was seen.
+    float Clip() const { return fraction > 0 ? fraction : std::numeric_limits<float>::min(); }
 };
 
 /// Every hit, written straight into the caller's list (so a kept list takes no heap).
@@ -150,8 +164,7 @@ void PhysicsSystem::Register(Collider2D& c) {
     // The lists of what moved never hold more than one entry a collider: room for that now,
     // while a collider is made anyway, keeps a frame's moves off the heap.
     world().SetMovedPoseLimit(colliders_.size());
-    if (movedScratch_.capacity() < colliders_.size())
-        movedScratch_.reserve(std::max(colliders_.size(), 2 * movedScratch_.capacity()));
+    if (pending_.capacity() < colliders_.size()) pending_.reserve(std::max(colliders_.size(), 2 * pending_.capacity()));
     b2BodyDef def;
     def.type = b2_staticBody;  // nothing is simulated; Box2D only answers queries
     def.enabled = false;       // joins the broad phase when the collider goes live
@@ -168,6 +181,7 @@ void PhysicsSystem::Unregister(Collider2D& c) {
         c.transform().RemovePoseWatcher();
     }
     c.live_ = false;
+    UnlistPending(c);
     // Gone for good: its pairs end without events.
     EndPairsOf(c);
     if (c.body_) b2world_.DestroyBody(c.body_);
@@ -279,75 +293,65 @@ void PhysicsSystem::RebuildFixture(Collider2D& c, Vector2 scale) {
     moved_ = true;
 }
 
-void PhysicsSystem::SyncAll() {
-    for (Collider2D* c : colliders_)
-        if (c->inWorld_) SyncOne(*c);
-    syncedEpoch_ = world().poseEpoch();
-    syncedFrame_ = world().time().frameCount;
+void PhysicsSystem::ListPending(Collider2D& c) {
+    if (c.pendingAt_ != Collider2D::kNotPending) return;
+    c.pendingAt_ = pending_.size();
+    pending_.push_back(&c);
+}
+
+void PhysicsSystem::UnlistPending(Collider2D& c) {
+    const size_t at = c.pendingAt_;
+    if (at == Collider2D::kNotPending) return;
+    c.pendingAt_ = Collider2D::kNotPending;
+    if (at + 1 != pending_.size()) {
+        pending_[at] = pending_.back();
+        pending_[at]->pendingAt_ = at;
+    }
+    pending_.pop_back();
+}
+
+void PhysicsSystem::ListSubtree(const Transform& t) {
+    const TypeInfo& colliderType = Collider2D::StaticType();
+    for (const auto& comp : t.object().components())
+        if (comp->Type().IsA(colliderType))
+            if (auto* c = static_cast<Collider2D*>(comp.get()); c->inWorld_) ListPending(*c);
+    for (const Transform* child : t.children())
+        if (child->poseWatcherCount() > 0) ListSubtree(*child);
+}
+
+void PhysicsSystem::GatherMoved() {
+    World& w = world();
+    if (!dirty_ && gatheredEpoch_ == w.poseEpoch()) return;
+    if (dirty_ || !w.movedPosesComplete() || w.movedPoses().size() > colliders_.size()) {
+        for (Collider2D* c : colliders_)
+            if (c->inWorld_) ListPending(*c);
+    } else {
+        for (const Transform* t : w.movedPoses()) ListSubtree(*t);
+    }
+    gatheredEpoch_ = w.poseEpoch();
     dirty_ = false;
-    world().ClearMovedPoses(true);
-}
-
-void PhysicsSystem::SyncSubtree(const Transform& t) {
-    const TypeInfo& colliderType = Collider2D::StaticType();
-    for (const auto& comp : t.object().components())
-        if (comp->Type().IsA(colliderType))
-            if (auto* c = static_cast<Collider2D*>(comp.get()); c->inWorld_) SyncOne(*c);
-    for (const Transform* child : t.children())
-        if (child->poseWatcherCount() > 0) SyncSubtree(*child);
-}
-
-void PhysicsSystem::CollectSubtree(const Transform& t, std::vector<Collider2D*>& out) {
-    const TypeInfo& colliderType = Collider2D::StaticType();
-    for (const auto& comp : t.object().components())
-        if (comp->Type().IsA(colliderType))
-            if (auto* c = static_cast<Collider2D*>(comp.get()); c->inWorld_ && c->collected_ != collectStamp_) {
-                c->collected_ = collectStamp_;  // once each, however many of its parents moved
-                out.push_back(c);
-            }
-    for (const Transform* child : t.children())
-        if (child->poseWatcherCount() > 0) CollectSubtree(*child, out);
-}
-
-bool PhysicsSystem::MovedListUsable() const {
-    const World& w = world();
-    return !dirty_ && w.movedPosesComplete() && w.movedPoses().size() <= colliders_.size();
-}
-
-void PhysicsSystem::SyncMovedInOrder() {
-    World& w = world();
-    if (!MovedListUsable()) {
-        SyncAll();
-        return;
-    }
-    // Only the colliders under what moved can differ from their cache; they are brought up
-    // to date in the order of the full comparison, so Box2D sees the same moves in the same
-    // order as if every collider had been compared.
-    std::vector<Collider2D*>& list = movedScratch_;
-    list.clear();
-    ++collectStamp_;
-    for (const Transform* t : w.movedPoses()) CollectSubtree(*t, list);
-    std::sort(list.begin(), list.end(), [](const Collider2D* a, const Collider2D* b) { return a->index_ < b->index_; });
-    for (Collider2D* c : list) SyncOne(*c);
-    syncedEpoch_ = w.poseEpoch();
-    syncedFrame_ = w.time().frameCount;
     w.ClearMovedPoses(true);
 }
 
-void PhysicsSystem::SyncIfNeeded() {
-    World& w = world();
-    if (!dirty_ && syncedEpoch_ == w.poseEpoch()) return;
-    // Only what moved since the last sync is compared (a bullet's ray must not cost a look
-    // at every collider of the level); a changed shape and a lost list compare everything.
-    // The first query of a frame goes in the full comparison's order, later ones in the
-    // order of the moves.
-    if (syncedFrame_ != w.time().frameCount || !MovedListUsable()) {
-        SyncMovedInOrder();
-        return;
+void PhysicsSystem::SyncLayers(int layerMask) {
+    GatherMoved();
+    // The rest keep their places on the list, for the next query or step.
+    size_t kept = 0;
+    for (Collider2D* c : pending_) {
+        if (LayerInMask(*c, layerMask)) {
+            c->pendingAt_ = Collider2D::kNotPending;
+            if (c->inWorld_) SyncOne(*c);
+        } else {
+            c->pendingAt_ = kept;
+            pending_[kept++] = c;
+        }
     }
-    for (const Transform* t : w.movedPoses()) SyncSubtree(*t);
-    syncedEpoch_ = w.poseEpoch();
-    w.ClearMovedPoses(true);
+    pending_.resize(kept);
+}
+
+void PhysicsSystem::SyncAll() {
+    dirty_ = true;
+    SyncLayers(~0);
 }
 
 // ---- queries -----------------------------------------------------------------------------
@@ -357,7 +361,7 @@ RaycastHit2D PhysicsSystem::Raycast(Vector2 origin, Vector2 direction, float dis
     Vector2 dir;
     float length;
     if (!MakeRay(origin, direction, distance, in, dir, length)) return {};
-    SyncIfNeeded();
+    SyncLayers(layerMask);
     const b2BroadPhase& bp = b2world_.GetContactManager().m_broadPhase;
     NearestRay cb{&bp, layerMask};
     bp.RayCast(&cb, in);
@@ -379,7 +383,7 @@ void PhysicsSystem::RaycastAll(Vector2 origin, Vector2 direction, float distance
     Vector2 dir;
     float length;
     if (!MakeRay(origin, direction, distance, in, dir, length)) return;
-    SyncIfNeeded();
+    SyncLayers(layerMask);
     const b2BroadPhase& bp = b2world_.GetContactManager().m_broadPhase;
     AllRay cb{&bp, layerMask, length, b2Vec2(-dir.x, -dir.y), &hits};
     bp.RayCast(&cb, in);
@@ -390,7 +394,7 @@ void PhysicsSystem::RaycastAll(Vector2 origin, Vector2 direction, float distance
 
 Collider2D* PhysicsSystem::OverlapPoint(Vector2 point, int layerMask) {
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) return nullptr;
-    SyncIfNeeded();
+    SyncLayers(layerMask);
     const b2BroadPhase& bp = b2world_.GetContactManager().m_broadPhase;
     PointQuery cb{&bp, layerMask, b2Vec2(point.x, point.y)};
     b2AABB box;
@@ -402,7 +406,7 @@ Collider2D* PhysicsSystem::OverlapPoint(Vector2 point, int layerMask) {
 
 // ---- the fixed step ----------------------------------------------------------------------
 
-void PhysicsSystem::BeforeFixedStep() { SyncMovedInOrder(); }
+void PhysicsSystem::BeforeFixedStep() { SyncIfNeeded(); }
 
 bool PhysicsSystem::Present(const Collider2D* c) { return c && c->inWorld_ && !c->IsBeingDestroyed(); }
 
@@ -447,7 +451,7 @@ void PhysicsSystem::FindTriggerPairs(std::vector<Contact>& out) {
 
 void PhysicsSystem::AfterFixedStep() {
     // OnFixedUpdate may have moved things.
-    SyncMovedInOrder();
+    SyncIfNeeded();
     // The lists are kept from step to step: a fight's contacts allocate nothing once warm.
     std::vector<Contact>& now = nowScratch_;
     now.clear();
@@ -510,10 +514,14 @@ void PhysicsSystem::FrameEnd() {
     // The moves of this frame's last steps stay listed for the next frame's first sync; a
     // list longer than a full comparison is let go (the next sync compares everything).
     if (world().movedPoses().size() > colliders_.size()) world().ClearMovedPoses(false);
-    // Box2D remembers every proxy that moved until its next step looks for new contacts.
-    // Nothing here is dynamic, so a zero-length step finds none and only clears that list.
+    // Box2D's broad phase remembers every proxy that moved until it is asked for new pairs.
+    // Nothing here is simulated, so it is asked with nowhere to put them: that only clears
+    // the list (a whole step would also walk every body for forces there are none of).
     if (!moved_) return;
-    b2world_.Step(0, 0, 0);
+    struct NoPairs {
+        void AddPair(void*, void*) {}
+    } none;
+    const_cast<b2BroadPhase&>(b2world_.GetContactManager().m_broadPhase).UpdatePairs(&none);
     moved_ = false;
 }
 
