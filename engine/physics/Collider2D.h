@@ -17,6 +17,8 @@
 // it was in end silently, with no exit on either side, from the moment it goes away (also
 // within the same step's delivery). Brought back, even within the same frame or the same
 // hook, it is new: it enters whatever it overlaps then.
+#include <box2d/b2_collision.h>
+
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/Reflect.h"
@@ -51,6 +53,8 @@ public:
     /// Enabled, on an active object, with a simulated body (or none): hit by queries and
     /// part of trigger checks.
     bool IsInPhysics() const { return inWorld_; }
+    /// Engine use (the queries, benchmarks): its shape in Box2D, null until it has been placed.
+    const b2Fixture* box2dFixture() const { return fixture_; }
     /// World-space axis-aligned box around the shape where the transform puts it now.
     Rect bounds() const;
     /// True when the world point lies inside the shape where the transform puts it now
@@ -93,6 +97,8 @@ private:
     static constexpr size_t kNotPending = ~size_t(0);
     b2Body* body_ = nullptr;
     b2Fixture* fixture_ = nullptr;
+    int proxy_ = -1;                   // its leaf in the system's tree while in physics (-1: none)
+    b2AABB aabb_{};                    // the shape's box where it was last placed
     Rigidbody2D* rigidbody_ = nullptr; // cached attachedRigidbody while live
     bool live_ = false;                // between OnEnable and OnDisable
     bool inWorld_ = false;             // live and simulated: its body is enabled in Box2D

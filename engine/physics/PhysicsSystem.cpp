@@ -15,24 +15,18 @@
 namespace engine {
 
 namespace {
+// A leaf is only ever in the tree with its fixture built (see PlaceLeaf).
+inline const b2Fixture* FixtureOf(const Collider2D& c) { return c.box2dFixture(); }
 inline bool LayerInMask(const Collider2D& c, int mask) {
     return (static_cast<uint32_t>(mask) >> static_cast<uint32_t>(c.object().layer())) & 1u;
 }
 
-inline Collider2D* ColliderOf(const b2Fixture* f) {
-    return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
-}
 
-/// The broad-phase proxy `proxyId` and its collider when a query with `mask` looks at it;
-/// the collider is null when it is out of the simulation or on a layer outside the mask.
-struct Candidate {
-    const b2FixtureProxy* proxy;
-    Collider2D* collider;
-};
-Candidate CandidateOf(const b2BroadPhase& broadPhase, int32 proxyId, int mask) {
-    const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase.GetUserData(proxyId));
-    Collider2D* c = ColliderOf(proxy->fixture);
-    return {proxy, c->IsInPhysics() && LayerInMask(*c, mask) ? c : nullptr};
+/// The collider of the tree's leaf `proxyId` when a query with `mask` looks at it; null when
+/// it is out of the simulation or on a layer outside the mask.
+Collider2D* CandidateOf(const b2DynamicTree& tree, int32 proxyId, int mask) {
+    auto* c = static_cast<Collider2D*>(tree.GetUserData(proxyId));
+    return c->IsInPhysics() && LayerInMask(*c, mask) ? c : nullptr;
 }
 
 /// A ray in Box2D's terms, or false when the ray cannot hit anything.
@@ -64,7 +58,7 @@ RaycastHit2D MakeHit(Collider2D* c, const b2RayCastInput& in, float fraction, b2
 /// Hits at the same distance go to the collider made first, whatever order the tree offers
 /// them in (the tree's shape depends on when poses were brought over).
 struct NearestRay {
-    const b2BroadPhase* broadPhase;
+    const b2DynamicTree* tree;
     int mask;
     Collider2D* best = nullptr;
     float fraction = 1;
@@ -74,11 +68,11 @@ struct NearestRay {
     bool Beats(float f, const Collider2D& c) const { return !best || f < fraction || (f == fraction && c.Id() < best->Id()); }
 
     float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
-        const auto [proxy, c] = CandidateOf(*broadPhase, proxyId, mask);
+        Collider2D* c = CandidateOf(*tree, proxyId, mask);
         if (!c) return -1;
-        const b2Fixture* f = proxy->fixture;
+        const b2Fixture* f = FixtureOf(*c);
         b2RayCastOutput out;
-        if (f->RayCast(&out, input, proxy->childIndex)) {
+        if (f->RayCast(&out, input, 0)) {
             if (Beats(out.fraction, *c)) {
                 best = c;
                 fraction = out.fraction;
@@ -106,33 +100,33 @@ struct NearestRay {
 
 /// Every hit, written straight into the caller's list (so a kept list takes no heap).
 struct AllRay {
-    const b2BroadPhase* broadPhase;
+    const b2DynamicTree* tree;
     int mask;
     float length;
     b2Vec2 against;  // the normal of a hit from inside: the ray's reverse
     std::vector<RaycastHit2D>* hits;
 
     float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
-        const auto [proxy, c] = CandidateOf(*broadPhase, proxyId, mask);
+        Collider2D* c = CandidateOf(*tree, proxyId, mask);
         if (!c) return -1;
-        const b2Fixture* f = proxy->fixture;
+        const b2Fixture* f = FixtureOf(*c);
         b2RayCastOutput out;
-        if (f->RayCast(&out, input, proxy->childIndex)) hits->push_back(MakeHit(c, input, out.fraction, out.normal, length));
+        if (f->RayCast(&out, input, 0)) hits->push_back(MakeHit(c, input, out.fraction, out.normal, length));
         else if (f->TestPoint(input.p1)) hits->push_back(MakeHit(c, input, 0, against, length));
         return input.maxFraction;  // keep the whole ray
     }
 };
 
 struct PointQuery {
-    const b2BroadPhase* broadPhase;
+    const b2DynamicTree* tree;
     int mask;
     b2Vec2 point;
     Collider2D* best = nullptr;
 
     bool QueryCallback(int32 proxyId) {
-        const auto [proxy, c] = CandidateOf(*broadPhase, proxyId, mask);
+        Collider2D* c = CandidateOf(*tree, proxyId, mask);
         if (!c) return true;
-        if (proxy->fixture->TestPoint(point) && (!best || c->Id() < best->Id())) best = c;
+        if (FixtureOf(*c)->TestPoint(point) && (!best || c->Id() < best->Id())) best = c;
         return true;
     }
 };
@@ -149,6 +143,7 @@ PhysicsSystem::~PhysicsSystem() {
         c->system_ = nullptr;
         c->body_ = nullptr;
         c->fixture_ = nullptr;
+        c->proxy_ = b2_nullNode;
     }
 }
 
@@ -167,7 +162,7 @@ void PhysicsSystem::Register(Collider2D& c) {
     if (pending_.capacity() < colliders_.size()) pending_.reserve(std::max(colliders_.size(), 2 * pending_.capacity()));
     b2BodyDef def;
     def.type = b2_staticBody;  // nothing is simulated; Box2D only answers queries
-    def.enabled = false;       // joins the broad phase when the collider goes live
+    def.enabled = false;       // always: the system's own tree stands in for Box2D's broad phase
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.body_ = b2world_.CreateBody(&def);
     c.synced_ = false;
@@ -182,6 +177,7 @@ void PhysicsSystem::Unregister(Collider2D& c) {
     }
     c.live_ = false;
     UnlistPending(c);
+    RemoveLeaf(c);
     // Gone for good: its pairs end without events.
     EndPairsOf(c);
     if (c.body_) b2world_.DestroyBody(c.body_);
@@ -193,7 +189,6 @@ void PhysicsSystem::Unregister(Collider2D& c) {
     colliders_.pop_back();
     world().SetMovedPoseLimit(colliders_.size());
     c.system_ = nullptr;
-    moved_ = true;
 }
 
 void PhysicsSystem::SetLive(Collider2D& c, bool live) {
@@ -208,16 +203,31 @@ void PhysicsSystem::UpdateInWorld(Collider2D& c) {
     c.inWorld_ = want;
     if (want) {
         SyncOne(c);
-        c.body_->SetEnabled(true);
+        PlaceLeaf(c);
         c.transform().AddPoseWatcher();
     } else {
-        c.body_->SetEnabled(false);
+        RemoveLeaf(c);
         c.transform().RemovePoseWatcher();
         // Its pairs end now, not at the next step: back within the same frame (a pool
         // cycle), it must meet what it overlaps then as new.
         EndPairsOf(c);
     }
-    moved_ = true;
+}
+
+void PhysicsSystem::PlaceLeaf(Collider2D& c) {
+    if (!c.fixture_) {
+        RemoveLeaf(c);
+        return;
+    }
+    c.fixture_->GetShape()->ComputeAABB(&c.aabb_, c.body_->GetTransform(), 0);
+    if (c.proxy_ == b2_nullNode) c.proxy_ = tree_.CreateProxy(c.aabb_, &c);
+    else tree_.MoveProxy(c.proxy_, c.aabb_, b2Vec2_zero);
+}
+
+void PhysicsSystem::RemoveLeaf(Collider2D& c) {
+    if (c.proxy_ == b2_nullNode) return;
+    tree_.DestroyProxy(c.proxy_);
+    c.proxy_ = b2_nullNode;
 }
 
 void PhysicsSystem::EndPairsOf(const Collider2D& c) {
@@ -271,12 +281,10 @@ void PhysicsSystem::SyncOne(Collider2D& c) {
     const bool mirrored = ax.x * ay.y - ax.y * ay.x < 0;
     const Vector2 shapeScale{s.x, mirrored ? -s.y : s.y};
 
-    if (!poseSame || shapeScale != c.cachedShapeScale_) {
-        c.body_->SetTransform(b2Vec2(p.x, p.y), angle);
-        moved_ = true;
-    }
+    if (!poseSame || shapeScale != c.cachedShapeScale_) c.body_->SetTransform(b2Vec2(p.x, p.y), angle);
     if (!c.synced_ || shapeScale != c.cachedShapeScale_ || c.offset_ != c.cachedOffset_ || size != c.cachedSize_)
         RebuildFixture(c, shapeScale);
+    if (c.inWorld_) PlaceLeaf(c);
     c.cachedPosition_ = p;
     c.cachedRotation_ = q;
     c.cachedScale_ = s;
@@ -290,7 +298,6 @@ void PhysicsSystem::RebuildFixture(Collider2D& c, Vector2 scale) {
     if (c.fixture_) c.body_->DestroyFixture(c.fixture_);
     c.fixture_ = c.CreateFixture(*c.body_, scale);
     if (c.fixture_) c.fixture_->GetUserData().pointer = reinterpret_cast<uintptr_t>(&c);
-    moved_ = true;
 }
 
 void PhysicsSystem::ListPending(Collider2D& c) {
@@ -362,9 +369,8 @@ RaycastHit2D PhysicsSystem::Raycast(Vector2 origin, Vector2 direction, float dis
     float length;
     if (!MakeRay(origin, direction, distance, in, dir, length)) return {};
     SyncLayers(layerMask);
-    const b2BroadPhase& bp = b2world_.GetContactManager().m_broadPhase;
-    NearestRay cb{&bp, layerMask};
-    bp.RayCast(&cb, in);
+    NearestRay cb{&tree_, layerMask};
+    tree_.RayCast(&cb, in);
     if (!cb.best) return {};
     const b2Vec2 normal = cb.inside ? b2Vec2(-dir.x, -dir.y) : cb.normal;
     return MakeHit(cb.best, in, cb.fraction, normal, length);
@@ -384,9 +390,8 @@ void PhysicsSystem::RaycastAll(Vector2 origin, Vector2 direction, float distance
     float length;
     if (!MakeRay(origin, direction, distance, in, dir, length)) return;
     SyncLayers(layerMask);
-    const b2BroadPhase& bp = b2world_.GetContactManager().m_broadPhase;
-    AllRay cb{&bp, layerMask, length, b2Vec2(-dir.x, -dir.y), &hits};
-    bp.RayCast(&cb, in);
+    AllRay cb{&tree_, layerMask, length, b2Vec2(-dir.x, -dir.y), &hits};
+    tree_.RayCast(&cb, in);
     std::sort(hits.begin(), hits.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) {
         return a.fraction != b.fraction ? a.fraction < b.fraction : a.collider->Id() < b.collider->Id();
     });
@@ -395,12 +400,11 @@ void PhysicsSystem::RaycastAll(Vector2 origin, Vector2 direction, float distance
 Collider2D* PhysicsSystem::OverlapPoint(Vector2 point, int layerMask) {
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) return nullptr;
     SyncLayers(layerMask);
-    const b2BroadPhase& bp = b2world_.GetContactManager().m_broadPhase;
-    PointQuery cb{&bp, layerMask, b2Vec2(point.x, point.y)};
+    PointQuery cb{&tree_, layerMask, b2Vec2(point.x, point.y)};
     b2AABB box;
     box.lowerBound = cb.point;
     box.upperBound = cb.point;
-    bp.Query(&cb, box);
+    tree_.Query(&cb, box);
     return cb.best;
 }
 
@@ -415,13 +419,11 @@ bool PhysicsSystem::StillPresent(const Collider2D* c, uint32_t presence) {
 }
 
 void PhysicsSystem::FindTriggerPairs(std::vector<Contact>& out) {
-    const b2BroadPhase& bp = b2world_.GetContactManager().m_broadPhase;
     struct Candidates {
-        const b2BroadPhase* broadPhase;
+        const b2DynamicTree* tree;
         std::vector<Collider2D*>* list;
         bool QueryCallback(int32 proxyId) {
-            const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
-            list->push_back(ColliderOf(proxy->fixture));
+            list->push_back(static_cast<Collider2D*>(tree->GetUserData(proxyId)));
             return true;
         }
     };
@@ -429,8 +431,8 @@ void PhysicsSystem::FindTriggerPairs(std::vector<Contact>& out) {
     for (Collider2D* t : colliders_) {
         if (!t->isTrigger_ || !t->fixture_ || !Present(t)) continue;
         near.clear();
-        Candidates cb{&bp, &near};
-        bp.Query(&cb, t->fixture_->GetAABB(0));
+        Candidates cb{&tree_, &near};
+        tree_.Query(&cb, t->aabb_);
         for (Collider2D* o : near) {
             if (o == t || !o->fixture_ || !Present(o)) continue;
             // Two triggers find each other twice; the one made first owns the pair.
@@ -514,15 +516,6 @@ void PhysicsSystem::FrameEnd() {
     // The moves of this frame's last steps stay listed for the next frame's first sync; a
     // list longer than a full comparison is let go (the next sync compares everything).
     if (world().movedPoses().size() > colliders_.size()) world().ClearMovedPoses(false);
-    // Box2D's broad phase remembers every proxy that moved until it is asked for new pairs.
-    // Nothing here is simulated, so it is asked with nowhere to put them: that only clears
-    // the list (a whole step would also walk every body for forces there are none of).
-    if (!moved_) return;
-    struct NoPairs {
-        void AddPair(void*, void*) {}
-    } none;
-    const_cast<b2BroadPhase&>(b2world_.GetContactManager().m_broadPhase).UpdatePairs(&none);
-    moved_ = false;
 }
 
 // ---- Physics2D ---------------------------------------------------------------------------

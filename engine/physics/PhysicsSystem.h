@@ -1,6 +1,9 @@
 #pragma once
 // PhysicsSystem: the world's 2D collision service on Box2D (used as a collision library:
-// broad phase, ray casts, overlap tests; nothing is simulated). Made on first use through
+// shapes, a bounding-box tree, ray casts, overlap tests; nothing is simulated). Each collider's
+// body stays switched off in Box2D's world, which thus keeps no broad phase of its own; the
+// system keeps the one tree every query walks, with a leaf per collider in physics, so a move
+// costs one leaf update and leaves no list of moved proxies behind to drain. Made on first use through
 // world.System<PhysicsSystem>(); colliders register themselves.
 //
 // Poses: each collider is one Box2D body placed from its transform. Only moves of transforms
@@ -56,7 +59,7 @@ public:
     /// trigger events after it.
     void BeforeFixedStep() override;
     void AfterFixedStep() override;
-    /// After the SceneLoad step: clears Box2D's list of moved proxies.
+    /// After the SceneLoad step: lets go of an overlong list of moved poses.
     void FrameEnd() override;
 
     // ---- queries (each syncs first) ----
@@ -80,9 +83,11 @@ public:
     size_t ColliderCount() const { return colliders_.size(); }
     /// Number of trigger pairs touching after the last step.
     size_t TouchingPairCount() const { return contacts_.size(); }
-    /// Engine use (benchmarks, diagnostics): the Box2D world holding the shapes. Read only;
-    /// call SyncIfNeeded() first for current poses.
+    /// Engine use (benchmarks, diagnostics): the Box2D world holding the bodies and shapes,
+    /// and the tree of their boxes (each leaf's user data is its Collider2D). Read only; call
+    /// SyncIfNeeded() first for current poses.
     const b2World& box2dWorld() const { return b2world_; }
+    const b2DynamicTree& tree() const { return tree_; }
 
 private:
     friend class Collider2D;
@@ -113,6 +118,9 @@ private:
     /// Brings over the pending colliders on a layer in `layerMask`.
     void SyncLayers(int layerMask);
     void RebuildFixture(Collider2D& c, Vector2 scale);
+    /// Puts the collider's leaf where its shape now is (makes it when it has none).
+    void PlaceLeaf(Collider2D& c);
+    void RemoveLeaf(Collider2D& c);
     void RefreshBodies(const Rigidbody2D& rb, bool leaving);
     void FindTriggerPairs(std::vector<Contact>& out);
     void Deliver(const Event& e);
@@ -126,6 +134,7 @@ private:
     void EndPairsOf(const Collider2D& c);
 
     b2World b2world_;
+    b2DynamicTree tree_;
     std::vector<Collider2D*> colliders_;   // registered (not template) colliders
     std::vector<Contact> contacts_;        // touching trigger pairs, sorted by ids
     std::vector<Contact> nowScratch_;      // AfterFixedStep's lists, kept for their storage
@@ -134,7 +143,6 @@ private:
     std::vector<Collider2D*> pending_;     // poses still to bring over (see Collider2D::pendingAt_)
     uint64_t gatheredEpoch_ = ~uint64_t(0);
     bool dirty_ = true;                    // a shape changed, or a collider joined
-    bool moved_ = false;                   // Box2D moved proxies since the last drain
 };
 
 }  // namespace engine
