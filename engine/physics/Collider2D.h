@@ -106,6 +106,8 @@ private:
     bool synced_ = false;              // cached pose below is valid
     Vector3 cachedPosition_{};
     Quaternion cachedRotation_{};
+    float cachedAngle_ = 0;            // Box2D's angle for cachedRotation_
+    bool cachedMirrored_ = false;      // ... and whether it mirrors the shape
     Vector3 cachedScale_{};            // lossy scale as read
     Vector2 cachedShapeScale_{};       // scale the fixture was built for (mirroring folded in)
     Vector2 cachedOffset_{};

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -274,11 +275,16 @@ void PhysicsSystem::SyncOne(Collider2D& c) {
     if (poseSame && shapeSame) return;
 
     // The object's x and y axes in the world plane. The game turns things about z, but a
-    // half turn about y (a mirrored sprite) must mirror the shape too.
-    const Vector3 ax = q * Vector3::right();
-    const Vector3 ay = q * Vector3::up();
-    const float angle = std::atan2(ax.y, ax.x);
-    const bool mirrored = ax.x * ay.y - ax.y * ay.x < 0;
+    // half turn about y (a mirrored sprite) must mirror the shape too. A collider that only
+    // moved (a bullet in flight) keeps the angle it had.
+    float angle = c.cachedAngle_;
+    bool mirrored = c.cachedMirrored_;
+    if (!c.synced_ || !SameBits(q, c.cachedRotation_)) {
+        const Vector3 ax = q * Vector3::right();
+        const Vector3 ay = q * Vector3::up();
+        angle = std::atan2(ax.y, ax.x);
+        mirrored = ax.x * ay.y - ax.y * ay.x < 0;
+    }
     const Vector2 shapeScale{s.x, mirrored ? -s.y : s.y};
 
     if (!poseSame || shapeScale != c.cachedShapeScale_) c.body_->SetTransform(b2Vec2(p.x, p.y), angle);
@@ -287,6 +293,8 @@ void PhysicsSystem::SyncOne(Collider2D& c) {
     if (c.inWorld_) PlaceLeaf(c);
     c.cachedPosition_ = p;
     c.cachedRotation_ = q;
+    c.cachedAngle_ = angle;
+    c.cachedMirrored_ = mirrored;
     c.cachedScale_ = s;
     c.cachedShapeScale_ = shapeScale;
     c.cachedOffset_ = c.offset_;
