@@ -306,6 +306,9 @@ void PhysicsSystem::RebuildFixture(Collider2D& c, Vector2 scale) {
     if (c.fixture_) c.body_->DestroyFixture(c.fixture_);
     c.fixture_ = c.CreateFixture(*c.body_, scale);
     if (c.fixture_) c.fixture_->GetUserData().pointer = reinterpret_cast<uintptr_t>(&c);
+    // A new shape gets a new leaf, boxed to its own size: moved, the old leaf would keep the
+    // old shape's box wherever that still held the new one, and every query nearby would pay.
+    RemoveLeaf(c);
 }
 
 void PhysicsSystem::ListPending(Collider2D& c) {
