@@ -3,6 +3,9 @@
 // (allocation_counter.cpp counts every allocation).
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
@@ -155,5 +158,33 @@ void BM_InstantiateFiftyObjectTemplate(benchmark::State& state) {
         static_cast<double>(bench::AllocationCount() - before - untimed) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_InstantiateFiftyObjectTemplate)->Unit(benchmark::kMicrosecond);
+
+// A scene going: N objects, half of them roots and half the children of four pools (a level's
+// bullets and effects), each destroyed on its own and gone at the frame's Destruction step, as
+// a scene load does. Each object leaves its list (the roots, its pool's children) in constant
+// time on average, so the time per object (per_object) grows with N only as far as the caches do.
+void BM_DestroySceneObjects(benchmark::State& state) {
+    LogCapture quiet;
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<World>();
+        std::vector<SceneObject*> doomed;
+        doomed.reserve(static_cast<size_t>(count));
+        SceneObject* pools[4];
+        for (SceneObject*& p : pools) p = &world->CreateObject("Pool");
+        for (int i = 0; i < count; ++i)
+            doomed.push_back(&world->CreateObject("O", i % 2 ? &pools[i % 8 / 2]->transform() : nullptr));
+        state.ResumeTiming();
+        for (SceneObject* o : doomed) world->Destroy(*o);
+        world->ProcessDestruction();
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["per_object"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DestroySceneObjects)->Arg(1000)->Arg(8000)->Arg(64000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

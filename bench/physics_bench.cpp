@@ -1,6 +1,6 @@
 // 1,000 bullets each cast a 0.17-unit ray per frame through a level of 200 box colliders:
-// the engine's Physics2D::Raycast against direct b2World::RayCast calls on the very same
-// Box2D shapes. The figure to watch is engine / direct (target: at most 1.3).
+// the engine's Physics2D::Raycast against direct ray casts down the engine's tree of the very
+// same Box2D shapes. The figure to watch is engine / direct (target: at most 1.3).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -86,16 +86,20 @@ Range& TheRange() {
     return r;
 }
 
-struct Closest final : b2RayCastCallback {
-    b2Fixture* fixture = nullptr;
-    b2Vec2 point, normal;
+// The nearest hit straight off the engine's own tree of Box2D shapes, with no layer or
+// start-inside checks: what a query costs without the engine around it.
+struct Closest {
+    const b2DynamicTree* tree;
+    const b2Fixture* fixture = nullptr;
     float fraction = 1;
-    float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fr) override {
+    float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
+        const auto* c = static_cast<const Collider2D*>(tree->GetUserData(proxyId));
+        const b2Fixture* f = c->box2dFixture();
+        b2RayCastOutput out;
+        if (!f || !f->RayCast(&out, input, 0)) return -1;
         fixture = f;
-        point = p;
-        normal = n;
-        fraction = fr;
-        return fr;
+        fraction = out.fraction;
+        return out.fraction;
     }
 };
 
@@ -110,13 +114,17 @@ int EngineFrame(Range& r) {
 }
 
 int DirectFrame(Range& r) {
-    const b2World& b2 = r.physics->box2dWorld();
+    const b2DynamicTree& tree = r.physics->tree();
     int hits = 0;
     for (int i = 0; i < kBullets; ++i) {
         const Vector2 p = r.pos[static_cast<size_t>(i)];
         const Vector2 d = r.dir[static_cast<size_t>(i)];
-        Closest cb;
-        b2.RayCast(&cb, b2Vec2(p.x, p.y), b2Vec2(p.x + d.x * kRay, p.y + d.y * kRay));
+        Closest cb{&tree};
+        b2RayCastInput in;
+        in.p1.Set(p.x, p.y);
+        in.p2.Set(p.x + d.x * kRay, p.y + d.y * kRay);
+        in.maxFraction = 1;
+        tree.RayCast(&cb, in);
         benchmark::DoNotOptimize(cb.fraction);
         hits += cb.fixture ? 1 : 0;
     }

@@ -103,6 +103,7 @@ private:
     bool activeInHierarchy_ = false;
     bool isTemplate_ = false;
     bool pendingDestroy_ = false;
+    bool leaving_ = false;  // World::DestroyNow: a top of what goes, still in its parent's or the roots' list
     bool inBuild_ = false;       // listed in the world's current build
     std::string scene_;          // roots only
     size_t slot_ = 0;            // index in the world's object store

@@ -33,6 +33,7 @@ void Transform::AdjustPoseWatchers(int delta) {
 }
 
 void Transform::PoseChanged() {
+    ++writes_;
     MarkWorldStale();
     // Only moves that can carry a collider along count; bullets and sprites move freely.
     if (poseWatchers_ > 0) {

@@ -103,12 +103,24 @@ public:
     /// Drops the kept world values of this transform and everything below it. The setters,
     /// re-parenting and OnFieldsWritten do it themselves; a write of the local fields past all
     /// of them (copying or loading fields through the description) calls it after.
-    void ForgetWorldPose() { MarkWorldStale(); }
+    void ForgetWorldPose() {
+        ++writes_;
+        MarkWorldStale();
+    }
+
+    // ---- change tracking ----
+    /// Goes up by at least one whenever one of its own local values may have been written
+    /// (a setter, re-parenting, a field write reported as above; a RectTransform's rectangle
+    /// too), and never otherwise: a watcher that kept the count has nothing new to read while
+    /// it is the same. A move of a parent does not count.
+    uint32_t writeCount() const { return writes_; }
 
 protected:
     /// Called after code set the local or world position (not by field copies or loads);
     /// RectTransform turns the new position back into its anchored position.
     virtual void OnPositionSet() {}
+    /// Counts a write of a value a subclass keeps (see writeCount).
+    void NoteWritten() { ++writes_; }
 
 private:
     friend class SceneObject;
@@ -128,6 +140,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     int poseWatchers_ = 0;  // live colliders in this subtree
+    uint32_t writes_ = 0;   // see writeCount
 
     // Kept world values. `worldStale_` true: nothing is kept here nor anywhere below. A fresh
     // transform's parent is fresh, and `worldKept_` says which values it holds.

@@ -437,16 +437,32 @@ void World::DestroyNow(std::vector<SceneObject*>& marked) {
                 if (!c->object().pendingDestroy_) collect(c->object());
     }
 
+    // Each list the tops leave (a parent's children, the roots) is swept once for all of them:
+    // erasing them one by one would search a list per top, and a scene of many roots, or a
+    // pool of many children, would cost the square of its size.
+    bool rootsLeave = false;
     for (SceneObject* o : tops) {
         NoteTreeChange(*o->transform_);
-        if (Transform* p = o->transform_->parent_) {
-            auto& sib = p->children_;
-            sib.erase(std::find(sib.begin(), sib.end(), o->transform_));
-            o->transform_->parent_ = nullptr;
-            o->transform_->MarkWorldStale();
-        } else {
-            RemoveRoot(*o);
-        }
+        o->leaving_ = true;
+        rootsLeave = rootsLeave || !o->transform_->parent_;
+    }
+    const auto sweep = [](SceneObject& s) {
+        if (!s.leaving_) return false;
+        s.leaving_ = false;
+        return true;
+    };
+    for (SceneObject* o : tops) {
+        Transform* t = o->transform_;
+        Transform* p = t->parent_;
+        if (!p) continue;
+        // Still marked: the first top under this parent; the sweep takes its siblings too.
+        if (o->leaving_) std::erase_if(p->children_, [&](Transform* c) { return sweep(c->object()); });
+        t->parent_ = nullptr;
+        t->MarkWorldStale();
+    }
+    if (rootsLeave) {
+        std::erase_if(roots_, [&](SceneObject* r) { return sweep(*r); });
+        std::erase_if(templateRoots_, [&](SceneObject* r) { return sweep(*r); });
     }
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
         SceneObject* o = *it;

@@ -232,6 +232,7 @@ private:
     void RunDelayedDestroys();
     template <void (Behaviour::*Hook)()> void RunHook(const std::vector<HookEntry>& walk);
     template <class T> static void CollectTyped(const SceneObject& o, bool includeInactive, std::vector<T*>& out, bool first);
+    template <class T> static T* FindFirstTyped(const SceneObject& o, bool includeInactive);
 
     struct DelayedDestroy {
         RefBase target;
@@ -330,12 +331,20 @@ void World::CollectTyped(const SceneObject& o, bool includeInactive, std::vector
 }
 
 template <class T>
+T* World::FindFirstTyped(const SceneObject& o, bool includeInactive) {
+    if (!includeInactive && !o.activeInHierarchy()) return nullptr;
+    for (const auto& c : o.components())
+        if (auto* t = ComponentCast<T>(c.get())) return t;
+    for (Transform* child : o.transform().children())
+        if (T* t = FindFirstTyped<T>(child->object(), includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
 T* World::FindFirstObjectByType(bool includeInactive) const {
-    std::vector<T*> out;
-    for (SceneObject* r : roots_) {
-        CollectTyped(*r, includeInactive, out, true);
-        if (!out.empty()) return out.front();
-    }
+    // The same walk as FindObjectsByType, stopping at the first, with no list to fill.
+    for (SceneObject* r : roots_)
+        if (T* t = FindFirstTyped<T>(*r, includeInactive)) return t;
     return nullptr;
 }
 

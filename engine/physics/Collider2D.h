@@ -17,6 +17,8 @@
 // it was in end silently, with no exit on either side, from the moment it goes away (also
 // within the same step's delivery). Brought back, even within the same frame or the same
 // hook, it is new: it enters whatever it overlaps then.
+#include <box2d/b2_collision.h>
+
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/Reflect.h"
@@ -51,6 +53,8 @@ public:
     /// Enabled, on an active object, with a simulated body (or none): hit by queries and
     /// part of trigger checks.
     bool IsInPhysics() const { return inWorld_; }
+    /// Engine use (the queries, benchmarks): its shape in Box2D, null until it has been placed.
+    const b2Fixture* box2dFixture() const { return fixture_; }
     /// World-space axis-aligned box around the shape where the transform puts it now.
     Rect bounds() const;
     /// True when the world point lies inside the shape where the transform puts it now
@@ -89,9 +93,12 @@ private:
 
     PhysicsSystem* system_ = nullptr;  // set while registered
     size_t index_ = 0;                 // place in the system's list
-    uint64_t collected_ = 0;           // the system's collectStamp_ when last put on its moved list
+    size_t pendingAt_ = kNotPending;   // place in the system's list of poses still to bring over
+    static constexpr size_t kNotPending = ~size_t(0);
     b2Body* body_ = nullptr;
     b2Fixture* fixture_ = nullptr;
+    int proxy_ = -1;                   // its leaf in the system's tree while in physics (-1: none)
+    b2AABB aabb_{};                    // the shape's box where it was last placed
     Rigidbody2D* rigidbody_ = nullptr; // cached attachedRigidbody while live
     bool live_ = false;                // between OnEnable and OnDisable
     bool inWorld_ = false;             // live and simulated: its body is enabled in Box2D
@@ -99,6 +106,8 @@ private:
     bool synced_ = false;              // cached pose below is valid
     Vector3 cachedPosition_{};
     Quaternion cachedRotation_{};
+    float cachedAngle_ = 0;            // Box2D's angle for cachedRotation_
+    bool cachedMirrored_ = false;      // ... and whether it mirrors the shape
     Vector3 cachedScale_{};            // lossy scale as read
     Vector2 cachedShapeScale_{};       // scale the fixture was built for (mirroring folded in)
     Vector2 cachedOffset_{};

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -14,24 +16,18 @@
 namespace engine {
 
 namespace {
+// A leaf is only ever in the tree with its fixture built (see PlaceLeaf).
+inline const b2Fixture* FixtureOf(const Collider2D& c) { return c.box2dFixture(); }
 inline bool LayerInMask(const Collider2D& c, int mask) {
     return (static_cast<uint32_t>(mask) >> static_cast<uint32_t>(c.object().layer())) & 1u;
 }
 
-inline Collider2D* ColliderOf(const b2Fixture* f) {
-    return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
-}
 
-/// The broad-phase proxy `proxyId` and its collider when a query with `mask` looks at it;
-/// the collider is null when it is out of the simulation or on a layer outside the mask.
-struct Candidate {
-    const b2FixtureProxy* proxy;
-    Collider2D* collider;
-};
-Candidate CandidateOf(const b2BroadPhase& broadPhase, int32 proxyId, int mask) {
-    const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase.GetUserData(proxyId));
-    Collider2D* c = ColliderOf(proxy->fixture);
-    return {proxy, c->IsInPhysics() && LayerInMask(*c, mask) ? c : nullptr};
+/// The collider of the tree's leaf `proxyId` when a query with `mask` looks at it; null when
+/// it is out of the simulation or on a layer outside the mask.
+Collider2D* CandidateOf(const b2DynamicTree& tree, int32 proxyId, int mask) {
+    auto* c = static_cast<Collider2D*>(tree.GetUserData(proxyId));
+    return c->IsInPhysics() && LayerInMask(*c, mask) ? c : nullptr;
 }
 
 /// A ray in Box2D's terms, or false when the ray cannot hit anything.
@@ -60,65 +56,78 @@ RaycastHit2D MakeHit(Collider2D* c, const b2RayCastInput& in, float fraction, b2
 
 /// Nearest hit. Box2D's own shape tests skip a shape that contains the ray's start, so each
 /// candidate the ray misses is also point-tested at the start: inside means a hit at 0.
+/// Hits at the same distance go to the collider made first, whatever order the tree offers
+/// them in (the tree's shape depends on when poses were brought over).
 struct NearestRay {
-    const b2BroadPhase* broadPhase;
+    const b2DynamicTree* tree;
     int mask;
     Collider2D* best = nullptr;
     float fraction = 1;
     b2Vec2 normal{0, 0};
     bool inside = false;
 
+    bool Beats(float f, const Collider2D& c) const { return !best || f < fraction || (f == fraction && c.Id() < best->Id()); }
+
     float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
-        const auto [proxy, c] = CandidateOf(*broadPhase, proxyId, mask);
+        Collider2D* c = CandidateOf(*tree, proxyId, mask);
         if (!c) return -1;
-        const b2Fixture* f = proxy->fixture;
+        const b2Fixture* f = FixtureOf(*c);
         b2RayCastOutput out;
-        if (f->RayCast(&out, input, proxy->childIndex)) {
-            best = c;
-            fraction = out.fraction;
-            normal = out.normal;
-            inside = false;
-            return out.fraction;
+        if (f->RayCast(&out, input, 0)) {
+            if (Beats(out.fraction, *c)) {
+                best = c;
+                fraction = out.fraction;
+                normal = out.normal;
+                inside = false;
+            }
+            return Clip();
         }
         if (f->TestPoint(input.p1)) {
-            best = c;
-            fraction = 0;
-            inside = true;
-            return 0;  // nothing can be nearer
+            if (Beats(0, *c)) {
+                best = c;
+                fraction = 0;
+                inside = true;
+            }
+            return Clip();
         }
         return -1;
     }
+
+    /// What the tree goes on looking within: up to the best so far, ties included. A hit at the
+    /// start leaves the least length above 0, since 0 would end the walk before every collider
+    /// holding the start was seen.
+    float Clip() const { return fraction > 0 ? fraction : std::numeric_limits<float>::min(); }
 };
 
 /// Every hit, written straight into the caller's list (so a kept list takes no heap).
 struct AllRay {
-    const b2BroadPhase* broadPhase;
+    const b2DynamicTree* tree;
     int mask;
     float length;
     b2Vec2 against;  // the normal of a hit from inside: the ray's reverse
     std::vector<RaycastHit2D>* hits;
 
     float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
-        const auto [proxy, c] = CandidateOf(*broadPhase, proxyId, mask);
+        Collider2D* c = CandidateOf(*tree, proxyId, mask);
         if (!c) return -1;
-        const b2Fixture* f = proxy->fixture;
+        const b2Fixture* f = FixtureOf(*c);
         b2RayCastOutput out;
-        if (f->RayCast(&out, input, proxy->childIndex)) hits->push_back(MakeHit(c, input, out.fraction, out.normal, length));
+        if (f->RayCast(&out, input, 0)) hits->push_back(MakeHit(c, input, out.fraction, out.normal, length));
         else if (f->TestPoint(input.p1)) hits->push_back(MakeHit(c, input, 0, against, length));
         return input.maxFraction;  // keep the whole ray
     }
 };
 
 struct PointQuery {
-    const b2BroadPhase* broadPhase;
+    const b2DynamicTree* tree;
     int mask;
     b2Vec2 point;
     Collider2D* best = nullptr;
 
     bool QueryCallback(int32 proxyId) {
-        const auto [proxy, c] = CandidateOf(*broadPhase, proxyId, mask);
+        Collider2D* c = CandidateOf(*tree, proxyId, mask);
         if (!c) return true;
-        if (proxy->fixture->TestPoint(point) && (!best || c->Id() < best->Id())) best = c;
+        if (FixtureOf(*c)->TestPoint(point) && (!best || c->Id() < best->Id())) best = c;
         return true;
     }
 };
@@ -135,6 +144,7 @@ PhysicsSystem::~PhysicsSystem() {
         c->system_ = nullptr;
         c->body_ = nullptr;
         c->fixture_ = nullptr;
+        c->proxy_ = b2_nullNode;
     }
 }
 
@@ -150,11 +160,10 @@ void PhysicsSystem::Register(Collider2D& c) {
     // The lists of what moved never hold more than one entry a collider: room for that now,
     // while a collider is made anyway, keeps a frame's moves off the heap.
     world().SetMovedPoseLimit(colliders_.size());
-    if (movedScratch_.capacity() < colliders_.size())
-        movedScratch_.reserve(std::max(colliders_.size(), 2 * movedScratch_.capacity()));
+    if (pending_.capacity() < colliders_.size()) pending_.reserve(std::max(colliders_.size(), 2 * pending_.capacity()));
     b2BodyDef def;
     def.type = b2_staticBody;  // nothing is simulated; Box2D only answers queries
-    def.enabled = false;       // joins the broad phase when the collider goes live
+    def.enabled = false;       // always: the system's own tree stands in for Box2D's broad phase
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.body_ = b2world_.CreateBody(&def);
     c.synced_ = false;
@@ -168,6 +177,8 @@ void PhysicsSystem::Unregister(Collider2D& c) {
         c.transform().RemovePoseWatcher();
     }
     c.live_ = false;
+    UnlistPending(c);
+    RemoveLeaf(c);
     // Gone for good: its pairs end without events.
     EndPairsOf(c);
     if (c.body_) b2world_.DestroyBody(c.body_);
@@ -179,7 +190,6 @@ void PhysicsSystem::Unregister(Collider2D& c) {
     colliders_.pop_back();
     world().SetMovedPoseLimit(colliders_.size());
     c.system_ = nullptr;
-    moved_ = true;
 }
 
 void PhysicsSystem::SetLive(Collider2D& c, bool live) {
@@ -194,16 +204,31 @@ void PhysicsSystem::UpdateInWorld(Collider2D& c) {
     c.inWorld_ = want;
     if (want) {
         SyncOne(c);
-        c.body_->SetEnabled(true);
+        PlaceLeaf(c);
         c.transform().AddPoseWatcher();
     } else {
-        c.body_->SetEnabled(false);
+        RemoveLeaf(c);
         c.transform().RemovePoseWatcher();
         // Its pairs end now, not at the next step: back within the same frame (a pool
         // cycle), it must meet what it overlaps then as new.
         EndPairsOf(c);
     }
-    moved_ = true;
+}
+
+void PhysicsSystem::PlaceLeaf(Collider2D& c) {
+    if (!c.fixture_) {
+        RemoveLeaf(c);
+        return;
+    }
+    c.fixture_->GetShape()->ComputeAABB(&c.aabb_, c.body_->GetTransform(), 0);
+    if (c.proxy_ == b2_nullNode) c.proxy_ = tree_.CreateProxy(c.aabb_, &c);
+    else tree_.MoveProxy(c.proxy_, c.aabb_, b2Vec2_zero);
+}
+
+void PhysicsSystem::RemoveLeaf(Collider2D& c) {
+    if (c.proxy_ == b2_nullNode) return;
+    tree_.DestroyProxy(c.proxy_);
+    c.proxy_ = b2_nullNode;
 }
 
 void PhysicsSystem::EndPairsOf(const Collider2D& c) {
@@ -250,21 +275,26 @@ void PhysicsSystem::SyncOne(Collider2D& c) {
     if (poseSame && shapeSame) return;
 
     // The object's x and y axes in the world plane. The game turns things about z, but a
-    // half turn about y (a mirrored sprite) must mirror the shape too.
-    const Vector3 ax = q * Vector3::right();
-    const Vector3 ay = q * Vector3::up();
-    const float angle = std::atan2(ax.y, ax.x);
-    const bool mirrored = ax.x * ay.y - ax.y * ay.x < 0;
+    // half turn about y (a mirrored sprite) must mirror the shape too. A collider that only
+    // moved (a bullet in flight) keeps the angle it had.
+    float angle = c.cachedAngle_;
+    bool mirrored = c.cachedMirrored_;
+    if (!c.synced_ || !SameBits(q, c.cachedRotation_)) {
+        const Vector3 ax = q * Vector3::right();
+        const Vector3 ay = q * Vector3::up();
+        angle = std::atan2(ax.y, ax.x);
+        mirrored = ax.x * ay.y - ax.y * ay.x < 0;
+    }
     const Vector2 shapeScale{s.x, mirrored ? -s.y : s.y};
 
-    if (!poseSame || shapeScale != c.cachedShapeScale_) {
-        c.body_->SetTransform(b2Vec2(p.x, p.y), angle);
-        moved_ = true;
-    }
+    if (!poseSame || shapeScale != c.cachedShapeScale_) c.body_->SetTransform(b2Vec2(p.x, p.y), angle);
     if (!c.synced_ || shapeScale != c.cachedShapeScale_ || c.offset_ != c.cachedOffset_ || size != c.cachedSize_)
         RebuildFixture(c, shapeScale);
+    if (c.inWorld_) PlaceLeaf(c);
     c.cachedPosition_ = p;
     c.cachedRotation_ = q;
+    c.cachedAngle_ = angle;
+    c.cachedMirrored_ = mirrored;
     c.cachedScale_ = s;
     c.cachedShapeScale_ = shapeScale;
     c.cachedOffset_ = c.offset_;
@@ -276,78 +306,70 @@ void PhysicsSystem::RebuildFixture(Collider2D& c, Vector2 scale) {
     if (c.fixture_) c.body_->DestroyFixture(c.fixture_);
     c.fixture_ = c.CreateFixture(*c.body_, scale);
     if (c.fixture_) c.fixture_->GetUserData().pointer = reinterpret_cast<uintptr_t>(&c);
-    moved_ = true;
+    // A new shape gets a new leaf, boxed to its own size: moved, the old leaf would keep the
+    // old shape's box wherever that still held the new one, and every query nearby would pay.
+    RemoveLeaf(c);
+}
+
+void PhysicsSystem::ListPending(Collider2D& c) {
+    if (c.pendingAt_ != Collider2D::kNotPending) return;
+    c.pendingAt_ = pending_.size();
+    pending_.push_back(&c);
+}
+
+void PhysicsSystem::UnlistPending(Collider2D& c) {
+    const size_t at = c.pendingAt_;
+    if (at == Collider2D::kNotPending) return;
+    c.pendingAt_ = Collider2D::kNotPending;
+    if (at + 1 != pending_.size()) {
+        pending_[at] = pending_.back();
+        pending_[at]->pendingAt_ = at;
+    }
+    pending_.pop_back();
+}
+
+void PhysicsSystem::ListSubtree(const Transform& t) {
+    const TypeInfo& colliderType = Collider2D::StaticType();
+    for (const auto& comp : t.object().components())
+        if (comp->Type().IsA(colliderType))
+            if (auto* c = static_cast<Collider2D*>(comp.get()); c->inWorld_) ListPending(*c);
+    for (const Transform* child : t.children())
+        if (child->poseWatcherCount() > 0) ListSubtree(*child);
+}
+
+void PhysicsSystem::GatherMoved() {
+    World& w = world();
+    if (!dirty_ && gatheredEpoch_ == w.poseEpoch()) return;
+    if (dirty_ || !w.movedPosesComplete() || w.movedPoses().size() > colliders_.size()) {
+        for (Collider2D* c : colliders_)
+            if (c->inWorld_) ListPending(*c);
+    } else {
+        for (const Transform* t : w.movedPoses()) ListSubtree(*t);
+    }
+    gatheredEpoch_ = w.poseEpoch();
+    dirty_ = false;
+    w.ClearMovedPoses(true);
+}
+
+void PhysicsSystem::SyncLayers(int layerMask) {
+    GatherMoved();
+    // The rest keep their places on the list, for the next query or step.
+    size_t kept = 0;
+    for (Collider2D* c : pending_) {
+        if (LayerInMask(*c, layerMask)) {
+            c->pendingAt_ = Collider2D::kNotPending;
+            if (c->inWorld_) SyncOne(*c);
+        } else {
+            c->pendingAt_ = kept;
+            pending_[kept++] = c;
+        }
+    }
+    pending_.resize(kept);
 }
 
 void PhysicsSystem::SyncAll() {
-    for (Collider2D* c : colliders_)
-        if (c->inWorld_) SyncOne(*c);
-    syncedEpoch_ = world().poseEpoch();
-    syncedFrame_ = world().time().frameCount;
-    dirty_ = false;
-    world().ClearMovedPoses(true);
-}
-
-void PhysicsSystem::SyncSubtree(const Transform& t) {
-    const TypeInfo& colliderType = Collider2D::StaticType();
-    for (const auto& comp : t.object().components())
-        if (comp->Type().IsA(colliderType))
-            if (auto* c = static_cast<Collider2D*>(comp.get()); c->inWorld_) SyncOne(*c);
-    for (const Transform* child : t.children())
-        if (child->poseWatcherCount() > 0) SyncSubtree(*child);
-}
-
-void PhysicsSystem::CollectSubtree(const Transform& t, std::vector<Collider2D*>& out) {
-    const TypeInfo& colliderType = Collider2D::StaticType();
-    for (const auto& comp : t.object().components())
-        if (comp->Type().IsA(colliderType))
-            if (auto* c = static_cast<Collider2D*>(comp.get()); c->inWorld_ && c->collected_ != collectStamp_) {
-                c->collected_ = collectStamp_;  // once each, however many of its parents moved
-                out.push_back(c);
-            }
-    for (const Transform* child : t.children())
-        if (child->poseWatcherCount() > 0) CollectSubtree(*child, out);
-}
-
-bool PhysicsSystem::MovedListUsable() const {
-    const World& w = world();
-    return !dirty_ && w.movedPosesComplete() && w.movedPoses().size() <= colliders_.size();
-}
-
-void PhysicsSystem::SyncMovedInOrder() {
-    World& w = world();
-    if (!MovedListUsable()) {
-        SyncAll();
-        return;
-    }
-    // Only the colliders under what moved can differ from their cache; they are brought up
-    // to date in the order of the full comparison, so Box2D sees the same moves in the same
-    // order as if every collider had been compared.
-    std::vector<Collider2D*>& list = movedScratch_;
-    list.clear();
-    ++collectStamp_;
-    for (const Transform* t : w.movedPoses()) CollectSubtree(*t, list);
-    std::sort(list.begin(), list.end(), [](const Collider2D* a, const Collider2D* b) { return a->index_ < b->index_; });
-    for (Collider2D* c : list) SyncOne(*c);
-    syncedEpoch_ = w.poseEpoch();
-    syncedFrame_ = w.time().frameCount;
-    w.ClearMovedPoses(true);
-}
-
-void PhysicsSystem::SyncIfNeeded() {
-    World& w = world();
-    if (!dirty_ && syncedEpoch_ == w.poseEpoch()) return;
-    // Only what moved since the last sync is compared (a bullet's ray must not cost a look
-    // at every collider of the level); a changed shape and a lost list compare everything.
-    // The first query of a frame goes in the full comparison's order, later ones in the
-    // order of the moves.
-    if (syncedFrame_ != w.time().frameCount || !MovedListUsable()) {
-        SyncMovedInOrder();
-        return;
-    }
-    for (const Transform* t : w.movedPoses()) SyncSubtree(*t);
-    syncedEpoch_ = w.poseEpoch();
-    w.ClearMovedPoses(true);
+    dirty_ = true;
+    SyncLayers(~0);
 }
 
 // ---- queries -----------------------------------------------------------------------------
@@ -357,10 +379,9 @@ RaycastHit2D PhysicsSystem::Raycast(Vector2 origin, Vector2 direction, float dis
     Vector2 dir;
     float length;
     if (!MakeRay(origin, direction, distance, in, dir, length)) return {};
-    SyncIfNeeded();
-    const b2BroadPhase& bp = b2world_.GetContactManager().m_broadPhase;
-    NearestRay cb{&bp, layerMask};
-    bp.RayCast(&cb, in);
+    SyncLayers(layerMask);
+    NearestRay cb{&tree_, layerMask};
+    tree_.RayCast(&cb, in);
     if (!cb.best) return {};
     const b2Vec2 normal = cb.inside ? b2Vec2(-dir.x, -dir.y) : cb.normal;
     return MakeHit(cb.best, in, cb.fraction, normal, length);
@@ -379,10 +400,9 @@ void PhysicsSystem::RaycastAll(Vector2 origin, Vector2 direction, float distance
     Vector2 dir;
     float length;
     if (!MakeRay(origin, direction, distance, in, dir, length)) return;
-    SyncIfNeeded();
-    const b2BroadPhase& bp = b2world_.GetContactManager().m_broadPhase;
-    AllRay cb{&bp, layerMask, length, b2Vec2(-dir.x, -dir.y), &hits};
-    bp.RayCast(&cb, in);
+    SyncLayers(layerMask);
+    AllRay cb{&tree_, layerMask, length, b2Vec2(-dir.x, -dir.y), &hits};
+    tree_.RayCast(&cb, in);
     std::sort(hits.begin(), hits.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) {
         return a.fraction != b.fraction ? a.fraction < b.fraction : a.collider->Id() < b.collider->Id();
     });
@@ -390,19 +410,18 @@ void PhysicsSystem::RaycastAll(Vector2 origin, Vector2 direction, float distance
 
 Collider2D* PhysicsSystem::OverlapPoint(Vector2 point, int layerMask) {
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) return nullptr;
-    SyncIfNeeded();
-    const b2BroadPhase& bp = b2world_.GetContactManager().m_broadPhase;
-    PointQuery cb{&bp, layerMask, b2Vec2(point.x, point.y)};
+    SyncLayers(layerMask);
+    PointQuery cb{&tree_, layerMask, b2Vec2(point.x, point.y)};
     b2AABB box;
     box.lowerBound = cb.point;
     box.upperBound = cb.point;
-    bp.Query(&cb, box);
+    tree_.Query(&cb, box);
     return cb.best;
 }
 
 // ---- the fixed step ----------------------------------------------------------------------
 
-void PhysicsSystem::BeforeFixedStep() { SyncMovedInOrder(); }
+void PhysicsSystem::BeforeFixedStep() { SyncIfNeeded(); }
 
 bool PhysicsSystem::Present(const Collider2D* c) { return c && c->inWorld_ && !c->IsBeingDestroyed(); }
 
@@ -411,13 +430,11 @@ bool PhysicsSystem::StillPresent(const Collider2D* c, uint32_t presence) {
 }
 
 void PhysicsSystem::FindTriggerPairs(std::vector<Contact>& out) {
-    const b2BroadPhase& bp = b2world_.GetContactManager().m_broadPhase;
     struct Candidates {
-        const b2BroadPhase* broadPhase;
+        const b2DynamicTree* tree;
         std::vector<Collider2D*>* list;
         bool QueryCallback(int32 proxyId) {
-            const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
-            list->push_back(ColliderOf(proxy->fixture));
+            list->push_back(static_cast<Collider2D*>(tree->GetUserData(proxyId)));
             return true;
         }
     };
@@ -425,8 +442,8 @@ void PhysicsSystem::FindTriggerPairs(std::vector<Contact>& out) {
     for (Collider2D* t : colliders_) {
         if (!t->isTrigger_ || !t->fixture_ || !Present(t)) continue;
         near.clear();
-        Candidates cb{&bp, &near};
-        bp.Query(&cb, t->fixture_->GetAABB(0));
+        Candidates cb{&tree_, &near};
+        tree_.Query(&cb, t->aabb_);
         for (Collider2D* o : near) {
             if (o == t || !o->fixture_ || !Present(o)) continue;
             // Two triggers find each other twice; the one made first owns the pair.
@@ -447,7 +464,7 @@ void PhysicsSystem::FindTriggerPairs(std::vector<Contact>& out) {
 
 void PhysicsSystem::AfterFixedStep() {
     // OnFixedUpdate may have moved things.
-    SyncMovedInOrder();
+    SyncIfNeeded();
     // The lists are kept from step to step: a fight's contacts allocate nothing once warm.
     std::vector<Contact>& now = nowScratch_;
     now.clear();
@@ -510,11 +527,6 @@ void PhysicsSystem::FrameEnd() {
     // The moves of this frame's last steps stay listed for the next frame's first sync; a
     // list longer than a full comparison is let go (the next sync compares everything).
     if (world().movedPoses().size() > colliders_.size()) world().ClearMovedPoses(false);
-    // Box2D remembers every proxy that moved until its next step looks for new contacts.
-    // Nothing here is dynamic, so a zero-length step finds none and only clears that list.
-    if (!moved_) return;
-    b2world_.Step(0, 0, 0);
-    moved_ = false;
 }
 
 // ---- Physics2D ---------------------------------------------------------------------------

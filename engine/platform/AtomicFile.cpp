@@ -67,23 +67,23 @@ int CreateNew(const std::string& tmp) {
 }
 
 // Creates the temporary file for `path`: `fixedTemp` when given (a leftover of an earlier
-// run removed first), else a fresh name. `tmp` is the name used.
-int CreateTemp(const std::string& path, const std::string* fixedTemp, std::string& tmp) {
-    if (!fixedTemp) {
-        tmp = FreshTempName(path);
-        return CreateNew(tmp);
-    }
-    tmp = *fixedTemp;
-    int fd = CreateNew(tmp);
-    if (fd >= 0 || errno != EEXIST) return fd;
-    // What an interrupted write left, or anything else at the name: unlink removes a file,
-    // a link (not what it points at) or a pipe. A folder stays; a fresh name goes round it.
-    if (::unlink(tmp.c_str()) == 0) {
-        fd = CreateNew(tmp);
+// run removed first), else a fresh name made in `fresh`. `tmp` points at the name used: the
+// fixed name itself, not a copy, so a save under its usual name takes no heap for it.
+int CreateTemp(const std::string& path, const std::string* fixedTemp, std::string& fresh, const std::string*& tmp) {
+    if (fixedTemp) {
+        tmp = fixedTemp;
+        int fd = CreateNew(*tmp);
         if (fd >= 0 || errno != EEXIST) return fd;
+        // What an interrupted write left, or anything else at the name: unlink removes a file,
+        // a link (not what it points at) or a pipe. A folder stays; a fresh name goes round it.
+        if (::unlink(tmp->c_str()) == 0) {
+            fd = CreateNew(*tmp);
+            if (fd >= 0 || errno != EEXIST) return fd;
+        }
     }
-    tmp = FreshTempName(path);
-    return CreateNew(tmp);
+    fresh = FreshTempName(path);
+    tmp = &fresh;
+    return CreateNew(fresh);
 }
 
 // Flushes `fd`, closes it and renames `tmp` over `path`; on failure removes `tmp`.
@@ -122,16 +122,17 @@ bool Commit(int fd, const std::string& tmp, const std::string& path, std::string
 bool Replace(const std::string& path, std::string_view bytes, const std::string* fixedTemp, std::string* error,
              int* errorCode) {
     if (!TargetReplaceable(path, error, errorCode)) return false;
-    std::string tmp;
-    const int fd = CreateTemp(path, fixedTemp, tmp);
+    std::string fresh;
+    const std::string* tmp = nullptr;
+    const int fd = CreateTemp(path, fixedTemp, fresh, tmp);
     if (fd < 0) return Fail(error, errorCode, "cannot write " + path, errno);
     if (!WriteAllBytes(fd, bytes)) {
         const int saved = errno;
         ::close(fd);
-        ::unlink(tmp.c_str());
+        ::unlink(tmp->c_str());
         return Fail(error, errorCode, "cannot write " + path, saved);
     }
-    return Commit(fd, tmp, path, error, errorCode);
+    return Commit(fd, *tmp, path, error, errorCode);
 }
 
 }  // namespace
@@ -167,7 +168,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, const std:
 int CreateReplacingFile(const std::string& path, std::string* error) {
     if (!TargetReplaceable(path, error, nullptr)) return -1;
     std::string tmp;
-    const int fd = CreateTemp(path, nullptr, tmp);
+    const std::string* used = nullptr;
+    const int fd = CreateTemp(path, nullptr, tmp, used);
     if (fd < 0) {
         Fail(error, nullptr, "cannot write " + path, errno);
         return -1;

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Selectable.h"
 #include "engine/reflect/Reflect.h"
 
 namespace engine {
@@ -15,6 +17,9 @@ void CanvasGroup::Describe(Reflect<CanvasGroup>& r) {
     r.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
     r.Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 }
+
+void CanvasGroup::OnEnable() { world().System<SelectableTints>().AddGroup(*this); }
+void CanvasGroup::OnDisable() { world().System<SelectableTints>().RemoveGroup(*this); }
 
 CanvasGroup::State CanvasGroup::Combine(State above, const SceneObject& object) {
     for (const auto& c : object.components()) {

@@ -36,6 +36,10 @@ public:
     static State Of(const SceneObject& object);
     /// `above` combined with the enabled groups on `object` itself (for walks down a tree).
     static State Combine(State above, const SceneObject& object);
+
+    /// Behaviour hooks: the selectables' tints watch the groups that are live (SelectableTints).
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace engine

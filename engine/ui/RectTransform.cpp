@@ -148,6 +148,9 @@ void RectTransform::UpdateLayoutChain() {
     ApplyLocal(ParentRect());
 }
 
-void RectTransform::Changed() { UpdateLayoutTree(); }
+void RectTransform::Changed() {
+    NoteWritten();
+    UpdateLayoutTree();
+}
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core_support.h"
+#include "support/AllocationCount.h"
 
 using namespace engine;
 using engine::testing::TestWorld;
@@ -84,6 +85,10 @@ TEST(CoreQuery, TypeQueriesInHierarchyOrder) {
     f.a1->AddComponent<CoreSubMarker>();
     EXPECT_EQ(w.FindFirstObjectByType<CoreSubMarker>()->object().name(), "B1");
     EXPECT_EQ(w.FindFirstObjectByType<CoreSubMarker>(true)->object().name(), "A1");
+    // Game code asks for the first one in the middle of a fight (a hit marker, a label): no heap.
+    const size_t before = engine::testing::AllocationCount();
+    EXPECT_NE(w.FindFirstObjectByType<CoreSubMarker>(true), nullptr);
+    EXPECT_EQ(engine::testing::AllocationCount() - before, 0u);
     // A derived type is found by its base.
     EXPECT_EQ(w.FindObjectsByType<CoreMarker>().size(), 5u);
 }

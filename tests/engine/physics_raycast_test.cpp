@@ -212,6 +212,51 @@ TEST_F(RaycastTest, AFrameOfMoreMovesThanEverTakesNoHeapAndMissesNone) {
     EXPECT_EQ(NameOf(Physics2D::Raycast({2.5f, 40}, {0, -1}, 20)), "-");
 }
 
+// A query places only the colliders on the layers it looks at (a bullet's ray need not place
+// the other bullets); the rest wait for a query that sees them or the next physics step. Box2D's
+// tree then grows in an order that depends on the queries, so hits at the same distance must
+// go to the collider made first however the tree came to be.
+TEST_F(RaycastTest, QueriesPlaceWhatTheySeeAndTiesGoToTheFirstMade) {
+    PhysicsSystem& physics = tw->System<PhysicsSystem>();
+    auto placedX = [&](const Collider2D& c) {
+        for (const b2Body* b = physics.box2dWorld().GetBodyList(); b; b = b->GetNext())
+            if (const_cast<b2Body*>(b)->GetUserData().pointer == reinterpret_cast<uintptr_t>(&c)) return b->GetPosition().x;
+        return std::numeric_limits<float>::quiet_NaN();
+    };
+    BoxCollider2D& shot = Box("Shot", {0, 40}, {0.2f, 0.2f}, 3);
+    Box("Wall", {0, 45}, {4, 1});
+    tw.StepSeconds(0.05f);
+    shot.transform().SetPosition({2, 40, 0});
+    EXPECT_EQ(NameOf(Physics2D::Raycast({0, 30}, {0, 1}, 30, LayerMask::Bit(0))), "Wall");
+    EXPECT_FLOAT_EQ(placedX(shot), 0) << "a ray that cannot see it leaves it where it was";
+    EXPECT_EQ(NameOf(Physics2D::Raycast({2, 30}, {0, 1}, 30, LayerMask::Bit(3))), "Shot") << "one that can finds it";
+    EXPECT_FLOAT_EQ(placedX(shot), 2);
+    shot.transform().SetPosition({3, 40, 0});
+    EXPECT_EQ(physics.PendingCount(), 0u) << "a move is listed at the next query or step, not at once";
+    EXPECT_EQ(NameOf(Physics2D::Raycast({0, 30}, {0, 1}, 30, LayerMask::Bit(0))), "Wall");
+    EXPECT_EQ(physics.PendingCount(), 1u);
+    tw.StepSeconds(0.05f);
+    EXPECT_FLOAT_EQ(placedX(shot), 3) << "the physics step places everything";
+    EXPECT_EQ(physics.PendingCount(), 0u);
+
+    // Two crates whose faces meet a ray at the same distance, and that both hold another's start.
+    BoxCollider2D& first = Box("First", {10, 50}, {1, 2});
+    BoxCollider2D& second = Box("Second", {10, 51}, {1, 2});
+    for (BoxCollider2D* moved : {&first, &second, &first, &second}) {
+        // Out and back, placed in between: its leaf goes back into the tree after the other's.
+        const Vector3 at = moved->transform().position();
+        moved->transform().SetPosition({at.x + 30, at.y, 0});
+        Physics2D::SyncTransforms();
+        moved->transform().SetPosition(at);
+        const RaycastHit2D face = Physics2D::Raycast({0, 50.5f}, {1, 0}, 20);
+        EXPECT_EQ(NameOf(face), "First") << "after " << NameOf(face) << " moved";
+        EXPECT_NEAR(face.distance, 9.5f, 1e-4f);
+        const RaycastHit2D inside = Physics2D::Raycast({10, 50.5f}, {1, 0}, 20);
+        EXPECT_EQ(NameOf(inside), "First");
+        EXPECT_EQ(inside.distance, 0);
+    }
+}
+
 TEST_F(RaycastTest, FieldWrittenByAnAnimationIsHitWhereItIsNow) {
     // An animation's field track writes past the setters; the next ray must still see it.
     struct Case {

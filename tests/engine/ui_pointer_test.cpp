@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -126,6 +128,55 @@ TEST(UiPointer, NonInteractableButtonTakesThePressButDoesNothing) {
         holder.object().GetComponent<CanvasGroup>()->interactable = true;
         ui.Tap(kCentre);
         EXPECT_EQ(clicks, 1) << k.name;
+    }
+}
+
+// The tint is brought in step once a frame, and the groups above are only asked again when one
+// of them changed what it allows or the tree changed: every kind of change must still show in
+// the next frame, after frames in which nothing changed.
+TEST(UiPointer, TintFollowsEachChangeItWatchesInTheNextFrame) {
+    struct Case {
+        const char* name;
+        std::function<void(UiFixture&, RectTransform& holder, Button&)> change;
+        bool disabled;
+    };
+    const Case cases[] = {
+        {"own flag off", [](UiFixture&, RectTransform&, Button& b) { b.interactable = false; }, true},
+        {"the group above locks",
+         [](UiFixture&, RectTransform& h, Button&) { h.object().GetComponent<CanvasGroup>()->interactable = false; }, true},
+        {"a locking group added above",
+         [](UiFixture&, RectTransform& h, Button&) {
+             h.object().GetComponent<CanvasGroup>()->interactable = false;
+             h.object().AddComponent<CanvasGroup>().ignoreParentGroups = true;
+         },
+         false},
+        {"the locked group switched off",
+         [](UiFixture& ui, RectTransform& h, Button&) {
+             auto* g = h.object().GetComponent<CanvasGroup>();
+             g->interactable = false;
+             ui.tw.Step();
+             g->SetEnabled(false);
+         },
+         false},
+        {"moved under a locked panel",
+         [](UiFixture& ui, RectTransform&, Button& b) {
+             RectTransform& panel = ui.Box("Locked", {{0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {}});
+             panel.object().AddComponent<CanvasGroup>().interactable = false;
+             b.transform().SetParent(&panel);
+         },
+         true},
+    };
+    for (const Case& k : cases) {
+        UiFixture ui;
+        RectTransform& holder = ui.Box("Holder", {{0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {}});
+        holder.object().AddComponent<CanvasGroup>();
+        Image& img = ui.Img("Button", {{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {300, 120}, {}}, &holder);
+        auto& button = img.object().AddComponent<Button>();
+        ui.tw.Step(3);
+        ASSERT_EQ(img.stateTint(), button.normalColor) << k.name;
+        k.change(ui, holder, button);
+        ui.tw.Step();
+        EXPECT_EQ(img.stateTint(), k.disabled ? button.disabledColor : button.normalColor) << k.name;
     }
 }
 

@@ -107,6 +107,26 @@ TEST(UIRectSanitizer, RepairsNonFiniteGeometryOnceAndSaysWhich) {
     }
 }
 
+// It reads a rectangle again only once something wrote to it, so a second break of the same
+// rectangle, and a stricter setting over rectangles nobody touched, must still be seen.
+TEST(UIRectSanitizer, LooksAgainAtWhatWasWrittenAndAtEverythingWhenAskedForMore) {
+    TestWorld tw;
+    Tree tree(tw);
+    UIRectSanitizer& sanitizer = tree.canvas->object().AddComponent<UIRectSanitizer>();
+    tree.list->SetLocalScale({2, 2, 1});
+    tw.Step(2);
+    for (int round = 1; round <= 2; ++round) {
+        tree.item->SetSizeDelta({kNaN, 80});
+        tw.Step();
+        EXPECT_EQ(tree.item->sizeDelta(), Vector2(0, 80)) << "break " << round;
+        EXPECT_EQ(Warnings(tw, "[UIRectSanitizer] Fixed an invalid RectTransform: Item"), round);
+    }
+    EXPECT_EQ(tree.list->localScale(), Vector3(2, 2, 1));
+    sanitizer.fixScaleToOne = true;
+    tw.Step();
+    EXPECT_EQ(tree.list->localScale(), Vector3(1, 1, 1)) << "unwritten since, yet now out of bounds";
+}
+
 TEST(UIRectSanitizer, ReachesInactiveRectanglesOnlyWhenAskedTo) {
     for (bool includeInactive : {true, false}) {
         SCOPED_TRACE(includeInactive ? "includeInactive" : "active only");

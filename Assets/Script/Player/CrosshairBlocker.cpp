@@ -1,5 +1,7 @@
 #include "Player/CrosshairBlocker.h"
 
+#include <algorithm>
+
 using namespace engine;
 
 ENGINE_REGISTER(CrosshairBlocker);
@@ -9,9 +11,10 @@ void CrosshairBlocker::Describe(Reflect<CrosshairBlocker>&) {}
 void CrosshairBlocker::OnCreate() { overlapping.clear(); }
 
 void CrosshairBlocker::OnTriggerEnter(Collider2D& other) {
-    if (other.object().CompareTag("HitBox")) overlapping.insert(other.Id());
+    if (!other.object().CompareTag("HitBox")) return;
+    if (std::find(overlapping.begin(), overlapping.end(), other.Id()) == overlapping.end()) overlapping.push_back(other.Id());
 }
 
 void CrosshairBlocker::OnTriggerExit(Collider2D& other) {
-    if (other.object().CompareTag("HitBox")) overlapping.erase(other.Id());
+    if (other.object().CompareTag("HitBox")) std::erase(overlapping, other.Id());
 }

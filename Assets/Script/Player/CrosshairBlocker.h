@@ -1,7 +1,8 @@
 #pragma once
 // CrosshairBlocker: keeps track of the hit boxes the crosshair overlaps. Its object needs
 // a trigger collider and a kinematic, simulated Rigidbody2D to receive trigger contacts.
-#include <set>
+#include <cstdint>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
@@ -21,6 +22,8 @@ public:
     static void Describe(engine::Reflect<CrosshairBlocker>& r);
 
 private:
-    // The "HitBox" colliders overlapping now, by id (a destroyed one ends without an exit).
-    std::set<int64_t> overlapping;
+    // The "HitBox" colliders overlapping now, by id, each once (a destroyed one ends without
+    // an exit). A list, not a tree: a few at a time, and it keeps its room, so the enters and
+    // exits of a fight take no heap.
+    std::vector<int64_t> overlapping;
 };

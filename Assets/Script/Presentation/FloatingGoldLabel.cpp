@@ -71,8 +71,8 @@ void FloatingGoldLabel::OnLateUpdate() {
 
 void FloatingGoldLabel::Place(Label& l) {
     const Camera* camera = Camera::main();
-    auto* parent = dynamic_cast<RectTransform*>(&transform());
-    auto* rect = dynamic_cast<RectTransform*>(&l.object->transform());
+    auto* parent = ComponentCast<RectTransform>(&transform());
+    auto* rect = ComponentCast<RectTransform>(&l.object->transform());
     if (!camera || !parent || !rect) return;
     const float k = duration > 0 ? std::clamp(l.age / duration, 0.0f, 1.0f) : 1;
     // Quick to rise, slowing at the top.

@@ -24,13 +24,23 @@ Vector3 Finite(Vector3 v, bool& changed) { return {Finite(v.x, changed), Finite(
 
 void UIRectSanitizer::OnLateUpdate() {
     const uint64_t epoch = world().treeEpoch();
+    const bool all = !rectsKnown_ || rectsEpoch_ != epoch || rectsInactive_ != includeInactive ||
+                     checkedScale_ != fixScaleToOne;
     if (!rectsKnown_ || rectsEpoch_ != epoch || rectsInactive_ != includeInactive) {
         object().GetComponentsInChildren(rects_, includeInactive);
+        checked_.resize(rects_.size());
         rectsEpoch_ = epoch;
         rectsInactive_ = includeInactive;
         rectsKnown_ = true;
     }
-    for (RectTransform* rect : rects_) Sanitize(*rect);
+    checkedScale_ = fixScaleToOne;
+    // A rectangle nothing wrote to since it was last looked at is as it was then: sound.
+    for (size_t i = 0; i < rects_.size(); ++i) {
+        RectTransform& rect = *rects_[i];
+        if (!all && rect.writeCount() == checked_[i]) continue;
+        Sanitize(rect);
+        checked_[i] = rect.writeCount();
+    }
 }
 
 namespace {

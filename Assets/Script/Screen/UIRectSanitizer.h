@@ -2,7 +2,8 @@
 // UIRectSanitizer: one NaN or infinity in a UI rectangle's geometry makes it, and all that
 // sits inside it, vanish or breaks the layout. After every frame update this repairs such
 // values in the UI subtree it sits on, and says which rectangle it fixed. A healthy UI
-// costs reads only: nothing is written back that was not broken.
+// costs reads only: nothing is written back that was not broken, and a rectangle is read
+// again only once something wrote to it (Transform::writeCount).
 #include <vector>
 
 #include "engine/core/World.h"
@@ -28,7 +29,9 @@ private:
     // The rectangles under this object, collected again only when the world says the UI
     // tree may have changed (World::treeEpoch) or includeInactive did.
     std::vector<engine::RectTransform*> rects_;
+    std::vector<uint32_t> checked_;  // each one's write count when it was last looked at
     uint64_t rectsEpoch_ = 0;
+    bool checkedScale_ = false;      // fixScaleToOne when they were
     bool rectsInactive_ = false;
     bool rectsKnown_ = false;
 };
