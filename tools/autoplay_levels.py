@@ -18,11 +18,17 @@ lost, the gunman's health left, shots and hits, the gold the clear paid (read ba
 run's save) and the gold earned so far in order, before spending.
 
 Exits 1 when a level is not cleared, when the shop (every weapon and character) is not paid for
-by level 15, when a level takes longer than two minutes of game time, or when the curve does not
-rise: the health the bot keeps, on average over each ten levels, falls from the second ten to the
-third and from the third to the last, the last ten leave him 35 to 45 %, and over the last ten
-he keeps less health and takes longer, on average, than over the first ten. (Shopping saves only:
-a fresh save is held to clearing the levels.)
+by level 15, or when the curve is not the one the campaign is built to (shopping saves only: a
+fresh save is held to clearing the levels). The curve, read off the health the gunman has left
+as a share of his full health:
+  - over each ten levels on average: 75 % over 1-10, 65 % over 11-20 and 50 % over 21-30, each
+    within 7 points, and 35 to 45 % over 31-40; every ten below the ten before it, and over the
+    last ten he keeps less health and takes longer, on average, than over the first ten;
+  - from level 6 on, no level leaves more than 20 points above the mean of the five before it,
+    and from level 11 on none is cleared untouched;
+  - the last level of each ten is its set piece: it leaves at least 10 points less than the
+    mean of the nine before it, and level 40 leaves less than any other level;
+  - every level takes 25 to 120 s of game time.
 """
 import argparse
 import json
@@ -42,10 +48,18 @@ CATALOGUES = ("Data/Main.weapons.json", "Data/Main.characters.json")
 SHOP_BY_LEVEL = 15
 # The curve is read over blocks of this many levels at either end.
 CURVE_BLOCK = 10
-# A level is played out within this much game time.
+# A level is played out within this much game time, and takes at least this much.
 LONGEST_LEVEL_SECONDS = 120
-# The health a shopping player keeps, on average over the last ten levels.
-LAST_TEN_HEALTH = (0.35, 0.45)
+SHORTEST_LEVEL_SECONDS = 25
+# The health a shopping player keeps, on average over each ten levels: (low, high) shares.
+TEN_HEALTH = ((0.68, 0.82), (0.58, 0.72), (0.43, 0.57), (0.35, 0.45))
+LAST_TEN_HEALTH = TEN_HEALTH[-1]
+# Past the first five levels, none leaves more than this share above the mean of the five before.
+JUMP_OVER_FIVE = 0.20
+# From this level on (1-based), a clear with the gunman untouched is too easy.
+TOUCHED_FROM_LEVEL = 11
+# A ten's last level, its set piece, leaves at least this much less than the mean of the nine before.
+SET_PIECE_MARGIN = 0.10
 # One level run may take this long in real seconds before it counts as hung.
 RUN_TIMEOUT = 300
 
@@ -198,6 +212,38 @@ def mean(values):
     return sum(values) / len(values) if values else 0.0
 
 
+def curve_faults(shares, tens):
+    """What breaks the curve. shares: (level id, health share left) of every level in order;
+    tens: their means over each ten."""
+    faults = []
+    for i, (h, (low, high)) in enumerate(zip(tens, TEN_HEALTH)):
+        span = f"levels {i * CURVE_BLOCK + 1}-{(i + 1) * CURVE_BLOCK}"
+        if not low - 0.005 <= h <= high + 0.005:
+            faults.append(f"{span} leave {h:.0%} of the gunman's health, not {low:.0%} to {high:.0%}")
+        if i and not h < tens[i - 1]:
+            faults.append(f"the curve does not fall: {span} leave {h:.0%}, the ten before {tens[i - 1]:.0%}")
+    by_level = dict(shares)
+    for k, (level, h) in enumerate(shares):
+        before = [x for _, x in shares[max(0, k - 5):k]]
+        if level >= 5 and len(before) == 5 and h > mean(before) + JUMP_OVER_FIVE + 0.005:
+            faults.append(f"level {level + 1} leaves {h:.0%}, more than {JUMP_OVER_FIVE:.0%} above the "
+                          f"{mean(before):.0%} of the five before it")
+        if level + 1 >= TOUCHED_FROM_LEVEL and h >= 1:
+            faults.append(f"level {level + 1} is cleared untouched")
+        if (level + 1) % CURVE_BLOCK == 0:
+            nine = [by_level[x] for x in range(level - CURVE_BLOCK + 1, level) if x in by_level]
+            if nine and not h <= mean(nine) - SET_PIECE_MARGIN + 0.005:
+                faults.append(f"level {level + 1}, a set piece, leaves {h:.0%}, not {SET_PIECE_MARGIN:.0%} under "
+                              f"the {mean(nine):.0%} of the nine before it")
+    if shares and shares[-1][0] == len(shares) - 1:
+        last_level, last = shares[-1]
+        easier = [level + 1 for level, h in shares[:-1] if h <= last]
+        if easier:
+            faults.append(f"level {last_level + 1}, the last, leaves {last:.0%}; levels "
+                          f"{', '.join(map(str, easier))} leave no more")
+    return faults
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--peekshot", default=os.path.join(ROOT, "build", "peekshot"))
@@ -274,30 +320,26 @@ def main():
             f0, f1 = mean([x["report"]["frames"] for x in first]), mean([x["report"]["frames"] for x in last])
             print(f"curve: health left {h0:.0%} over the first {CURVE_BLOCK} levels, {h1:.0%} over the last; "
                   f"frames {f0:.0f} and {f1:.0f}")
-            if not h1 < h0:
-                failures.append("the curve does not rise: the bot keeps as much health at the end as at the start")
-            if not f1 > f0:
-                failures.append("the curve does not rise: the last levels take no longer than the first")
             tens = [mean([share(x) for x in curve_runs[i:i + CURVE_BLOCK]])
                     for i in range(0, len(curve_runs) - CURVE_BLOCK + 1, CURVE_BLOCK)]
             print("health left by ten levels: " + ", ".join(
                 f"{i * CURVE_BLOCK + 1}-{(i + 1) * CURVE_BLOCK} {h:.0%}" for i, h in enumerate(tens)))
             if not args.fresh:
-                # The first ten sit out this one: the first levels are still learning ground,
-                # cheap enough that a new character bought early swings them either way.
-                for i in range(2, len(tens)):
-                    if not tens[i] < tens[i - 1]:
-                        failures.append(f"the curve does not fall: levels {i * CURVE_BLOCK + 1}-{(i + 1) * CURVE_BLOCK}"
-                                        f" leave {tens[i]:.0%}, the ten before {tens[i - 1]:.0%}")
-                low, high = LAST_TEN_HEALTH
-                if not low <= tens[-1] <= high + 0.005:
-                    failures.append(f"the last ten levels leave {tens[-1]:.0%} of the gunman's health, not "
-                                    f"{low:.0%} to {high:.0%}")
+                if not h1 < h0:
+                    failures.append("the curve does not rise: the bot keeps as much health at the end as at the start")
+                if not f1 > f0:
+                    failures.append("the curve does not rise: the last levels take no longer than the first")
+                failures += curve_faults([(run["level"], share(run)) for run in curve_runs], tens)
         for run in runs:
             seconds = (run["report"] or {}).get("seconds")
-            if not args.fresh and seconds is not None and seconds > LONGEST_LEVEL_SECONDS:
+            if args.fresh or seconds is None:
+                continue
+            if seconds > LONGEST_LEVEL_SECONDS:
                 failures.append(f"level {run['level'] + 1} takes {seconds} s of game time, "
                                 f"more than {LONGEST_LEVEL_SECONDS}")
+            if seconds < SHORTEST_LEVEL_SECONDS:
+                failures.append(f"level {run['level'] + 1} is over in {seconds} s of game time, "
+                                f"less than {SHORTEST_LEVEL_SECONDS}")
 
     for failure in failures:
         print("FAIL:", failure, file=sys.stderr)
