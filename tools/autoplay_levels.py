@@ -6,21 +6,22 @@
 Each level is one process, `peekshot --headless --level N --autoplay --seed S`, in a scratch
 save of its own, so the levels run side by side (--jobs, the number of processors by default).
 The save a level starts from is the one a player would hold who cleared every level before it in
-order and went shopping after each clear: what each clear pays (the level's reward and its kills,
-read off the level templates) adds up, and he buys the characters in price order first (health
-keeps him alive), then the guns in price order, as soon as he can afford the next one, and takes
-the toughest character and the dearest automatic gun or pistol he owns (the autoplay
-player holds the strip and fires; it does not shop). `--fresh` plays every level from a new save
-with the first character and the pistol instead.
+order and went shopping after each clear (tools/economy.py holds that model): what each clear
+pays (the level's reward and its kills, read off the level templates) adds up, he buys the items
+of both shops in price order as soon as he can afford the next one, and takes the toughest
+character and the dearest automatic gun or pistol he owns (the autoplay player holds the strip
+and fires; it does not shop). `--fresh` plays every level from a new save with the first
+character and the pistol instead.
 
 The table shows, per level: the loadout, the result, frames and game seconds until it was won or
 lost, the gunman's health left, shots and hits, the gold the clear paid (read back from the
 run's save) and the gold earned so far in order, before spending.
 
-Exits 1 when a level is not cleared, when the shop (every weapon and character) is not paid for
-by level 15, or when the curve is not the one the campaign is built to (shopping saves only: a
-fresh save is held to clearing the levels). The curve, read off the health the gunman has left
-as a share of his full health:
+Exits 1 when a level is not cleared, when a clear pays other than the economy counts, when the
+prices break the economy's rule (something new affordable every 2 to 4 levels up the whole shop,
+which costs the pay up to level 35 within 10 %; see tools/economy.py), or when the curve is not
+the one the campaign is built to (shopping saves only: a fresh save is held to clearing the
+levels). The curve, read off the health the gunman has left as a share of his full health:
   - over each ten levels on average: 75 % over 1-10, 65 % over 11-20 and 50 % over 21-30, each
     within 7 points, and 35 to 45 % over 31-40; every ten below the ten before it, and over the
     last ten he keeps less health and takes longer, on average, than over the first ten;
@@ -40,12 +41,11 @@ import tempfile
 import time
 from concurrent.futures import ThreadPoolExecutor
 
+import economy
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ASSETS = os.path.join(ROOT, "Assets")
 GAME_SCENE = os.path.join(ASSETS, "Scenes", "Game_Scene.scene.json")
-CATALOGUES = ("Data/Main.weapons.json", "Data/Main.characters.json")
-# A player who clears the levels in order can buy the whole shop after this level (1-based).
-SHOP_BY_LEVEL = 15
 # The curve is read over blocks of this many levels at either end.
 CURVE_BLOCK = 10
 # A level is played out within this much game time, and takes at least this much.
@@ -80,14 +80,6 @@ def shipped_level_count():
     if not found:
         raise SystemExit(f"{GAME_SCENE}: no LevelLoader")
     return found[0]
-
-
-def shop_price():
-    total = 0
-    for path in CATALOGUES:
-        with open(os.path.join(ASSETS, path), encoding="utf-8") as f:
-            total += sum(int(item.get("price", 0)) for item in json.load(f)["items"])
-    return total
 
 
 def play(peekshot, level, seed, save=None):
@@ -128,84 +120,6 @@ def play(peekshot, level, seed, save=None):
         loadout = f"c{save['selectedCharacterId']} w{save['selectedWeaponId']}" if save else "c0 w0"
         return {"level": level, "rc": rc, "report": report, "gold": gold, "cmd": " ".join(cmd), "stderr": tail,
                 "loadout": loadout, "save": save}
-
-
-def catalogue(path):
-    with open(os.path.join(ASSETS, path), encoding="utf-8") as f:
-        return json.load(f)["items"]
-
-
-def clear_pay(level_template):
-    """What clearing the level pays: its reward and every enemy's gold, as the templates set them."""
-    kinds = {}
-
-    def kind_reward(path):
-        if path not in kinds:
-            with open(os.path.join(ASSETS, path), encoding="utf-8") as f:
-                template = json.load(f)
-            kinds[path] = next((int(c.get("goldReward", 10)) for c in template.get("components", [])
-                                if c.get("type") == "Enemy"), 0)
-        return kinds[path]
-    total = 0
-
-    def walk(obj):
-        nonlocal total
-        for c in obj.get("components", []):
-            if c.get("type") == "Level_Gold_Reward":
-                total += int(c.get("rewardGold", 100))
-        if "Enemy_" in obj.get("template", ""):
-            total += int(obj.get("set", {}).get("Enemy", {}).get("goldReward", kind_reward(obj["template"])))
-        for child in obj.get("children", []):
-            walk(child)
-    with open(os.path.join(ASSETS, level_template), encoding="utf-8") as f:
-        walk(json.load(f))
-    return total
-
-
-# The guns a player who holds the strip to fire takes, dearest first among those he owns.
-HELD_GUNS = ("Pistol", "SMG", "Assault_rifle")
-
-
-def shopping_saves(count):
-    """The save a player starts each level with, having cleared the ones before and shopped."""
-    with open(GAME_SCENE, encoding="utf-8") as f:
-        scene = json.load(f)
-    prefabs = []
-
-    def walk(obj):
-        for c in obj.get("components", []):
-            if c.get("type") == "LevelLoader":
-                prefabs.extend(c.get("levelPrefabs", []))
-        for child in obj.get("children", []):
-            walk(child)
-    for obj in scene.get("objects", []):
-        walk(obj)
-    characters, weapons = catalogue(CATALOGUES[1]), catalogue(CATALOGUES[0])
-    owned_c = {i["id"] for i in characters if int(i.get("price", 0)) == 0}
-    owned_w = {i["id"] for i in weapons if int(i.get("price", 0)) == 0}
-    gold, saves = 0, []
-    for level in range(count):
-        best_c = max((i for i in characters if i["id"] in owned_c), key=lambda i: int(i.get("maxHealth", 0)))
-        held = [i for i in weapons if i["id"] in owned_w and i.get("weaponType") in HELD_GUNS] or \
-               [i for i in weapons if i["id"] in owned_w]
-        best_w = max(held, key=lambda i: (int(i.get("price", 0)), i["id"]))
-        saves.append({"selectedCharacterId": best_c["id"], "selectedWeaponId": best_w["id"], "gold": gold,
-                      "unlockedWeaponIds": sorted(owned_w), "unlockedCharacterIds": sorted(owned_c),
-                      "clearedLevelIds": list(range(level)), "lastSelectedLevelId": level})
-        # The clear's pay, then the shop: the next character, or once he has them all the next
-        # gun, while he can afford it.
-        gold += clear_pay(prefabs[level]) if level < len(prefabs) else 0
-        while True:
-            wanted = sorted((int(i["price"]), i["id"]) for i in characters if i["id"] not in owned_c)
-            owned = owned_c
-            if not wanted:
-                wanted = sorted((int(i["price"]), i["id"]) for i in weapons if i["id"] not in owned_w)
-                owned = owned_w
-            if not wanted or wanted[0][0] > gold:
-                break
-            gold -= wanted[0][0]
-            owned.add(wanted[0][1])
-    return saves
 
 
 def mean(values):
@@ -266,16 +180,15 @@ def main():
             raise SystemExit(f"no such level: {bad} (the game ships {count})")
     whole_game = levels == list(range(count))
 
+    rows = economy.campaign(count)
     start = time.monotonic()
     with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        saves = None if args.fresh else shopping_saves(count)
+        saves = None if args.fresh else [row["save"] for row in rows]
         runs = list(pool.map(lambda lv: play(args.peekshot, lv, args.seed, saves[lv] if saves else None), levels))
     wall = time.monotonic() - start
 
-    price = shop_price()
     failures = []
     in_order = 0
-    affordable_at = None
     print(f"{'level':>5} {'loadout':<7} {'result':<8} {'frames':>7} {'seconds':>8} {'health':>7} {'shots':>6} {'hits':>5}"
           f" {'paid':>6} {'gold in order':>13}")
     for run in runs:
@@ -284,8 +197,6 @@ def main():
         paid = run["gold"]
         if paid is not None:
             in_order += paid
-        if affordable_at is None and in_order >= price:
-            affordable_at = run["level"]
         health = f"{r.get('health', '-')}/{r.get('maxHealth', '-')}" if r else "-"
         print(f"{run['level'] + 1:>5} {run['loadout']:<7} {result:<8} {r.get('frames', '-'):>7} {r.get('seconds', '-'):>8} {health:>7}"
               f" {r.get('shots', '-'):>6} {r.get('hits', '-'):>5} {paid if paid is not None else '-':>6}"
@@ -298,19 +209,22 @@ def main():
             failures.append(f"level {run['level'] + 1} (id {run['level']}) not cleared: {result}, exit {run['rc']}\n"
                             f"  replay: in a data dir whose Full/save.json is {json.dumps(run['save'])}\n"
                             f"  PEEKSHOT_DATA_DIR=<that dir> {run['cmd']}\n  {run['stderr']}")
+        elif paid is not None and paid != rows[run["level"]]["pay"]:
+            # The shopping saves and the economy's table are only as true as this count.
+            failures.append(f"level {run['level'] + 1} paid {paid} gold, the economy counts "
+                            f"{rows[run['level']]['pay']} (tools/economy.py clear_pay)")
 
     cleared = [run for run in runs if (run["report"] or {}).get("result") == "cleared"]
     print(f"\n{len(cleared)} of {len(runs)} levels cleared, seed {args.seed}, {args.jobs} at a time, "
           f"{wall:.1f} s wall time")
     if known:
         print("known not to be cleared yet: " + ", ".join(f"level {k + 1} (id {k})" for k in sorted(known)))
-    print(f"the shop (every weapon and character) costs {price} gold; "
-          + (f"a save that clears the levels in order can buy it after level {affordable_at + 1}"
-             if affordable_at is not None else "the levels played never pay that much"))
+    purchases = [(row["level"] + 1, economy.name(kind, item)) for row in rows for kind, item in row["bought"]]
+    print(f"the shop costs {economy.shop_price():,} gold; a player who clears the levels in order buys "
+          + ", ".join(f"{what} after level {level}" for level, what in purchases))
 
     if whole_game:
-        if affordable_at is None or affordable_at + 1 > SHOP_BY_LEVEL:
-            failures.append(f"the shop is not paid for by level {SHOP_BY_LEVEL}")
+        failures += economy.rule_failures(rows)
         # The curve is read over the levels the player clears; the known exceptions sit out.
         curve_runs = [run for run in runs if run["level"] not in known]
         if len(cleared) == len(curve_runs) and len(curve_runs) >= 2 * CURVE_BLOCK:

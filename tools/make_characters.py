@@ -31,6 +31,8 @@ GUNMEN = [
     ("Scout", "#4d8b5a", "#c99a6e", "#6b5a3a", "bandana", "#2a1d14", False),
     ("Heavy", "#8a5a3b", "#e2b48c", "#3f4a55", "helmet", "#7a5432", True),
     ("Elite", "#5b3b8a", "#a8744f", "#33333c", "beret", "#17120e", True),
+    ("Veteran", "#7a6a2e", "#d9a57a", "#5d5a3c", "helmet", "#8c8c88", True),
+    ("Marshal", "#2e6f73", "#8a5a3c", "#2c3a44", "beret", "#1f1610", True),
 ]
 
 

@@ -23,6 +23,8 @@ CHARACTERS = [
     ("Scout", "#4d8b5a", "#c99a6e", "#6b5a3a", "bandana"),
     ("Heavy", "#8a5a3b", "#e2b48c", "#3f4a55", "helmet"),
     ("Elite", "#5b3b8a", "#a8744f", "#33333c", "beret"),
+    ("Veteran", "#7a6a2e", "#d9a57a", "#5d5a3c", "helmet"),
+    ("Marshal", "#2e6f73", "#8a5a3c", "#2c3a44", "beret"),
 ]
 
 HAIR_DEFAULT = "#3a2616"
@@ -141,6 +143,8 @@ WEAPONS = [
     ("Assault_Rifle", "#3b3b2f", 150, 170, (200, 80), True, False),
     ("Sniper", "#2e3540", 190, 170, (210, 50), True, True),
     ("Machine_Gun", "#2a2a2a", 170, 200, (210, 100), True, False),
+    ("Longpeek", "#4a4636", 210, 180, (200, 80), True, True),
+    ("Ironhail", "#3d3226", 180, 220, (220, 110), True, False),
 ]
 
 STOCK = 80          # a stock's length, in the table's units

@@ -3,8 +3,8 @@
 // a level worth playing (enemies counted, two routes or more, its reward and attacker range).
 // No enemy only ever comes out where cover hides him. Every foot and every prop's base stands on
 // the floor of the level's background, and an enemy standing up to fire stays inside the
-// picture. The forty levels get harder in order, and what they pay buys the whole shop by
-// level 15.
+// picture. The forty levels get harder in order, and what they pay up to level 35 buys the
+// whole shop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,8 +54,10 @@ struct Shipped {
     int shopPrice = 0;  // every character and weapon of the catalogues
 };
 
-// A player who clears the levels in order has been paid enough to buy everything after this one.
-constexpr int kEverythingAffordableAfterLevel = 14;
+// The whole shop costs what the levels pay up to this one (0-based: level 35), within a tenth,
+// so there is something to buy for most of the campaign (tools/economy.py spaces the rungs).
+constexpr int kShopCostsThePayUpToLevel = 34;
+constexpr double kShopPriceTolerance = 0.10;
 
 Shipped ReadShipped() {
     TestWorld tw;
@@ -501,10 +503,10 @@ TEST(ShippedLevels, TheFloorCheckNamesWhatStandsOffTheFloor) {
 // Played in order, the levels get harder (never fewer enemies, never a smaller reward or fewer
 // attackers at once, far more enemy health at the end), the last of each ten is its set piece
 // (more enemies and more attackers at once than any of the nine before it; the level after it
-// goes on from the ones before it), and what they pay, rewards and kills
-// as the game pays them, buys the whole shop by level 15. Read off the loader's level templates
-// as the shipped scene holds them, every `set` of the level applied.
-TEST(ShippedLevels, HarderInOrderAndTheShopPaidForByLevel15) {
+// goes on from the ones before it), and what they pay, rewards and kills as the game pays
+// them, comes to the whole shop's price by level 35. Read off the loader's level templates as
+// the shipped scene holds them, every `set` of the level applied.
+TEST(ShippedLevels, HarderInOrderAndTheShopPaidForByLevel35) {
     const Shipped shipped = ReadShipped();
     ASSERT_EQ(shipped.levels, kShippedLevels);
     ASSERT_GT(shipped.shopPrice, 0);
@@ -548,9 +550,10 @@ TEST(ShippedLevels, HarderInOrderAndTheShopPaidForByLevel15) {
             if (level < 10) enemyHealth[0] += e->maxHealth;
             if (level >= shipped.levels - 10) enemyHealth[1] += e->maxHealth;
         }
-        if (level == kEverythingAffordableAfterLevel) {
-            EXPECT_GE(paid, shipped.shopPrice) << "the shop is not affordable by level "
-                                               << kEverythingAffordableAfterLevel + 1;
+        if (level == kShopCostsThePayUpToLevel) {
+            EXPECT_LE(std::abs(shipped.shopPrice - paid), kShopPriceTolerance * paid)
+                << "the shop costs " << shipped.shopPrice << " gold, the levels pay " << paid << " up to level "
+                << kShopCostsThePayUpToLevel + 1;
         }
         previousReward = reward->rewardGold;
         if (setPiece) {
