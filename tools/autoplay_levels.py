@@ -29,7 +29,9 @@ levels). The curve, read off the health the gunman has left as a share of his fu
     and from level 11 on none is cleared untouched;
   - the last level of each ten is its set piece: it leaves at least 10 points less than the
     mean of the nine before it, and level 40 leaves less than any other level;
-  - every level takes 25 to 120 s of game time.
+  - every level takes 25 to 120 s of game time;
+  - no enemy's shot takes more than 45 % of the full health of the character the shopping player
+    holds at that level (the toughness raises a level's damage, never to a shot that all but kills).
 """
 import argparse
 import json
@@ -60,6 +62,8 @@ JUMP_OVER_FIVE = 0.20
 TOUCHED_FROM_LEVEL = 11
 # A ten's last level, its set piece, leaves at least this much less than the mean of the nine before.
 SET_PIECE_MARGIN = 0.10
+# No enemy shot takes more than this share of the shopping player's character's full health.
+BIGGEST_SHOT = 0.45
 # One level run may take this long in real seconds before it counts as hung.
 RUN_TIMEOUT = 300
 
@@ -124,6 +128,29 @@ def play(peekshot, level, seed, save=None):
 
 def mean(values):
     return sum(values) / len(values) if values else 0.0
+
+
+def biggest_shot(level_template):
+    """The hardest-hitting enemy's attackDamage in a level, as its template sets it."""
+    kinds, biggest = {}, 0
+
+    def kind_damage(path):
+        if path not in kinds:
+            with open(os.path.join(ASSETS, path), encoding="utf-8") as f:
+                kinds[path] = next((int(c.get("attackDamage", 0)) for c in json.load(f).get("components", [])
+                                    if c.get("type") == "Enemy"), 0)
+        return kinds[path]
+
+    def walk(obj):
+        nonlocal biggest
+        if "Enemy_" in obj.get("template", ""):
+            damage = obj.get("set", {}).get("Enemy", {}).get("attackDamage", kind_damage(obj["template"]))
+            biggest = max(biggest, int(damage))
+        for child in obj.get("children", []):
+            walk(child)
+    with open(os.path.join(ASSETS, level_template), encoding="utf-8") as f:
+        walk(json.load(f))
+    return biggest
 
 
 def curve_faults(shares, tens):
@@ -225,6 +252,11 @@ def main():
 
     if whole_game:
         failures += economy.rule_failures(rows)
+        for row, template in zip(rows, economy.level_templates()):
+            shot, health = biggest_shot(template), int(row["character"].get("maxHealth", 0))
+            if shot > BIGGEST_SHOT * health:
+                failures.append(f"level {row['level'] + 1}: an enemy shot takes {shot} of the {health} health of "
+                                f"the character a player holds there, more than {BIGGEST_SHOT:.0%}")
         # The curve is read over the levels the player clears; the known exceptions sit out.
         curve_runs = [run for run in runs if run["level"] not in known]
         if len(cleared) == len(curve_runs) and len(curve_runs) >= 2 * CURVE_BLOCK:
