@@ -2,7 +2,7 @@
 """Writes the character parts in Assets/Sprites/Characters/<Name>/: for every character the eight
 parts an animator moves (body, head, arm0_L, arm1_L, hand_L, arm0_R, arm1_R, hand_R), each with an
 all-white twin for the hit flash (<part>_White.svg), and the sidecars that put each pivot where the
-part turns. The gunman's four looks follow their shop pictures (tools/make_shop_sprites.py).
+part turns. The gunman's six looks follow their shop pictures (tools/make_shop_sprites.py).
 
 Run with --rig to print the poses (docs/art.md holds them), with --catalogue to print the part
 sprites and hit flash pairs of each catalogue character.
