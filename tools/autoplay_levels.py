@@ -20,9 +20,10 @@ run's save) and the gold earned so far in order, before spending.
 Exits 1 when a level is not cleared, when a clear pays other than the economy counts, when the
 prices break the economy's rule (something new affordable every 2 to 4 levels up the whole shop,
 which costs the pay up to level 35 within 10 %; see tools/economy.py), when a level takes longer
-than two minutes of game time, or when the curve does not rise: the health the bot keeps, on average over each ten levels, falls from the second ten to the
-third and from the third to the last, the last ten leave him 35 to 45 %, and over the last ten
-he keeps less health and takes longer, on average, than over the first ten. (Shopping saves only:
+than two minutes of game time, or when the curve does not rise: the health the bot keeps, on
+average over each ten levels, falls from the second ten to the third and from the third to the
+last, the last ten leave him 35 to 45 %, and over the last ten he keeps less health and takes
+longer, on average, than over the first ten. (Shopping saves only:
 a fresh save is held to clearing the levels.)
 """
 import argparse
