@@ -2,10 +2,13 @@
 """The campaign's economy: what the levels pay, what the shop costs, and what a player who
 clears the levels in order can afford at each one.
 
-    python3 tools/economy.py
+    python3 tools/economy.py [--fit [--write]]
 
 prints the shopping table (the one docs/economy.md holds, written by tools/make_economy_doc.py)
-and the rule below, and exits 1 when the catalogues and the levels break it.
+and the rule below, and exits 1 when the catalogues and the levels break it. --fit prints the
+prices that space the ladder's rungs evenly from level 2 to level 35 on what the levels pay
+today, each purchase half a level's pay clear of the next level's, so a retuned reward moves
+nothing; --write puts them into the catalogues (then run tools/make_economy_doc.py).
 
 The model. A player clears the levels in order; each clear pays the level's reward and every
 enemy's gold, as the level templates set them. After each clear he goes shopping: the two shops
@@ -190,7 +193,45 @@ def table(rows=None):
     return "\n".join(lines)
 
 
+def fit_prices(rows=None):
+    """The ladder's items with the prices that put rung k's purchase at level 2 + 33 k / (n - 1),
+    each rung's running total midway between two clears' earnings, in fifties: [(kind, item, price)]."""
+    rows = campaign() if rows is None else rows
+    ladder = shop_ladder(catalogue(CHARACTERS), catalogue(WEAPONS))
+    earned = [0] + [row["earned"] for row in rows]
+    first, last = PURCHASE_GAP[0], min(SHOP_BY_LEVEL, len(rows))
+    out, spent, previous = [], 0, 0
+    for k, (_, kind, item) in enumerate(ladder):
+        level = round(first + (last - first) * k / max(1, len(ladder) - 1))
+        target = (earned[level - 1] + earned[level]) / 2
+        # Never below the rung before, so the ladder keeps its order.
+        price = max(previous + 50, round((target - spent) / 50) * 50)
+        out.append((kind, item, price))
+        spent, previous = spent + price, price
+    return out
+
+
+def write_prices(fitted):
+    for path, kind in ((CHARACTERS, "character"), (WEAPONS, "weapon")):
+        with open(os.path.join(ASSETS, path), encoding="utf-8") as f:
+            data = json.load(f)
+        prices = {item["id"]: price for k, item, price in fitted if k == kind}
+        for item in data["items"]:
+            if item["id"] in prices:
+                item["price"] = prices[item["id"]]
+        with open(os.path.join(ASSETS, path), "w", encoding="utf-8") as f:
+            f.write(json.dumps(data, indent=2, ensure_ascii=False) + "\n")
+
+
 def main():
+    if "--fit" in sys.argv:
+        fitted = fit_prices()
+        for kind, item, price in fitted:
+            print(f"{name(kind, item):<14} {int(item.get('price', 0)):>7,} -> {price:>7,}")
+        if "--write" in sys.argv:
+            write_prices(fitted)
+            print(f"written to {CHARACTERS} and {WEAPONS}; now run tools/make_economy_doc.py")
+        return 0
     rows = campaign()
     print(table(rows))
     failures = rule_failures(rows)

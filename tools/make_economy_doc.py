@@ -16,7 +16,8 @@ Written by `tools/make_economy_doc.py` from the catalogues (`Assets/Data/Main.we
 `Main.characters.json`) and the level templates; change those, run it, commit both. The model
 and the rule are in `tools/economy.py`, which `tools/autoplay_levels.py` uses for the save it
 plays each level from, and `python3 tools/economy.py` prints this table and checks the rule
-without the game.
+without the game; after a change to the levels' pay, `python3 tools/economy.py --fit` gives the
+prices that space the ladder evenly again (`--fit --write` puts them in the catalogues).
 
 ## The player it counts for
 
