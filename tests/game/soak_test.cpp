@@ -499,8 +499,13 @@ private:
 
     // Out of a level to the menu: the result view's or the pause view's menu button, past the
     // first level's tutorial, and failing those the pause button (refused while the level's
-    // title or a result runs: it is tried again until a view comes).
+    // title or a result runs: it is tried again until a view comes). A sound panel another
+    // player opened from the pause view lies over its buttons: it is closed first.
     void LeaveLevel(World& world) {
+        if (const Close_SoundUI* panel = world.FindFirstObjectByType<Close_SoundUI>()) {
+            TapButton(world, panel->object().Path() + "/Panel/Close Button");
+            return;
+        }
         for (const char* path : {"MainCanvas/MissionCompleteView/Panel/MenuButton",
                                  "MainCanvas/MissionFailedView/Panel/MenuButton", "MainCanvas/PauseView/Panel/MenuButton"})
             if (TapButton(world, path)) return;
