@@ -6,23 +6,32 @@
 Each level is one process, `peekshot --headless --level N --autoplay --seed S`, in a scratch
 save of its own, so the levels run side by side (--jobs, the number of processors by default).
 The save a level starts from is the one a player would hold who cleared every level before it in
-order and went shopping after each clear: what each clear pays (the level's reward and its kills,
-read off the level templates) adds up, and he buys the characters in price order first (health
-keeps him alive), then the guns in price order, as soon as he can afford the next one, and takes
-the toughest character and the dearest automatic gun or pistol he owns (the autoplay
-player holds the strip and fires; it does not shop). `--fresh` plays every level from a new save
-with the first character and the pistol instead.
+order and went shopping after each clear (tools/economy.py holds that model): what each clear
+pays (the level's reward and its kills, read off the level templates) adds up, he buys the items
+of both shops in price order as soon as he can afford the next one, and takes the toughest
+character and the dearest automatic gun or pistol he owns (the autoplay player holds the strip
+and fires; it does not shop). `--fresh` plays every level from a new save with the first
+character and the pistol instead.
 
 The table shows, per level: the loadout, the result, frames and game seconds until it was won or
 lost, the gunman's health left, shots and hits, the gold the clear paid (read back from the
 run's save) and the gold earned so far in order, before spending.
 
-Exits 1 when a level is not cleared, when the shop (every weapon and character) is not paid for
-by level 15, when a level takes longer than two minutes of game time, or when the curve does not
-rise: the health the bot keeps, on average over each ten levels, falls from the second ten to the
-third and from the third to the last, the last ten leave him 35 to 45 %, and over the last ten
-he keeps less health and takes longer, on average, than over the first ten. (Shopping saves only:
-a fresh save is held to clearing the levels.)
+Exits 1 when a level is not cleared, when a clear pays other than the economy counts, when the
+prices break the economy's rule (something new affordable every 2 to 4 levels up the whole shop,
+which costs the pay up to level 35 within 10 %; see tools/economy.py), or when the curve is not
+the one the campaign is built to (shopping saves only: a fresh save is held to clearing the
+levels). The curve, read off the health the gunman has left as a share of his full health:
+  - over each ten levels on average: 75 % over 1-10, 65 % over 11-20 and 50 % over 21-30, each
+    within 7 points, and 35 to 45 % over 31-40; every ten below the ten before it, and over the
+    last ten he keeps less health and takes longer, on average, than over the first ten;
+  - from level 6 on, no level leaves more than 20 points above the mean of the five before it,
+    and from level 11 on none is cleared untouched;
+  - the last level of each ten is its set piece: it leaves at least 10 points less than the
+    mean of the nine before it, and level 40 leaves less than any other level;
+  - every level takes 25 to 120 s of game time;
+  - no enemy's shot takes more than 45 % of the full health of the character the shopping player
+    holds at that level (the toughness raises a level's damage, never to a shot that all but kills).
 """
 import argparse
 import json
@@ -34,18 +43,27 @@ import tempfile
 import time
 from concurrent.futures import ThreadPoolExecutor
 
+import economy
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ASSETS = os.path.join(ROOT, "Assets")
 GAME_SCENE = os.path.join(ASSETS, "Scenes", "Game_Scene.scene.json")
-CATALOGUES = ("Data/Main.weapons.json", "Data/Main.characters.json")
-# A player who clears the levels in order can buy the whole shop after this level (1-based).
-SHOP_BY_LEVEL = 15
 # The curve is read over blocks of this many levels at either end.
 CURVE_BLOCK = 10
-# A level is played out within this much game time.
+# A level is played out within this much game time, and takes at least this much.
 LONGEST_LEVEL_SECONDS = 120
-# The health a shopping player keeps, on average over the last ten levels.
-LAST_TEN_HEALTH = (0.35, 0.45)
+SHORTEST_LEVEL_SECONDS = 25
+# The health a shopping player keeps, on average over each ten levels: (low, high) shares.
+TEN_HEALTH = ((0.68, 0.82), (0.58, 0.72), (0.43, 0.57), (0.35, 0.45))
+LAST_TEN_HEALTH = TEN_HEALTH[-1]
+# Past the first five levels, none leaves more than this share above the mean of the five before.
+JUMP_OVER_FIVE = 0.20
+# From this level on (1-based), a clear with the gunman untouched is too easy.
+TOUCHED_FROM_LEVEL = 11
+# A ten's last level, its set piece, leaves at least this much less than the mean of the nine before.
+SET_PIECE_MARGIN = 0.10
+# No enemy shot takes more than this share of the shopping player's character's full health.
+BIGGEST_SHOT = 0.45
 # One level run may take this long in real seconds before it counts as hung.
 RUN_TIMEOUT = 300
 
@@ -66,14 +84,6 @@ def shipped_level_count():
     if not found:
         raise SystemExit(f"{GAME_SCENE}: no LevelLoader")
     return found[0]
-
-
-def shop_price():
-    total = 0
-    for path in CATALOGUES:
-        with open(os.path.join(ASSETS, path), encoding="utf-8") as f:
-            total += sum(int(item.get("price", 0)) for item in json.load(f)["items"])
-    return total
 
 
 def play(peekshot, level, seed, save=None):
@@ -116,86 +126,63 @@ def play(peekshot, level, seed, save=None):
                 "loadout": loadout, "save": save}
 
 
-def catalogue(path):
-    with open(os.path.join(ASSETS, path), encoding="utf-8") as f:
-        return json.load(f)["items"]
+def mean(values):
+    return sum(values) / len(values) if values else 0.0
 
 
-def clear_pay(level_template):
-    """What clearing the level pays: its reward and every enemy's gold, as the templates set them."""
-    kinds = {}
+def biggest_shot(level_template):
+    """The hardest-hitting enemy's attackDamage in a level, as its template sets it."""
+    kinds, biggest = {}, 0
 
-    def kind_reward(path):
+    def kind_damage(path):
         if path not in kinds:
             with open(os.path.join(ASSETS, path), encoding="utf-8") as f:
-                template = json.load(f)
-            kinds[path] = next((int(c.get("goldReward", 10)) for c in template.get("components", [])
-                                if c.get("type") == "Enemy"), 0)
+                kinds[path] = next((int(c.get("attackDamage", 0)) for c in json.load(f).get("components", [])
+                                    if c.get("type") == "Enemy"), 0)
         return kinds[path]
-    total = 0
 
     def walk(obj):
-        nonlocal total
-        for c in obj.get("components", []):
-            if c.get("type") == "Level_Gold_Reward":
-                total += int(c.get("rewardGold", 100))
+        nonlocal biggest
         if "Enemy_" in obj.get("template", ""):
-            total += int(obj.get("set", {}).get("Enemy", {}).get("goldReward", kind_reward(obj["template"])))
+            damage = obj.get("set", {}).get("Enemy", {}).get("attackDamage", kind_damage(obj["template"]))
+            biggest = max(biggest, int(damage))
         for child in obj.get("children", []):
             walk(child)
     with open(os.path.join(ASSETS, level_template), encoding="utf-8") as f:
         walk(json.load(f))
-    return total
+    return biggest
 
 
-# The guns a player who holds the strip to fire takes, dearest first among those he owns.
-HELD_GUNS = ("Pistol", "SMG", "Assault_rifle")
-
-
-def shopping_saves(count):
-    """The save a player starts each level with, having cleared the ones before and shopped."""
-    with open(GAME_SCENE, encoding="utf-8") as f:
-        scene = json.load(f)
-    prefabs = []
-
-    def walk(obj):
-        for c in obj.get("components", []):
-            if c.get("type") == "LevelLoader":
-                prefabs.extend(c.get("levelPrefabs", []))
-        for child in obj.get("children", []):
-            walk(child)
-    for obj in scene.get("objects", []):
-        walk(obj)
-    characters, weapons = catalogue(CATALOGUES[1]), catalogue(CATALOGUES[0])
-    owned_c = {i["id"] for i in characters if int(i.get("price", 0)) == 0}
-    owned_w = {i["id"] for i in weapons if int(i.get("price", 0)) == 0}
-    gold, saves = 0, []
-    for level in range(count):
-        best_c = max((i for i in characters if i["id"] in owned_c), key=lambda i: int(i.get("maxHealth", 0)))
-        held = [i for i in weapons if i["id"] in owned_w and i.get("weaponType") in HELD_GUNS] or \
-               [i for i in weapons if i["id"] in owned_w]
-        best_w = max(held, key=lambda i: (int(i.get("price", 0)), i["id"]))
-        saves.append({"selectedCharacterId": best_c["id"], "selectedWeaponId": best_w["id"], "gold": gold,
-                      "unlockedWeaponIds": sorted(owned_w), "unlockedCharacterIds": sorted(owned_c),
-                      "clearedLevelIds": list(range(level)), "lastSelectedLevelId": level})
-        # The clear's pay, then the shop: the next character, or once he has them all the next
-        # gun, while he can afford it.
-        gold += clear_pay(prefabs[level]) if level < len(prefabs) else 0
-        while True:
-            wanted = sorted((int(i["price"]), i["id"]) for i in characters if i["id"] not in owned_c)
-            owned = owned_c
-            if not wanted:
-                wanted = sorted((int(i["price"]), i["id"]) for i in weapons if i["id"] not in owned_w)
-                owned = owned_w
-            if not wanted or wanted[0][0] > gold:
-                break
-            gold -= wanted[0][0]
-            owned.add(wanted[0][1])
-    return saves
-
-
-def mean(values):
-    return sum(values) / len(values) if values else 0.0
+def curve_faults(shares, tens):
+    """What breaks the curve. shares: (level id, health share left) of every level in order;
+    tens: their means over each ten."""
+    faults = []
+    for i, (h, (low, high)) in enumerate(zip(tens, TEN_HEALTH)):
+        span = f"levels {i * CURVE_BLOCK + 1}-{(i + 1) * CURVE_BLOCK}"
+        if not low - 0.005 <= h <= high + 0.005:
+            faults.append(f"{span} leave {h:.0%} of the gunman's health, not {low:.0%} to {high:.0%}")
+        if i and not h < tens[i - 1]:
+            faults.append(f"the curve does not fall: {span} leave {h:.0%}, the ten before {tens[i - 1]:.0%}")
+    by_level = dict(shares)
+    for k, (level, h) in enumerate(shares):
+        before = [x for _, x in shares[max(0, k - 5):k]]
+        if level >= 5 and len(before) == 5 and h > mean(before) + JUMP_OVER_FIVE + 0.005:
+            faults.append(f"level {level + 1} leaves {h:.0%}, more than {JUMP_OVER_FIVE:.0%} above the "
+                          f"{mean(before):.0%} of the five before it")
+        if level + 1 >= TOUCHED_FROM_LEVEL and h >= 1:
+            faults.append(f"level {level + 1} is cleared untouched")
+        if (level + 1) % CURVE_BLOCK == 0:
+            nine = [by_level[x] for x in range(level - CURVE_BLOCK + 1, level) if x in by_level]
+            if nine and not h <= mean(nine) - SET_PIECE_MARGIN + 0.005:
+                faults.append(f"level {level + 1}, a set piece, leaves {h:.0%}, not {SET_PIECE_MARGIN:.0%} under "
+                              f"the {mean(nine):.0%} of the nine before it")
+    if shares and shares[-1][0] == len(shares) - 1:
+        last_level, last = shares[-1]
+        easier = [level + 1 for level, h in shares[:-1] if h <= last]
+        if easier:
+            faults.append(f"level {last_level + 1}, the last, leaves {last:.0%}; levels "
+                          f"{', '.join(map(str, easier))} leave no more")
+    return faults
 
 
 def main():
@@ -220,16 +207,15 @@ def main():
             raise SystemExit(f"no such level: {bad} (the game ships {count})")
     whole_game = levels == list(range(count))
 
+    rows = economy.campaign(count)
     start = time.monotonic()
     with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        saves = None if args.fresh else shopping_saves(count)
+        saves = None if args.fresh else [row["save"] for row in rows]
         runs = list(pool.map(lambda lv: play(args.peekshot, lv, args.seed, saves[lv] if saves else None), levels))
     wall = time.monotonic() - start
 
-    price = shop_price()
     failures = []
     in_order = 0
-    affordable_at = None
     print(f"{'level':>5} {'loadout':<7} {'result':<8} {'frames':>7} {'seconds':>8} {'health':>7} {'shots':>6} {'hits':>5}"
           f" {'paid':>6} {'gold in order':>13}")
     for run in runs:
@@ -238,8 +224,6 @@ def main():
         paid = run["gold"]
         if paid is not None:
             in_order += paid
-        if affordable_at is None and in_order >= price:
-            affordable_at = run["level"]
         health = f"{r.get('health', '-')}/{r.get('maxHealth', '-')}" if r else "-"
         print(f"{run['level'] + 1:>5} {run['loadout']:<7} {result:<8} {r.get('frames', '-'):>7} {r.get('seconds', '-'):>8} {health:>7}"
               f" {r.get('shots', '-'):>6} {r.get('hits', '-'):>5} {paid if paid is not None else '-':>6}"
@@ -252,19 +236,27 @@ def main():
             failures.append(f"level {run['level'] + 1} (id {run['level']}) not cleared: {result}, exit {run['rc']}\n"
                             f"  replay: in a data dir whose Full/save.json is {json.dumps(run['save'])}\n"
                             f"  PEEKSHOT_DATA_DIR=<that dir> {run['cmd']}\n  {run['stderr']}")
+        elif paid is not None and paid != rows[run["level"]]["pay"]:
+            # The shopping saves and the economy's table are only as true as this count.
+            failures.append(f"level {run['level'] + 1} paid {paid} gold, the economy counts "
+                            f"{rows[run['level']]['pay']} (tools/economy.py clear_pay)")
 
     cleared = [run for run in runs if (run["report"] or {}).get("result") == "cleared"]
     print(f"\n{len(cleared)} of {len(runs)} levels cleared, seed {args.seed}, {args.jobs} at a time, "
           f"{wall:.1f} s wall time")
     if known:
         print("known not to be cleared yet: " + ", ".join(f"level {k + 1} (id {k})" for k in sorted(known)))
-    print(f"the shop (every weapon and character) costs {price} gold; "
-          + (f"a save that clears the levels in order can buy it after level {affordable_at + 1}"
-             if affordable_at is not None else "the levels played never pay that much"))
+    purchases = [(row["level"] + 1, economy.name(kind, item)) for row in rows for kind, item in row["bought"]]
+    print(f"the shop costs {economy.shop_price():,} gold; a player who clears the levels in order buys "
+          + ", ".join(f"{what} after level {level}" for level, what in purchases))
 
     if whole_game:
-        if affordable_at is None or affordable_at + 1 > SHOP_BY_LEVEL:
-            failures.append(f"the shop is not paid for by level {SHOP_BY_LEVEL}")
+        failures += economy.rule_failures(rows)
+        for row, template in zip(rows, economy.level_templates()):
+            shot, health = biggest_shot(template), int(row["character"].get("maxHealth", 0))
+            if shot > BIGGEST_SHOT * health:
+                failures.append(f"level {row['level'] + 1}: an enemy shot takes {shot} of the {health} health of "
+                                f"the character a player holds there, more than {BIGGEST_SHOT:.0%}")
         # The curve is read over the levels the player clears; the known exceptions sit out.
         curve_runs = [run for run in runs if run["level"] not in known]
         if len(cleared) == len(curve_runs) and len(curve_runs) >= 2 * CURVE_BLOCK:
@@ -274,30 +266,26 @@ def main():
             f0, f1 = mean([x["report"]["frames"] for x in first]), mean([x["report"]["frames"] for x in last])
             print(f"curve: health left {h0:.0%} over the first {CURVE_BLOCK} levels, {h1:.0%} over the last; "
                   f"frames {f0:.0f} and {f1:.0f}")
-            if not h1 < h0:
-                failures.append("the curve does not rise: the bot keeps as much health at the end as at the start")
-            if not f1 > f0:
-                failures.append("the curve does not rise: the last levels take no longer than the first")
             tens = [mean([share(x) for x in curve_runs[i:i + CURVE_BLOCK]])
                     for i in range(0, len(curve_runs) - CURVE_BLOCK + 1, CURVE_BLOCK)]
             print("health left by ten levels: " + ", ".join(
                 f"{i * CURVE_BLOCK + 1}-{(i + 1) * CURVE_BLOCK} {h:.0%}" for i, h in enumerate(tens)))
             if not args.fresh:
-                # The first ten sit out this one: the first levels are still learning ground,
-                # cheap enough that a new character bought early swings them either way.
-                for i in range(2, len(tens)):
-                    if not tens[i] < tens[i - 1]:
-                        failures.append(f"the curve does not fall: levels {i * CURVE_BLOCK + 1}-{(i + 1) * CURVE_BLOCK}"
-                                        f" leave {tens[i]:.0%}, the ten before {tens[i - 1]:.0%}")
-                low, high = LAST_TEN_HEALTH
-                if not low <= tens[-1] <= high + 0.005:
-                    failures.append(f"the last ten levels leave {tens[-1]:.0%} of the gunman's health, not "
-                                    f"{low:.0%} to {high:.0%}")
+                if not h1 < h0:
+                    failures.append("the curve does not rise: the bot keeps as much health at the end as at the start")
+                if not f1 > f0:
+                    failures.append("the curve does not rise: the last levels take no longer than the first")
+                failures += curve_faults([(run["level"], share(run)) for run in curve_runs], tens)
         for run in runs:
             seconds = (run["report"] or {}).get("seconds")
-            if not args.fresh and seconds is not None and seconds > LONGEST_LEVEL_SECONDS:
+            if args.fresh or seconds is None:
+                continue
+            if seconds > LONGEST_LEVEL_SECONDS:
                 failures.append(f"level {run['level'] + 1} takes {seconds} s of game time, "
                                 f"more than {LONGEST_LEVEL_SECONDS}")
+            if seconds < SHORTEST_LEVEL_SECONDS:
+                failures.append(f"level {run['level'] + 1} is over in {seconds} s of game time, "
+                                f"less than {SHORTEST_LEVEL_SECONDS}")
 
     for failure in failures:
         print("FAIL:", failure, file=sys.stderr)

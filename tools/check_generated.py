@@ -45,6 +45,7 @@ GENERATORS = [
     ("make_enemies.py", "python3", []),
     ("make_main_scene.py", "python3", []),
     ("make_level_templates.py", "python3", []),
+    ("make_economy_doc.py", "python3", []),
     ("make_sounds.sh", "bash", [SOX]),
     ("make_music.py", "python3", [SOX]),
     ("make_audio_fixtures.sh", "bash", [SOX]),

@@ -2,7 +2,7 @@
 """Writes the character parts in Assets/Sprites/Characters/<Name>/: for every character the eight
 parts an animator moves (body, head, arm0_L, arm1_L, hand_L, arm0_R, arm1_R, hand_R), each with an
 all-white twin for the hit flash (<part>_White.svg), and the sidecars that put each pivot where the
-part turns. The gunman's four looks follow their shop pictures (tools/make_shop_sprites.py).
+part turns. The gunman's six looks follow their shop pictures (tools/make_shop_sprites.py).
 
 Run with --rig to print the poses (docs/art.md holds them), with --catalogue to print the part
 sprites and hit flash pairs of each catalogue character.
@@ -22,6 +22,7 @@ GRIP = 6             # wrist to the middle of the fist: Gun_0 sits at (0, GRIP) 
 UPPER_R, FORE_R, FIST_R = 7, 6, 7.5
 
 BOOT = "#2b2622"
+BRASS = "#c9a13b"
 BELT = "#3a2f25"
 GLOVE = "#2a2b30"
 
@@ -31,6 +32,8 @@ GUNMEN = [
     ("Scout", "#4d8b5a", "#c99a6e", "#6b5a3a", "bandana", "#2a1d14", False),
     ("Heavy", "#8a5a3b", "#e2b48c", "#3f4a55", "helmet", "#7a5432", True),
     ("Elite", "#5b3b8a", "#a8744f", "#33333c", "beret", "#17120e", True),
+    ("Veteran", "#7a6a2e", "#d9a57a", "#5d5a3c", "boonie", "#8c8c88", True),
+    ("Marshal", "#2e6f73", "#8a5a3c", "#34495c", "peaked", "#1f1610", True),
 ]
 
 
@@ -80,6 +83,18 @@ def body_back(outfit, accent, gear):
     elif gear == "helmet":     # a plate carrier with two pouches
         s.add(rect(-21, 0, 42, 48, shade(outfit, 0.3), r=7),
               rect(-16, 6, 13, 14, accent, r=3), rect(3, 6, 13, 14, accent, r=3))
+    elif gear == "boonie":     # a bedroll across the shoulders, a bandolier of rounds, a canteen
+        s.add(poly([(-27, 40), (-19, 46), (24, 0), (16, -6)], "#4a3a26"))
+        for t in range(1, 5):
+            s.add(circle(-23 + 43 * t / 5, 43 - 46 * t / 5, 2.6, BRASS))
+        s.add(rect(-22, 44, 44, 11, accent, r=5.5), rect(-8, 44, 4, 11, shade(accent, 0.35), outline=False),
+              rect(4, 44, 4, 11, shade(accent, 0.35), outline=False),
+              rect(13, -12, 10, 14, shade(outfit, 0.3), r=4))
+    elif gear == "peaked":     # a long coat: its collar in the shop colour, braid, a cross strap
+        s.add(rect(-1.5, -6, 3, 38, shade(outfit, 0.35), outline=False),
+              poly([(-24, 42), (-16, 46), (22, 0), (14, -4)], "#2a221b"),
+              path("M-15 50 Q0 58 15 50 L14 44 Q0 50 -14 44 Z", accent),
+              rect(-31, 42, 16, 7, BRASS, r=3), rect(15, 42, 16, 7, BRASS, r=3))
     else:                      # a vest with the shop colour on its trim
         s.add(path("M-20 -4 L20 -4 L24 44 L-24 44 Z", shade(outfit, 0.25)),
               rect(-24, 38, 48, 7, accent, r=3), rect(-3, -4, 6, 48, accent, outline=False))
@@ -88,7 +103,9 @@ def body_back(outfit, accent, gear):
 
 
 def head_back(skin, outfit, gear, hair):
-    s = Sprite(-24, 24, -5, 48, rim=True)
+    # A brim wider than the head needs a wider picture; the pivot stays at the neck.
+    half = 30 if gear == "boonie" else 24
+    s = Sprite(-half, half, -5, 51 if gear == "boonie" else 48, rim=True)
     s.add(rect(-8, -3, 16, 14, shade(skin, 0.15), r=3))            # neck
     s.add(ellipse(-16, 22, 4.5, 6, skin), ellipse(16, 22, 4.5, 6, skin))  # ears
     s.add(ellipse(0, 22, 16, 18, skin))
@@ -100,6 +117,15 @@ def head_back(skin, outfit, gear, hair):
     elif gear == "bandana":
         s.add(rect(-17, 25, 34, 9, "#b03a2e", r=3),
               poly([(-2, 28), (-9, 12), (-3, 13)], "#b03a2e"), poly([(2, 28), (8, 13), (3, 12)], "#8e2c23"))
+    elif gear == "boonie":     # the bush hat from behind: the crown over a brim wider than the head
+        s.add(ellipse(0, 29, 27, 8, outfit),
+              path("M-16 30 Q-17 49 0 49 Q17 49 16 30 Z", outfit),
+              rect(-17, 29, 34, 5, shade(outfit, 0.35), r=2),
+              path("M5 46 Q14 44 14 31 L10 31 Q10 41 5 43 Z", shade(outfit, 0.2), outline=False))
+    elif gear == "peaked":     # the officer's cap from behind: its wide crown over the band
+        s.add(path("M-17 26 L-22 38 Q-21 46 0 46 Q21 46 22 38 L17 26 Z", outfit),
+              rect(-17, 23, 34, 6, shade(outfit, 0.45), r=2),
+              path("M8 44 Q19 43 20 38 L16 29 L13 29 L16 38 Q15 41 8 42 Z", light(outfit, 0.12), outline=False))
     elif gear == "helmet":
         s.add(path("M-21 18 Q-22 46 0 46 Q22 46 21 18 Z", outfit),
               rect(-22, 16, 44, 7, "#2b333b", r=3),

@@ -24,8 +24,8 @@ PALE = [0.78, 0.82, 0.9, 1]
 CLEAR = [1, 1, 1, 0]
 
 # Catalogue order (Data/Main.weapons.json, Data/Main.characters.json): row i shows entry i.
-WEAPON_NAMES = ["PISTOL", "SMG", "SHOTGUN", "ASSAULT RIFLE", "SNIPER", "MACHINE GUN"]
-CHARACTER_NAMES = ["ROOKIE", "SCOUT", "HEAVY", "ELITE"]
+WEAPON_NAMES = ["PISTOL", "SMG", "SHOTGUN", "ASSAULT RIFLE", "SNIPER", "MACHINE GUN", "LONGPEEK", "IRONHAIL"]
+CHARACTER_NAMES = ["ROOKIE", "SCOUT", "HEAVY", "ELITE", "VETERAN", "MARSHAL"]
 
 
 # ---- building blocks ----------------------------------------------------------------------

@@ -23,6 +23,8 @@ CHARACTERS = [
     ("Scout", "#4d8b5a", "#c99a6e", "#6b5a3a", "bandana"),
     ("Heavy", "#8a5a3b", "#e2b48c", "#3f4a55", "helmet"),
     ("Elite", "#5b3b8a", "#a8744f", "#33333c", "beret"),
+    ("Veteran", "#7a6a2e", "#d9a57a", "#5d5a3c", "boonie"),
+    ("Marshal", "#2e6f73", "#8a5a3c", "#34495c", "peaked"),
 ]
 
 HAIR_DEFAULT = "#3a2616"
@@ -31,6 +33,8 @@ BERET = "#7a1f2b"
 STRAP = "#4a3a26"
 VISOR = "#2b333b"
 INK = "#17120e"
+BRASS = "#c9a13b"     # cartridges, badges and braid
+GLOSS = "#15181d"     # a cap's lacquered peak
 
 
 def tones(c):
@@ -56,6 +60,19 @@ def chest_kit(outfit, accent, gear):
     if gear == "helmet":     # a plate carrier with two pouches
         return [rect(-58, -128, 116, 64, dark, r=12),
                 rect(-46, -118, 36, 30, accent, r=6), rect(10, -118, 36, 30, accent, r=6)]
+    if gear == "boonie":     # a bandolier of rounds over one shoulder, the bedroll's strap
+        a, b = (-60, -66), (40, -128)
+        rounds = [circle(a[0] + (b[0] - a[0]) * t / 6, a[1] + (b[1] - a[1]) * t / 6 + 4, 5, BRASS)
+                  for t in range(1, 6)]
+        return [rect(34, -128, 16, 62, dark, r=6),
+                poly([(-72, -62), (-50, -58), (56, -128), (26, -128)], STRAP)] + rounds
+    if gear == "peaked":     # a coat buttoned to a high collar, braid on the shoulders, ribbons
+        return [poly([(-30, -60), (0, -84), (30, -60), (22, -56), (0, -70), (-22, -56)], accent),
+                rect(-4, -128, 8, 48, shade(outfit, 0.3), outline=False),
+                circle(0, -96, 4.5, BRASS), circle(0, -116, 4.5, BRASS),
+                rect(-98, -74, 40, 12, BRASS, r=4), rect(58, -74, 40, 12, BRASS, r=4),
+                rect(-66, -100, 10, 8, "#b03a2e", outline=False), rect(-56, -100, 10, 8, "#3b6ea5", outline=False),
+                rect(-46, -100, 10, 8, BRASS, outline=False), rect(-66, -100, 30, 8, "none")]
     # a vest with the shop colour on its trim
     return [path("M-62 -128 L-50 -70 L-22 -64 L0 -100 L22 -64 L50 -70 L62 -128 Z", shade(outfit, 0.25)),
             rect(-4, -128, 8, 30, accent, outline=False),
@@ -80,6 +97,22 @@ def headgear(gear, outfit, hair):
                 path("M14 82 Q52 74 54 22 L42 22 Q40 64 14 72 Z", o2, outline=False),
                 rect(-64, 8, 128, 16, VISOR, r=6),
                 rect(-60, -50, 12, 62, VISOR, r=5), rect(48, -50, 12, 62, VISOR, r=5)]
+    if gear == "boonie":     # a soft bush hat, its wide brim drooping at the sides
+        o, o2 = tones(outfit)
+        return [path("M-40 40 Q-42 88 0 90 Q42 88 40 40 Z", outfit),
+                path("M12 86 Q38 80 38 44 L28 44 Q28 74 12 80 Z", o2, outline=False),
+                rect(-42, 40, 84, 12, shade(outfit, 0.35), r=3),
+                path("M-82 26 Q-84 42 -40 44 Q0 50 40 44 Q84 42 82 26 Q40 38 0 36 Q-40 38 -82 26 Z", outfit),
+                path("M-78 30 Q-40 40 0 39 Q40 40 78 30 Q80 36 62 39 Q0 44 -62 39 Q-80 36 -78 30 Z", o2,
+                     outline=False)]
+    if gear == "peaked":     # an officer's cap: a wide crown, a lacquered peak, a brass badge
+        return [path("M-44 42 L-62 72 Q-60 86 0 86 Q60 86 62 72 L44 42 Z", outfit),
+                path("M20 84 Q54 82 56 72 L40 46 L30 46 L42 72 Q40 80 20 80 Z", light(outfit, 0.12), outline=False),
+                rect(-46, 32, 92, 14, shade(outfit, 0.45), r=3),
+                rect(-46, 30, 92, 4, BRASS, outline=False),
+                poly([(0, 70), (6, 62), (14, 60), (8, 54), (10, 46), (0, 50), (-10, 46), (-8, 54), (-14, 60), (-6, 62)], BRASS),
+                path("M-48 32 Q0 16 48 32 L40 20 Q0 8 -40 20 Z", GLOSS),
+                path("M-30 24 Q0 16 30 24 L28 22 Q0 14 -28 22 Z", "#5d6b7a", outline=False)]
     # beret, tilted over one ear, and dark glasses
     return [path("M-48 26 Q-50 64 0 64 Q50 64 48 26 Z", hair),
             path("M-56 40 Q-52 82 10 84 Q64 82 58 50 Q30 34 -56 40 Z", BERET),
@@ -97,6 +130,9 @@ def face(gear, skin, hair):
         shapes += [ellipse(-20, 2, 6, 7, INK, outline=False), ellipse(20, 2, 6, 7, INK, outline=False),
                    circle(-18, 4, 2, "#ffffff", outline=False), circle(22, 4, 2, "#ffffff", outline=False),
                    rect(-32, 14, 24, 6, hair, r=3, outline=False), rect(8, 14, 24, 6, hair, r=3, outline=False)]
+    if gear == "boonie":     # a grey beard round the jaw, a moustache over the mouth
+        shapes += [path("M-44 -2 Q-46 -42 0 -48 Q46 -42 44 -2 Q38 -18 20 -24 Q0 -30 -20 -24 Q-38 -18 -44 -2 Z", hair),
+                   path("M-22 -22 Q0 -14 22 -22 Q16 -30 0 -27 Q-16 -30 -22 -22 Z", shade(hair, 0.2), outline=False)]
     shapes += [path("M-4 -4 L-8 -18 L4 -18 Z", shade(skin, 0.2), outline=False),
                path("M-14 -30 Q0 -38 14 -30", "none", outline=False,
                     extra=f' stroke="{shade(skin, 0.45)}" stroke-width="4" stroke-linecap="round"')]
@@ -141,6 +177,8 @@ WEAPONS = [
     ("Assault_Rifle", "#3b3b2f", 150, 170, (200, 80), True, False),
     ("Sniper", "#2e3540", 190, 170, (210, 50), True, True),
     ("Machine_Gun", "#2a2a2a", 170, 200, (210, 100), True, False),
+    ("Longpeek", "#4a4636", 210, 180, (200, 80), True, True),
+    ("Ironhail", "#4a3a2a", 190, 210, (200, 110, "drum"), True, False),
 ]
 
 STOCK = 80          # a stock's length, in the table's units
@@ -261,10 +299,12 @@ def shotgun(g, colour, barrel, body):
 
 def long_gun(g, colour, barrel, body, mag, scope):
     """A stock and a magazine: a rifle; a tall magazine makes it a machine gun on a bipod, a
-    short one under a scope a bolt-action sniper."""
+    short one under a scope a bolt-action sniper, a drum a heavy rifle with a brake on its
+    muzzle and a red-dot sight."""
     c, c2 = tones(colour)
     mh = mag[1]
-    heavy = mh >= 100
+    drum = len(mag) > 2 and mag[2] == "drum"
+    heavy = mh >= 100 and not drum
     r0, r1 = STOCK, STOCK + body
     muzzle = r1 + barrel
     stock(g, colour, c2)
@@ -275,7 +315,13 @@ def long_gun(g, colour, barrel, body, mag, scope):
                 (r1 + barrel * 0.75, -58)], DARK)
     # The magazine under the receiver: a box, a curved one, or a short one.
     x = r0 + min(max(mag[0] - 90, 60), body - 40)
-    if heavy:
+    if drum:
+        rd = mh * 0.36
+        g.rect(x + 4, -30, 26, 20, METAL, r=4)                                # the drum's neck
+        g.circle(x + 17, -24 - rd, rd, METAL)
+        g.circle(x + 17, -24 - rd, rd * 0.55, shade(METAL, 0.28), outline=False)
+        g.circle(x + 17, -24 - rd, rd * 0.18, DARK, outline=False)
+    elif heavy:
         g.rect(x - 16, -14 - mh * 0.6, 64, mh * 0.6 + 2, METAL, r=6)
         g.rect(x - 10, -8 - mh * 0.6, 52, 12, shade(METAL, 0.28), r=4, outline=False)
     elif mh <= 60:
@@ -292,7 +338,14 @@ def long_gun(g, colour, barrel, body, mag, scope):
     g.rect(r1 - 4, -14, guard, 30, c2 if heavy else colour, r=6)
     for i in range(int(guard // 22)):                                          # cooling slots
         g.rect(r1 + 8 + i * 22, -4, 12, 8, DARK, r=3, outline=False)
-    g.rect(muzzle - 16, -6, 20, 18, DARK, r=3)
+    if drum:                                                                   # the brake, slotted
+        g.rect(muzzle - 30, -9, 36, 24, DARK, r=4)
+        for i in range(3):
+            g.rect(muzzle - 24 + i * 10, -3, 5, 12, METAL, r=2, outline=False)
+        g.poly([(r1 + guard - 6, -14), (r1 + guard + 8, -14), (r1 + guard + 4, -56), (r1 + guard - 8, -56)],
+               colour)                                                         # a grip under the guard
+    else:
+        g.rect(muzzle - 16, -6, 20, 18, DARK, r=3)
     g.rect(r0, -14, body, 32, colour, r=5)                                     # receiver
     g.rect(r0 + 6, -10, body - 12, 8, c2, r=3, outline=False)
     if scope:
@@ -303,6 +356,10 @@ def long_gun(g, colour, barrel, body, mag, scope):
         g.rect(sx, 26, sw, 20, DARK, r=10)
         g.rect(sx - 10, 22, 22, 28, DARK, r=6), g.rect(sx + sw - 12, 22, 26, 28, DARK, r=6)
         g.rect(sx + sw + 8, 28, 5, 16, GLASS, r=2, outline=False)
+    elif drum:                                                                 # rail and red-dot sight
+        g.rect(r0 + body * 0.2, 18, body * 0.7, 6, DARK, r=2)
+        g.rect(r0 + body * 0.42, 22, 40, 24, DARK, r=8)
+        g.rect(r0 + body * 0.42 + 30, 28, 5, 12, "#e0483a", r=2, outline=False)
     elif heavy:                                                                # carry handle
         g.poly([(r0 + body * 0.3, 18), (r0 + body * 0.36, 40), (r0 + body * 0.66, 40), (r0 + body * 0.72, 18),
                 (r0 + body * 0.64, 18), (r0 + body * 0.6, 30), (r0 + body * 0.42, 30), (r0 + body * 0.38, 18)], DARK)

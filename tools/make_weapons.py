@@ -34,6 +34,15 @@ SHAPES = {
         (-5, -30, 10, 25, "s", 3), (-19, 0, 12, 19, "m", 3), (-8, -7, 16, 34, "b", 3),
         (-4.5, 26, 9, 25, "s", 3), (-2.5, 50, 5, 11, "m", 1), (-3.5, 60, 7, 5, "d", 2),
         (-3, 2, 6, 20, "l", 2)]},
+    # A marksman's rifle: the sniper's length on a curved magazine, a longer scope.
+    "Longpeek": {"muzzle": 80, "parts": [
+        (-6, -36, 12, 31, "b", 4), (-5.5, -7, 11, 36, "b", 3), (-2.5, 28, 5, 47, "m", 1),
+        (-4.5, 72, 9, 8, "d", 2), (-5, -4, 10, 34, "d", 5), (-3, 26, 6, 4, "l", 2)]},
+    # The heaviest rifle: a long shroud, a drum under the receiver and a muzzle brake.
+    "Ironhail": {"muzzle": 70, "parts": [
+        (-5.5, -32, 11, 27, "s", 3), (-20, -2, 15, 18, "m", 6), (-8.5, -7, 17, 36, "b", 3),
+        (-5, 28, 10, 30, "s", 3), (-2.5, 57, 5, 8, "m", 1), (-4.5, 63, 9, 7, "d", 2),
+        (-3, 2, 6, 22, "l", 2)]},
 }
 
 # name, body colour (the shop picture's)
@@ -44,6 +53,8 @@ GUNS = [
     ("Assault_Rifle", "#3b3b2f"),
     ("Sniper", "#2e3540"),
     ("Machine_Gun", "#2a2a2a"),
+    ("Longpeek", "#4a4636"),
+    ("Ironhail", "#3d3226"),
 ]
 
 
@@ -56,11 +67,12 @@ def gun(shape, colour):
     for x, y, w, h, tone, r in parts:
         # Light strips are shading: no line of their own.
         s.add(rect(x, y, w, h, tones[tone], r=r, outline=(tone != "l")))
-    if shape == "Machine_Gun":   # holes in the barrel shroud
-        for y in (30, 37, 44):
-            s.add(rect(-1.5, y, 3, 4, DARK, r=1.5, outline=False))
-    if shape == "Sniper":        # the scope's lenses
-        s.add(rect(-3.5, 23, 7, 3, "#6fb7d8", r=1.5, outline=False), rect(-3.5, 0, 7, 3, "#6fb7d8", r=1.5, outline=False))
+    holes = {"Machine_Gun": (30, 37, 44), "Ironhail": (33, 40, 47)}
+    for y in holes.get(shape, ()):   # holes in the barrel shroud
+        s.add(rect(-1.5, y, 3, 4, DARK, r=1.5, outline=False))
+    lenses = {"Sniper": (23, 0), "Longpeek": (25, -2)}
+    for y in lenses.get(shape, ()):  # the scope's lenses, at either end
+        s.add(rect(-3.5, y, 7, 3, "#6fb7d8", r=1.5, outline=False))
     return s
 
 

@@ -58,8 +58,8 @@ TEST(Catalogue, ShippedCataloguesLoadWithTheirPictures) {
   ASSERT_TRUE(weapons);
   EXPECT_EQ(tw.log().Count(LogLevel::Error), 0);
 
-  ASSERT_EQ(characters->Count(), 4);
-  ASSERT_EQ(weapons->Count(), 6);
+  ASSERT_EQ(characters->Count(), 6);
+  ASSERT_EQ(weapons->Count(), 8);
   for (int i = 0; i < characters->Count(); ++i) {
     const Player_Item& c = *characters->At(i);
     EXPECT_EQ(c.id, i);

@@ -89,7 +89,7 @@ TEST(MenuScene, AScriptedPlayerBuysSelectsAndStartsLevelOne) {
     Screen::SetResolution(540, 960);
     tw->System<RenderSystem>().SetDrawMode(RenderSystem::DrawMode::WhenCaptured);  // nobody looks
     SaveData d;
-    d.gold = 300;
+    d.gold = 250;  // the SMG's price: the buy leaves nothing
     SaveManager::Save(d);
     ASSERT_TRUE(tw->System<SceneManager>().LoadNow(tw.world(), "Main_Scene"));
 

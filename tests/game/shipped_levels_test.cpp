@@ -3,8 +3,8 @@
 // a level worth playing (enemies counted, two routes or more, its reward and attacker range).
 // No enemy only ever comes out where cover hides him. Every foot and every prop's base stands on
 // the floor of the level's background, and an enemy standing up to fire stays inside the
-// picture. The forty levels get harder in order, and what they pay buys the whole shop by
-// level 15.
+// picture. The forty levels get harder in order, and what they pay up to level 35 buys the
+// whole shop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,8 +54,10 @@ struct Shipped {
     int shopPrice = 0;  // every character and weapon of the catalogues
 };
 
-// A player who clears the levels in order has been paid enough to buy everything after this one.
-constexpr int kEverythingAffordableAfterLevel = 14;
+// The whole shop costs what the levels pay up to this one (0-based: level 35), within a tenth,
+// so there is something to buy for most of the campaign (tools/economy.py spaces the rungs).
+constexpr int kShopCostsThePayUpToLevel = 34;
+constexpr double kShopPriceTolerance = 0.10;
 
 Shipped ReadShipped() {
     TestWorld tw;
@@ -499,10 +501,12 @@ TEST(ShippedLevels, TheFloorCheckNamesWhatStandsOffTheFloor) {
 }
 
 // Played in order, the levels get harder (never fewer enemies, never a smaller reward or fewer
-// attackers at once, far more enemy health at the end), and what they pay, rewards and kills
-// as the game pays them, buys the whole shop by level 15. Read off the loader's level templates
-// as the shipped scene holds them, every `set` of the level applied.
-TEST(ShippedLevels, HarderInOrderAndTheShopPaidForByLevel15) {
+// attackers at once, far more enemy health at the end), the last of each ten is its set piece
+// (more enemies and more attackers at once than any of the nine before it; the level after it
+// goes on from the ones before it), and what they pay, rewards and kills as the game pays
+// them, comes to the whole shop's price by level 35. Read off the loader's level templates as
+// the shipped scene holds them, every `set` of the level applied.
+TEST(ShippedLevels, HarderInOrderAndTheShopPaidForByLevel35) {
     const Shipped shipped = ReadShipped();
     ASSERT_EQ(shipped.levels, kShippedLevels);
     ASSERT_GT(shipped.shopPrice, 0);
@@ -511,14 +515,19 @@ TEST(ShippedLevels, HarderInOrderAndTheShopPaidForByLevel15) {
     const LevelLoader* loader = tw->FindFirstObjectByType<LevelLoader>();
     ASSERT_NE(loader, nullptr);
     int previousEnemies = 0, previousReward = 0, previousMaxAttackers = 0;
+    int tenMostEnemies = 0, tenMostAttackers = 0;  // over this ten's levels before its set piece
     int paid = 0;                 // level rewards and kill gold, cleared in order
     int enemyHealth[2] = {0, 0};  // the enemies' health over the first and the last ten levels
     for (int level = 0; level < shipped.levels; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         const SceneObject* templ = loader->levelPrefabs[level].get();
         ASSERT_NE(templ, nullptr);
+        const bool setPiece = level % 10 == 9;
         const auto enemies = templ->GetComponentsInChildren<Enemy>(true);
         EXPECT_GE(static_cast<int>(enemies.size()), previousEnemies) << "fewer enemies than the level before";
+        if (setPiece) {
+            EXPECT_GT(static_cast<int>(enemies.size()), tenMostEnemies) << "a set piece with no more enemies";
+        }
         const auto* reward = templ->GetComponentInChildren<Level_Gold_Reward>(true);
         ASSERT_NE(reward, nullptr);
         EXPECT_GT(reward->rewardGold, previousReward);
@@ -528,6 +537,9 @@ TEST(ShippedLevels, HarderInOrderAndTheShopPaidForByLevel15) {
         const auto* attackers = templ->GetComponentInChildren<Level_Attack_Manager>(true);
         ASSERT_NE(attackers, nullptr);
         EXPECT_GE(attackers->maxConcurrent, previousMaxAttackers);
+        if (setPiece) {
+            EXPECT_GT(attackers->maxConcurrent, tenMostAttackers) << "a set piece with no more attackers at once";
+        }
         if (level == 0) {
             EXPECT_EQ(attackers->maxConcurrent, 1);
         }
@@ -538,16 +550,23 @@ TEST(ShippedLevels, HarderInOrderAndTheShopPaidForByLevel15) {
             if (level < 10) enemyHealth[0] += e->maxHealth;
             if (level >= shipped.levels - 10) enemyHealth[1] += e->maxHealth;
         }
-        if (level == kEverythingAffordableAfterLevel) {
-            EXPECT_GE(paid, shipped.shopPrice) << "the shop is not affordable by level "
-                                               << kEverythingAffordableAfterLevel + 1;
+        if (level == kShopCostsThePayUpToLevel) {
+            EXPECT_LE(std::abs(shipped.shopPrice - paid), kShopPriceTolerance * paid)
+                << "the shop costs " << shipped.shopPrice << " gold, the levels pay " << paid << " up to level "
+                << kShopCostsThePayUpToLevel + 1;
+        }
+        previousReward = reward->rewardGold;
+        if (setPiece) {
+            tenMostEnemies = tenMostAttackers = 0;
+            continue;
         }
         previousEnemies = static_cast<int>(enemies.size());
-        previousReward = reward->rewardGold;
         previousMaxAttackers = attackers->maxConcurrent;
+        tenMostEnemies = std::max(tenMostEnemies, previousEnemies);
+        tenMostAttackers = std::max(tenMostAttackers, previousMaxAttackers);
     }
     EXPECT_GT(enemyHealth[1], 2 * enemyHealth[0]);
-    EXPECT_GT(previousMaxAttackers, 3) << "the last level lets no more attack at once than the fifth";
+    EXPECT_GT(previousMaxAttackers, 3) << "the last ordinary level lets no more attack at once than the fifth";
 }
 
 }  // namespace

@@ -72,8 +72,8 @@ TEST(ShopPages, TheDotsFollowTheCardAndTheHintGoesOnTheLast) {
         int cards;
     };
     const Case cases[] = {
-        {"Weapon Shop", &UIManager::OnClick_Gun_Shop, 6},
-        {"Character Shop", &UIManager::OnClick_Character_Shop, 4},
+        {"Weapon Shop", &UIManager::OnClick_Gun_Shop, 8},
+        {"Character Shop", &UIManager::OnClick_Character_Shop, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shop);
