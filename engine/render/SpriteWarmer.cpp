@@ -1,5 +1,7 @@
 #include "engine/render/SpriteWarmer.h"
 
+#include <SDL.h>
+
 #include "engine/render/Sprite.h"
 #include "engine/scene/Asset.h"
 
@@ -67,6 +69,10 @@ void SpriteWarmer::Run() {
     }
     busy_ = false;
     idle_.notify_all();
+    lock.unlock();
+    // SDL keeps the error text a failed picture left (its own per-thread storage) until the
+    // thread tells it that it is done; threads SDL did not start must say so themselves.
+    SDL_TLSCleanup();
 }
 
 }  // namespace engine
