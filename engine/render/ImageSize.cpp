@@ -100,9 +100,12 @@ struct SvgElementSize {
 // The attributes of one tag's text (after its name, up to its '>'), split as the
 // rasteriser splits them: a name up to a space or '=', then whatever lies up to the next
 // quote is skipped, and the value runs to the matching quote.
+// The rasteriser keeps no more than 127 attributes of a tag and never sees the rest.
+constexpr int kSvgAttributesRead = 127;
+
 SvgElementSize ReadSvgAttributes(std::string_view s) {
     SvgElementSize e;
-    for (;;) {
+    for (int read = 0; read < kSvgAttributesRead; ++read) {
         while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
         if (s.empty() || s.front() == '/') break;
         size_t n = 0;

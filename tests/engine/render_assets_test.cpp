@@ -170,6 +170,18 @@ TEST(SpriteSize, SvgSizesAreReadAsTheRasteriserReadsThem) {
             EXPECT_DOUBLE_EQ(h, c.height);
         }
     }
+    // The rasteriser keeps a tag's first 127 attributes: a size given after them is never
+    // seen there (and handing it such a file costs a leak inside it besides the refusal).
+    for (const auto& [filler, sized] : {std::pair(125, true), std::pair(126, false)}) {
+        std::string svg = "<svg";
+        for (int i = 0; i < filler; ++i) svg += fmt::format(" a{}='{}'", i, i);
+        svg += " width='30' height='20'>";
+        double w = 0, h = 0;
+        std::string error;
+        EXPECT_EQ(ReadSvgSize(svg, w, h, error), sized) << filler << " attributes before the size: " << error;
+        if (sized) EXPECT_EQ(std::pair(w, h), std::pair(30.0, 20.0));
+        else EXPECT_NE(error.find("declares no size"), std::string::npos) << error;
+    }
     double w = 0, h = 0;
     std::string error;
     ASSERT_TRUE(ReadSvgSize("<svg width='1e999' height='1'>", w, h, error));
