@@ -30,6 +30,7 @@
 #include "Flow/LevelLoader.h"
 #include "Persistence/SaveManager.h"
 #include "BenchMode.h"
+#include "BenchSaves.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -54,46 +55,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int64_t kWarmFrames = 600;
 // The busiest shipped level, 0-based.
 constexpr int kBusiestLevel = 39;
-
-// The catalogue items of `path` (under Assets/), or none when it cannot be read.
-nlohmann::json CatalogueItems(const std::string& path) {
-    std::ifstream in(std::string(PEEKSHOT_SOURCE_DIR) + "/Assets/" + path);
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.contains("items") || !doc["items"].is_array()) return nlohmann::json::array();
-    return doc["items"];
-}
-
-// The save of a player who cleared every level before `level` and owns the whole shop: the
-// character with the most health, and the dearest gun held down to fire (pistol, SMG or
-// assault rifle; the dearer id on a tie), as tools/autoplay_levels.py chooses them.
-SaveData ShopOwnerSave(int level) {
-    SaveData save;
-    save.unlockedCharacterIds.clear();
-    save.unlockedWeaponIds.clear();
-    int bestHealth = -1, bestPrice = -1;
-    for (const auto& c : CatalogueItems("Data/Main.characters.json")) {
-        const int id = c.value("id", 0);
-        save.unlockedCharacterIds.push_back(id);
-        if (c.value("maxHealth", 0) > bestHealth) {
-            bestHealth = c.value("maxHealth", 0);
-            save.selectedCharacterId = id;
-        }
-    }
-    for (const auto& w : CatalogueItems("Data/Main.weapons.json")) {
-        const int id = w.value("id", 0);
-        save.unlockedWeaponIds.push_back(id);
-        const std::string type = w.value("weaponType", "");
-        const bool held = type == "Pistol" || type == "SMG" || type == "Assault_rifle";
-        const int price = w.value("price", 0);
-        if (held && (price > bestPrice || (price == bestPrice && id > save.selectedWeaponId))) {
-            bestPrice = price;
-            save.selectedWeaponId = id;
-        }
-    }
-    for (int i = 0; i < level; ++i) save.clearedLevelIds.push_back(i);
-    save.lastSelectedLevelId = level;
-    return save;
-}
 
 // The art, sounds and data one run read, handed to the next run's world so that each run
 // after the first starts without reading and rasterising them again.
@@ -153,7 +114,7 @@ void PlayLevels(benchmark::State& state, bool busiest) {
     int cleared = 0, runs = 0;
     int64_t reportedFrames = 0;
     uint64_t seed = 1;
-    const std::optional<SaveData> save = busiest ? std::optional<SaveData>(ShopOwnerSave(kBusiestLevel)) : std::nullopt;
+    const std::optional<SaveData> save = busiest ? std::optional<SaveData>(bench::ShopOwnerSave(kBusiestLevel)) : std::nullopt;
     // Kept from one call of the benchmark to the next (the library calls it several times
     // while it finds its iteration count), so only the very first run reads the art.
     static WarmAssets warmTest, warmBusiest;

@@ -9,12 +9,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "Autoplay/AutoplayPlayer.h"
 #include "BenchMode.h"
+#include "BenchSaves.h"
 #include "Flow/Game_Manager.h"
 #include "Flow/Reward_Gold_Animation.h"
 #include "Persistence/SaveManager.h"
@@ -39,7 +41,8 @@ namespace fs = std::filesystem;
 // The game scene on a stored level, with its saves in a scratch folder of its own.
 class GameScene {
 public:
-    GameScene(int level, int width, int height) {
+    // `save`: the save the level starts from (a new one naming `level` when none).
+    GameScene(int level, int width, int height, std::optional<SaveData> save = std::nullopt) {
         std::random_device rd;
         std::error_code ec;
         const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
@@ -57,10 +60,10 @@ public:
         w.System<AudioSystem>().UseRecordingBackend(true);
         w.System<RenderSystem>().SetScreenSize(width, height);
         w.System<RenderSystem>().SetDrawMode(RenderSystem::DrawMode::WhenCaptured);
-        SaveData save;
-        save.lastSelectedLevelId = level;
-        save.campaignCompleteSeen = true;
-        SaveManager::Save(save);
+        if (!save) save = SaveData{};
+        save->lastSelectedLevelId = level;
+        save->campaignCompleteSeen = true;
+        SaveManager::Save(*save);
         loaded_ = w.System<SceneManager>().LoadNow(w, "Game_Scene");
     }
     ~GameScene() {
@@ -135,7 +138,8 @@ BENCHMARK(BM_FailViewFrame)->Args({1080, 1920})->Args({1440, 2560})->Unit(benchm
 
 // ---- level 40, every frame drawn ----------------------------------------------------------
 //
-// The busiest level (index 39) played by the autoplay player with seed 1 from its first frame
+// The busiest level (index 39) played by the autoplay player with seed 1, from the save of a
+// player who owns the whole shop, from its first frame
 // to its result (the clear view and the reward paid), every frame drawn, each whole frame
 // timed on its own. The counters are the frames' median, 99th percentile and longest, in
 // milliseconds, and how many took longer than a 60 Hz screen's 16.7 ms. The first frame is
@@ -154,7 +158,8 @@ void BM_Level40AutoplayDrawn(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         ms.clear();
-        auto scene = std::make_unique<GameScene>(39, width, height);
+        // Played with the loadout a player brings to the last level, as the level is tuned.
+        auto scene = std::make_unique<GameScene>(39, width, height, bench::ShopOwnerSave(39));
         if (!scene->loaded()) {
             state.SkipWithError("the game scene did not load");
             return;

@@ -23,6 +23,7 @@ constexpr size_t kTextCacheLimit = 1024;
 // Stretched copies of sprites: kept while drawn, within a budget of pixels (about 32 MB).
 constexpr uint64_t kScaledKeepFrames = 120;
 constexpr long long kScaledPixelBudget = 8LL << 20;
+constexpr size_t kScaledRemembered = 256;
 // An upright quad this close to its texels' own size is drawn at that size on whole pixels:
 // float corners a hair off (63.9999 pixels for 64 texels) would have SDL stretch, and
 // filter, the texture by one pixel.
@@ -346,16 +347,32 @@ bool SdlDraw2D::DrawUpright(const UprightQuad& q, const Sprite* sprite) {
     const int sw = static_cast<int>(q.uv1.x * static_cast<float>(st->w) - static_cast<float>(sx));
     const int sh = static_cast<int>(q.uv1.y * static_cast<float>(st->h) - static_cast<float>(sy));
     const float w = q.x1 - q.x0, h = q.y1 - q.y0;
+    // A faded picture (a full-screen flash fading out) is blended here rather than by SDL,
+    // whose copy with a fade is its slowest.
+    const bool blend = !opaque && CanBlendCopy(k);
     if (sw > 0 && sh > 0 && std::abs(w - static_cast<float>(sw)) <= kSnapPixels &&
         std::abs(h - static_cast<float>(sh)) <= kSnapPixels) {
         const float x = std::round(q.x0), y = std::round(q.y0);
+        if (const SDL_Surface* texels = blend ? sprite->texture().surface() : nullptr;
+            texels && BlendCopy(*texels, {sx, sy, sw, sh}, static_cast<int>(x), static_cast<int>(y), k.a))
+            return true;
         queue(st->texture, opaque, x, y, x + static_cast<float>(sw), y + static_cast<float>(sh), q.uv0, q.uv1, q.color);
         return true;
     }
     const int dw = static_cast<int>(w), dh = static_cast<int>(h);
     if (sw > 0 && sh > 0 && dw > 0 && dh > 0) {
         if (SDL_Texture* scaled = ScaledFor(*sprite, {sx, sy, sw, sh}, dw, dh, st->madeFrame == frame_)) {
-            const float x = static_cast<float>(static_cast<int>(q.x0)), y = static_cast<float>(static_cast<int>(q.y0));
+            const int ix = static_cast<int>(q.x0), iy = static_cast<int>(q.y0);
+            if (blend) {
+                SDL_Surface* copy = nullptr;
+                bool drawn = false;
+                if (SDL_LockTextureToSurface(scaled, nullptr, &copy) == 0) {
+                    drawn = copy && BlendCopy(*copy, {0, 0, dw, dh}, ix, iy, k.a);
+                    SDL_UnlockTexture(scaled);
+                }
+                if (drawn) return true;
+            }
+            const float x = static_cast<float>(ix), y = static_cast<float>(iy);
             queue(scaled, opaque, x, y, x + static_cast<float>(dw), y + static_cast<float>(dh), {0, 0}, {1, 1}, q.color);
             return true;
         }
@@ -407,6 +424,63 @@ void SdlDraw2D::BlendFill(SDL_Rect r, SDL_Color c) {
     }
 }
 
+bool SdlDraw2D::CanBlendCopy(SDL_Color k) const {
+    return k.r == 255 && k.g == 255 && k.b == 255 && k.a > 0 && k.a < 255 && surface_ && ownsRenderer_ &&
+           picture_.w <= 0 && surface_->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface_);
+}
+
+bool SdlDraw2D::BlendCopy(const SDL_Surface& src, SDL_Rect texels, int x, int y, Uint8 alpha) {
+    if (src.format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(&src)) return false;
+    Flush();
+    SDL_RenderFlush(renderer_);  // what SDL has queued lies under the picture
+    SDL_Rect bounds{0, 0, surface_->w, surface_->h};
+    if (hasClip_ && !SDL_IntersectRect(&bounds, &clip_, &bounds)) return true;
+    SDL_Rect r{x, y, texels.w, texels.h};
+    if (!SDL_IntersectRect(&r, &bounds, &r)) return true;
+    // SDL's blend of a faded picture, per channel: the texel's alpha times the fade, the
+    // colour times that alpha, plus what is there times the rest; every product divided by
+    // 255 and cut. x / 255 is (x + 1 + (x >> 8)) >> 8 for every product of two bytes.
+    const uint32_t fade = alpha;
+    auto div255 = [](uint32_t v) { return (v + 1 + (v >> 8)) >> 8; };
+    for (int row = 0; row < r.h; ++row) {
+        const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src.pixels) +
+                                                           (texels.y + r.y - y + row) * src.pitch) +
+                           texels.x + (r.x - x);
+        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + (r.y + row) * surface_->pitch) + r.x;
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+        const __m128i fade16 = _mm_set1_epi16(static_cast<short>(fade));
+        const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+        auto div = [&](__m128i v) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8); };
+        auto two = [&](__m128i s, __m128i d) {  // two pixels in 16-bit lanes
+            const __m128i a = div(_mm_mullo_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF), fade16));
+            __m128i c = div(_mm_mullo_epi16(s, a));
+            c = _mm_or_si128(_mm_andnot_si128(alphaLanes, c), _mm_and_si128(alphaLanes, a));
+            return _mm_add_epi16(c, div(_mm_mullo_epi16(_mm_sub_epi16(full, a), d)));
+        };
+        for (; i + 4 <= r.w; i += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+            const __m128i lo = two(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+            const __m128i hi = two(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; i < r.w; ++i) {
+            const uint32_t s = from[i], d = to[i];
+            const uint32_t a = div255((s >> 24) * fade), keep = 255 - a;
+            uint32_t out = (a + div255(keep * (d >> 24))) << 24;
+            for (const int shift : {16, 8, 0}) {
+                const uint32_t c = div255(((s >> shift) & 0xFF) * a);
+                out |= (c + div255(keep * ((d >> shift) & 0xFF))) << shift;
+            }
+            to[i] = out;
+        }
+    }
+    return true;
+}
+
 size_t SdlDraw2D::ScaledKeyHash::operator()(const ScaledKey& k) const {
     size_t h = std::hash<uint64_t>()(k.texture);
     for (const int part : {k.sx, k.sy, k.sw, k.sh, k.w, k.h}) h = h * 1000003u ^ static_cast<size_t>(static_cast<unsigned>(part));
@@ -429,7 +503,10 @@ SDL_Texture* SdlDraw2D::ScaledFor(const Sprite& sprite, const SDL_Rect& src, int
     s.lastFrame = frame_;
     if (s.texture || (s.firstFrame == frame_ && !firstDraw)) return s.texture;
     const long long pixels = static_cast<long long>(w) * h;
-    if (scaledPixels_ + pixels > kScaledPixelBudget) return nullptr;
+    // Room for a few screens' worth, so that a full-screen picture and a full-screen flash both
+    // keep their copies on a tablet too.
+    const long long screen = surface_ ? static_cast<long long>(surface_->w) * surface_->h : 0;
+    if (scaledPixels_ + pixels > std::max(kScaledPixelBudget, 3 * screen)) return nullptr;
     SDL_Surface* from = tex.surface();
     if (!from || from->format->format != SDL_PIXELFORMAT_ARGB8888) return nullptr;
     // Stretched straight into the texture's own pixels (the software renderer's textures are
@@ -452,6 +529,7 @@ SDL_Texture* SdlDraw2D::ScaledFor(const Sprite& sprite, const SDL_Rect& src, int
 }
 
 void SdlDraw2D::DropUnusedScaled() {
+    size_t remembered = 0;
     for (auto it = scaled_.begin(); it != scaled_.end();) {
         if (frame_ - it->second.lastFrame <= kScaledKeepFrames) {
             ++it;
@@ -462,6 +540,13 @@ void SdlDraw2D::DropUnusedScaled() {
             SDL_QueryTexture(it->second.texture, nullptr, nullptr, &w, &h);
             scaledPixels_ -= static_cast<long long>(w) * h;
             SDL_DestroyTexture(it->second.texture);
+            it->second.texture = nullptr;
+            it->second.madeBefore = true;
+        }
+        // The sizes that held still are remembered (a few hundred at most); the others go.
+        if (it->second.madeBefore && ++remembered <= kScaledRemembered) {
+            ++it;
+            continue;
         }
         it = scaled_.erase(it);
     }

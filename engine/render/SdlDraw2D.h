@@ -101,6 +101,14 @@ private:
     /// Blends a solid colour over a rectangle of the offscreen surface, as SDL's blended fill
     /// does, at a fraction of its cost.
     void BlendFill(SDL_Rect r, SDL_Color c);
+    /// Blends `src` (ARGB8888 texels with their own alpha) at (x, y) of the offscreen
+    /// surface, faded by `alpha`, as SDL's blended, alpha-modulated copy does (pixel for
+    /// pixel), several pixels at a time: SDL takes its slowest path for exactly that copy.
+    /// False (nothing drawn) where the target is not one this can draw into.
+    bool BlendCopy(const SDL_Surface& src, SDL_Rect texels, int x, int y, Uint8 alpha);
+    /// True when a quad of colour `k` may be drawn by BlendCopy: untinted and translucent,
+    /// on the offscreen surface.
+    bool CanBlendCopy(SDL_Color k) const;
 
     // A sprite's texels drawn upright at another size: the stretched copy made once, kept
     // while it is drawn at that size, then blitted pixel for pixel. SDL would stretch (and
@@ -117,6 +125,9 @@ private:
     struct Scaled {
         SDL_Texture* texture = nullptr;
         uint64_t firstFrame = 0, lastFrame = 0;
+        // Its copy was let go after a while unseen: a size that held still before (a
+        // full-screen flash that comes back) gets its copy again on the frame it returns.
+        bool madeBefore = false;
     };
     SDL_Texture* ScaledFor(const Sprite& sprite, const SDL_Rect& src, int w, int h, bool firstDraw);
     void DropUnusedScaled();

@@ -431,7 +431,7 @@ TEST(SoftwareTarget, TranslucentFillsBlendExactlyAsSdlDoes) {
 // A sprite drawn upright at another size than its texels (a panel, a button, a background
 // made for a smaller screen) is blitted from a stretched copy the target keeps: the picture is
 // SDL's own stretch of it, tint and translucency included, on the frame it first shows, on
-// the frames after, and at once at a new size.
+// the frames after, and at once at a new size; a faded one blended as SDL blends it.
 TEST(SoftwareTarget, AStretchedSpriteLooksAsSdlStretchesItFromItsKeptCopy) {
     testing::TestWorld t;
     const int w = 400, h = 300;
@@ -454,6 +454,13 @@ TEST(SoftwareTarget, AStretchedSpriteLooksAsSdlStretchesItFromItsKeptCopy) {
         {Rect(20, 10, 61.5f, 250), Color::white()},
         {Rect(-30, 200, 300, 150), Color::white()},                           // partly off the screen
         {Rect(-30, 200, 300, 150), Color::white()},
+        // Faded but not tinted (a flash fading out): blended by the target itself, from the
+        // copy, and at the texels' own size from the texels.
+        {Rect(50.5f, 60.25f, 300.25f, 120.25f), Color(1, 1, 1, 0.6f)},
+        {Rect(-30, 200, 300, 150), Color(1, 1, 1, 0.3f)},
+        {Rect(-30, 200, 300, 150), Color(1, 1, 1, 0.02f)},
+        {Rect(120, 40, 90, 40), Color(1, 1, 1, 0.45f)},
+        {Rect(371, -13, 90, 40), Color(1, 1, 1, 0.8f)},
     };
     int n = 0;
     for (const Frame& f : frames) {
