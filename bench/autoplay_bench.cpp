@@ -3,7 +3,7 @@
 // view has paid the reward (or the level is lost). Reports simulated seconds per real second
 // (frames × 1/60 s over wall time), heap allocations per frame in steady play (from the fight's
 // first seconds until the level is over), the same over the quiet frames of steady play (those
-// that make and destroy no object; a positional sound makes one) and the share of runs cleared.
+// that make and destroy no object) and the share of runs cleared.
 //   AutoplayLevel: the test level (Level_Test in the loader's place of level 0) from a new save,
 //     tutorial included; a new seed each run.
 //   AutoplayLevelBusiest: the busiest shipped level, Level_40 (ten enemies, three or four of them
@@ -143,7 +143,7 @@ void PlayLevels(benchmark::State& state, bool busiest) {
             run->world->Frame();
             ++f;
             if (steady) ++steadyFrames;
-            // A quiet frame makes and destroys no object (a positional sound makes one).
+            // A quiet frame makes and destroys no object.
             if (steady && run->world->ObjectCount() == objectsBefore) {
                 ++quietFrames;
                 quietAllocs += bench::AllocationCount() - allocsBefore;

@@ -13,7 +13,7 @@ uint64_t RecordingAudioBackend::Start(const AudioVoiceStart& v) {
     p.clip = v.clip;
     if (p.clip) p.clipName = p.clip->name();
     p.source = Ref<AudioSource>(const_cast<AudioSource*>(v.source));
-    p.sourcePath = v.source ? v.source->object().Path() : std::string();
+    if (v.source) p.sourcePath = InternPath(v.source->object());
     p.position = v.position;
     p.gain = p.lastGain = v.gain;
     p.startTime = v.startTime;
@@ -27,6 +27,21 @@ uint64_t RecordingAudioBackend::Start(const AudioVoiceStart& v) {
     playbacks_.push_back(std::move(p));
     ++playing_;
     return playbacks_.back().voice;
+}
+
+std::string_view RecordingAudioBackend::InternPath(const SceneObject& source) {
+    // Root first, names joined by "/", as SceneObject::Path writes it.
+    pathChain_.clear();
+    for (const SceneObject* o = &source; o; o = o->transform().parent() ? &o->transform().parent()->object() : nullptr)
+        pathChain_.push_back(o);
+    pathScratch_.clear();
+    for (auto it = pathChain_.rbegin(); it != pathChain_.rend(); ++it) {
+        if (it != pathChain_.rbegin()) pathScratch_ += '/';
+        pathScratch_ += (*it)->name();
+    }
+    auto found = paths_.find(std::string_view(pathScratch_));
+    if (found == paths_.end()) found = paths_.insert(pathScratch_).first;
+    return *found;
 }
 
 void RecordingAudioBackend::TrimHistory() {

@@ -2,6 +2,7 @@
 // RecordingAudioBackend: the back end of headless runs and tests. Nothing is heard;
 // every playback is written down with its clip, source, position and gain, so a test
 // can assert exactly what a player would have heard and when.
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,7 @@ struct AudioPlayback {
     std::shared_ptr<AudioClip> clip;
     std::string_view clipName;  // the clip's name (the playback holds the clip)
     Ref<AudioSource> source;   // tests false once the source is gone
-    std::string sourcePath;    // the source object's path when it started
+    std::string_view sourcePath;  // the source object's path when it started (kept by the recorder)
     Vector3 position;
     float gain = 1;            // when it started
     float lastGain = 1;        // the latest gain it was given
@@ -48,6 +49,8 @@ public:
     /// at least the latest kKeptHistory (all of them in any test that plays fewer).
     const std::vector<AudioPlayback>& Playbacks() const { return playbacks_; }
     /// Number of playbacks still sounding.
+    ///
+    /// A playback's sourcePath is the recorder's own copy, valid while the recorder lives.
     size_t PlayingCount() const;
     /// Forgets the history (voices still sounding are forgotten too).
     void Clear();
@@ -61,6 +64,13 @@ private:
     // In start order, so in order of voice id too: a voice is found by halving, and starting
     // one only appends (no index to grow), which keeps a shot's sound off the heap.
     std::vector<AudioPlayback> playbacks_;
+    /// Every source path heard so far, once each: a sound from a source heard before copies
+    /// nothing. The path is written into `pathScratch_` (its room kept) to be looked up.
+    std::set<std::string, std::less<>> paths_;
+    std::string pathScratch_;
+    std::vector<const SceneObject*> pathChain_;
+    /// The recorder's copy of `source`'s path.
+    std::string_view InternPath(const SceneObject& source);
     size_t playing_ = 0;
     uint64_t nextId_ = 1;
 };

@@ -57,6 +57,26 @@ TEST(AudioSourceTest, IsPlayingEndsAfterTheClipLength) {
     EXPECT_EQ(s.rec().PlayingCount(), 0u);
 }
 
+// The recorder names each playback's source by its path as it was when the sound started,
+// and keeps that name after the source moves, is renamed or is gone.
+TEST(AudioSourceTest, RecordedSourcePathIsTheOneAtTheStart) {
+    Scene s;
+    SceneObject& rig = s.tw->CreateObject("Rig");
+    s.source->transform().SetParent(&rig.transform());
+    s.source->PlayOneShot(AudioClip::Make("a", 1.0f));
+    s.source->object().SetName("Horn");
+    s.source->PlayOneShot(AudioClip::Make("b", 1.0f));
+    s.source->transform().SetParent(nullptr);
+    s.source->PlayOneShot(AudioClip::Make("c", 1.0f));
+    s.tw->Destroy(rig);
+    s.tw.Step(1);
+    const auto& heard = s.rec().Playbacks();
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0].sourcePath, "Rig/Speaker");
+    EXPECT_EQ(heard[1].sourcePath, "Rig/Horn");
+    EXPECT_EQ(heard[2].sourcePath, "Horn");
+}
+
 TEST(AudioSourceTest, LoopedSourceStaysPlayingOnUnscaledTime) {
     Scene s;
     s.source->clip = AudioClip::Make("music", 0.5f);

@@ -10,6 +10,7 @@
 #include "engine/scene/Asset.h"
 #include "engine/scene/ContentLibrary.h"
 #include "engine/scene/Instantiate.h"
+#include "support/AllocationCount.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -188,7 +189,7 @@ TEST_F(AudioManagerFixture, PositionalOneShotSettingsAndLifetimeInScaledTime) {
   manager->PlaySFXAt(shot, {3, -2, 0}, 0.2f, 3);
   SceneObject* go = tw->Find("SFX_3D_OneShot");
   ASSERT_NE(go, nullptr);
-  Ref<SceneObject> alive(go);
+  Ref<SceneObject> voice(go);
   auto* src = go->GetComponent<AudioSource>();
   ASSERT_NE(src, nullptr);
   EXPECT_LT(Vector3::Distance(go->transform().position(), {3, -2, 0}), 1e-5f);
@@ -200,26 +201,63 @@ TEST_F(AudioManagerFixture, PositionalOneShotSettingsAndLifetimeInScaledTime) {
   EXPECT_FLOAT_EQ(src->minDistance, 5);
   EXPECT_FLOAT_EQ(src->maxDistance, 25);
   EXPECT_TRUE(src->isPlaying());
+  ASSERT_EQ(Heard().Playbacks().size(), 1u);
+  EXPECT_EQ(Heard().Playbacks()[0].sourcePath, "SFX_3D_OneShot");
 
-  tw.Step(28);  // 0.47 s: the clip is over, the object stays until 0.5 s
-  EXPECT_TRUE(alive);
+  tw.Step(28);  // 0.47 s: the clip is over, the voice is held until 0.5 s
+  EXPECT_TRUE(voice->activeSelf());
+  EXPECT_FALSE(src->isPlaying());
   tw.Step(3);
-  EXPECT_FALSE(alive);
+  EXPECT_FALSE(voice->activeSelf()) << "let go 0.1 s after the clip";
 
-  // Frozen time keeps the object.
-  manager->PlaySFXAt(shot, {}, 1, 0.5f);
-  Ref<SceneObject> frozen(tw->Find("SFX_3D_OneShot"));
-  ASSERT_TRUE(frozen);
-  EXPECT_FLOAT_EQ(frozen->GetComponent<AudioSource>()->spatialBlend, 0.5f);
+  // The next sound takes the voice that was let go, from its own place.
+  manager->PlaySFXAt(shot, {1, 1, 0}, 1, 0.5f);
+  EXPECT_TRUE(voice->activeSelf());
+  EXPECT_FLOAT_EQ(src->spatialBlend, 0.5f);
+  ASSERT_EQ(Heard().Playbacks().size(), 2u);
+  EXPECT_EQ(Heard().Playbacks()[1].position.x, 1.0f);
+  EXPECT_EQ(Heard().Playbacks()[1].source.get(), src);
+
+  // Frozen time holds it; a sound meanwhile gets a voice of its own, and each is let go on time.
   Time::SetTimeScale(0);
   tw.Step(120);
-  EXPECT_TRUE(frozen);
+  EXPECT_TRUE(voice->activeSelf());
+  manager->PlaySFXAt(shot, {2, 0, 0}, 1, 1);
+  ASSERT_EQ(Heard().Playbacks().size(), 3u);
+  Ref<AudioSource> second(Heard().Playbacks()[2].source.get());
+  ASSERT_TRUE(second);
+  EXPECT_NE(second.get(), src) << "a held voice is never cut short";
+  EXPECT_TRUE(Heard().Playbacks()[1].endTime >= 0) << "the clip itself ran out on real time";
   Time::SetTimeScale(1);
   tw.Step(31);
-  EXPECT_FALSE(frozen);
+  EXPECT_FALSE(voice->activeSelf());
+  EXPECT_FALSE(second->object().activeSelf());
 
+  const size_t heard = Heard().Playbacks().size();
   manager->PlaySFXAt(nullptr, {}, 1, 1);
-  EXPECT_EQ(tw->Find("SFX_3D_OneShot"), nullptr);
+  EXPECT_EQ(Heard().Playbacks().size(), heard);
+  EXPECT_FALSE(voice->activeSelf());
+}
+
+// A fight's sounds, once the few voices it needs are made, take nothing from the heap and
+// make no object, however long it goes on.
+TEST_F(AudioManagerFixture, WarmPositionalSoundsMakeNoObjectsAndNoHeap) {
+  const auto shot = AudioClip::Make("Shot", 0.25f);
+  const auto play = [&](int frames) {
+    for (int f = 0; f < frames; ++f) {
+      manager->PlaySFXAt(shot, {static_cast<float>(f % 7), 0, 0}, 1, 1);
+      if (f % 4 == 0) manager->PlaySFXAt(shot, {0, static_cast<float>(f % 5), 0}, 1, 1);
+      tw.Step(1);
+    }
+  };
+  play(120);
+  const size_t objects = tw->ObjectCount();
+  const size_t played = Heard().Playbacks().size();
+  const size_t before = engine::testing::AllocationCount();
+  play(240);
+  EXPECT_EQ(engine::testing::AllocationCount() - before, 0u);
+  EXPECT_EQ(tw->ObjectCount(), objects);
+  EXPECT_EQ(Heard().Playbacks().size(), played + 300) << "every sound was heard";
 }
 
 TEST_F(AudioManagerFixture, VolumeLevelsConvertToAndFromDecibels) {

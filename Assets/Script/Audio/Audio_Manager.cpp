@@ -136,10 +136,10 @@ void Audio_Manager::PlaySFXAt(std::shared_ptr<AudioClip> clip, Vector3 worldPos,
                               float spatialBlend) {
     // Nothing to play.
     if (!clip) return;
-    // A throw-away object where the sound happens.
-    SceneObject& go = world().CreateObject("SFX_3D_OneShot");
-    go.transform().SetPosition(worldPos);
-    AudioSource& src = go.AddComponent<AudioSource>();
+    // A voice object where the sound happens.
+    AudioSource& src = FreeVoice();
+    src.transform().SetPosition(worldPos);
+    src.object().SetActive(true);
     // Heard by distance, falling off linearly from 5 to 25 units. The source stays at
     // full volume: positional sounds ignore the caller's volume.
     src.clip = clip;
@@ -149,8 +149,39 @@ void Audio_Manager::PlaySFXAt(std::shared_ptr<AudioClip> clip, Vector3 worldPos,
     src.minDistance = 5;
     src.maxDistance = 25;
     src.Play();
-    // Gone shortly after the sound ends, counted in game time.
-    Destroy(go, clip->length() + 0.1f);
+    // Held until shortly after the sound ends, counted in game time (a frozen game keeps it).
+    for (Voice3D& v : voices3D_)
+        if (v.source.get() == &src) {
+            v.releaseAt = world().time().time + static_cast<double>(clip->length() + 0.1f);
+            v.startFrame = world().time().frameCount;
+        }
+}
+
+void Audio_Manager::OnUpdate() { ReleaseDueVoices(); }
+
+void Audio_Manager::ReleaseDueVoices() {
+    // Voices made in a scene that has since unloaded went with it.
+    std::erase_if(voices3D_, [](const Voice3D& v) { return !v.source; });
+    const TimeState& now = world().time();
+    for (Voice3D& v : voices3D_) {
+        SceneObject& go = v.source->object();
+        // The same slack the world gives its own timed removals.
+        if (go.activeSelf() && now.frameCount > v.startFrame && now.time + 1e-6 >= v.releaseAt) go.SetActive(false);
+    }
+}
+
+AudioSource& Audio_Manager::FreeVoice() {
+    ReleaseDueVoices();
+    for (Voice3D& v : voices3D_)
+        if (!v.source->object().activeSelf()) return *v.source;
+    // Every voice is held: one more, kept for the rest of the scene. The first sounds of a
+    // level make the few a fight needs; after that a shot's sound makes nothing.
+    if (voices3D_.capacity() == 0) voices3D_.reserve(32);
+    SceneObject& go = world().CreateObject("SFX_3D_OneShot");
+    go.SetActive(false);
+    AudioSource& src = go.AddComponent<AudioSource>();
+    voices3D_.push_back({Ref<AudioSource>(&src), 0, 0});
+    return src;
 }
 
 void Audio_Manager::PlayUIClick() { PlaySFX(uiClickClip, 1); }

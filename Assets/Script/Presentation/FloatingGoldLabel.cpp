@@ -23,20 +23,34 @@ void FloatingGoldLabel::Spawn(int32_t gold, Vector3 worldPos) {
     if (FloatingGoldLabel* s = World::Current().FindFirstObjectByType<FloatingGoldLabel>()) s->ShowAt(gold, worldPos);
 }
 
+void FloatingGoldLabel::OnStart() {
+    // The labels a fight can show at once, made before the first kill.
+    if (!labelPrefab) return;
+    labels_.reserve(static_cast<size_t>(std::max(1, maxLabels)));
+    while (static_cast<int32_t>(labels_.size()) < std::max(1, maxLabels))
+        if (!MakeLabel()) break;
+}
+
+bool FloatingGoldLabel::MakeLabel() {
+    SceneObject* copy = Instantiate(labelPrefab, &transform());
+    if (!copy) return false;  // the broken template is in the log already
+    copy->SetActive(false);
+    labels_.push_back({copy, copy->GetComponentInChildren<Text>(true), {}, 0, false});
+    return true;
+}
+
 void FloatingGoldLabel::ShowAt(int32_t gold, Vector3 worldPos) {
     if (gold <= 0 || !labelPrefab) return;
     // A free label, else a new one while there is room, else the oldest.
     Label* slot = nullptr;
-    for (Label& l : labels_)
-        if (l.object && !l.live) slot = &l;
-    if (!slot && static_cast<int32_t>(labels_.size()) < std::max(1, maxLabels)) {
-        SceneObject* copy = Instantiate(labelPrefab, &transform());
-        if (!copy) return;  // the broken template is in the log already
-        labels_.push_back({copy, copy->GetComponentInChildren<Text>(true), {}, 0, false});
-        slot = &labels_.back();
+    for (size_t i = 0; i < inUse_; ++i)
+        if (labels_[i].object && !labels_[i].live) slot = &labels_[i];
+    if (!slot && static_cast<int32_t>(inUse_) < std::max(1, maxLabels)) {
+        if (inUse_ == labels_.size() && !MakeLabel()) return;
+        slot = &labels_[inUse_++];
     }
     if (!slot) {
-        slot = &*std::max_element(labels_.begin(), labels_.end(),
+        slot = &*std::max_element(labels_.begin(), labels_.begin() + static_cast<std::ptrdiff_t>(inUse_),
                                   [](const Label& a, const Label& b) { return a.age < b.age; });
     }
     if (!slot->object) return;

@@ -1,8 +1,9 @@
 #pragma once
 // FloatingGoldLabel: the gold a kill pays ("+25"), rising from where the enemy fell and fading.
 // The label is screen UI placed over a point of the level each frame, so it stays with the spot
-// in the world at the size of the rest of the interface. The spawner keeps a few labels and
-// reuses them, oldest first.
+// in the world at the size of the rest of the interface. The spawner makes its few labels when
+// the level starts (switched off, so a kill in the fight instantiates nothing) and reuses them,
+// oldest first.
 #include <vector>
 
 #include "engine/core/World.h"
@@ -28,6 +29,7 @@ public:
     /// The labels showing now (for the screen and for tests).
     std::vector<const engine::Text*> Showing() const;
 
+    void OnStart() override;
     void OnLateUpdate() override;
 
     static void Describe(engine::Reflect<FloatingGoldLabel>& r);
@@ -41,5 +43,10 @@ private:
         bool live = false;
     };
     void Place(Label& label);
+    /// A switched-off copy of the template under this object, or false when it cannot be made.
+    bool MakeLabel();
+    // Every label made so far; the first `inUse_` have been shown at least once (the rest wait,
+    // made ahead, and are taken in order).
     std::vector<Label> labels_;
+    size_t inUse_ = 0;
 };
