@@ -61,6 +61,8 @@ World::World() {
     keptTops_.reserve(64);
     keptDoomed_.reserve(256);
     keptRefs_.reserve(64);
+    // Room for the delayed destructions of a busy fight (bullets going after their hit).
+    delayedDestroys_.reserve(64);
     routines_.reportException = [](const RoutineOwner* owner) {
         Log::Error("A routine ended with an exception", static_cast<const Behaviour*>(owner));
     };

@@ -146,7 +146,7 @@ void Game_Manager::GameClear() {
     // The level marked is the one that was played: a stored level past the last one played
     // the last, and that is the level the level select must now open the way past.
     SaveManager::Load(data);
-    const int played = LevelLoader::PlayedLevelIndex();
+    const int played = LevelLoader::PlayedLevelIndex(data);
     data.MarkLevelCleared(played);
     SaveManager::Save(data);
     campaignDue = played == LevelCount() - 1 && !data.campaignCompleteSeen;

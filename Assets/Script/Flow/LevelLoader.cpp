@@ -30,8 +30,10 @@ int LevelLoader::LevelCount() {
     return static_cast<int>(loader->levelPrefabs.size());
 }
 
-int LevelLoader::PlayedLevelIndex() {
-    return std::clamp(SaveManager::Load().lastSelectedLevelId, 0, LevelCount() - 1);
+int LevelLoader::PlayedLevelIndex() { return PlayedLevelIndex(SaveManager::Load()); }
+
+int LevelLoader::PlayedLevelIndex(const SaveData& save) {
+    return std::clamp(save.lastSelectedLevelId, 0, LevelCount() - 1);
 }
 
 void LevelLoader::OnStart() {

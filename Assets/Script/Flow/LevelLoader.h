@@ -16,6 +16,8 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/TemplateRef.h"
 
+struct SaveData;
+
 class LevelLoader : public engine::Behaviour {
     ENGINE_COMPONENT(LevelLoader, engine::Behaviour)
 public:
@@ -38,6 +40,8 @@ public:
     /// The 0-based level a run of the game scene plays: the save's lastSelectedLevelId
     /// clamped to 0 .. LevelCount() - 1, as the loader clamps it.
     static int PlayedLevelIndex();
+    /// The same for a save already read (no second read of the file).
+    static int PlayedLevelIndex(const SaveData& save);
 
     /// The number of levels a game without a level list has.
     static constexpr int kDefaultLevelCount = 40;

@@ -272,7 +272,12 @@ void CopyRecord(SaveData& to, const SaveData& from) {
 // whoever wrote it, is parsed afresh.
 class SaveManager::Kept : public Subsystem {
 public:
-    explicit Kept(World& w) : Subsystem(w) {}
+    // The first save comes at the first kill, mid-fight: its buffers are there already.
+    explicit Kept(World& w) : Subsystem(w) {
+        for (std::string* buffer : {&text, &out, &bytes}) buffer->reserve(kBufferBytes);
+        line.reserve(256);
+    }
+    static constexpr size_t kBufferBytes = 4096;  // a save of every level and item is under 1 KB
 
     // Brings the paths up to date with the world's data directory.
     void UsePaths() {

@@ -8,7 +8,10 @@ ENGINE_REGISTER(CrosshairBlocker);
 
 void CrosshairBlocker::Describe(Reflect<CrosshairBlocker>&) {}
 
-void CrosshairBlocker::OnCreate() { overlapping.clear(); }
+void CrosshairBlocker::OnCreate() {
+    overlapping.clear();
+    overlapping.reserve(8);  // the first enemy under the sight takes no heap mid-fight
+}
 
 void CrosshairBlocker::OnTriggerEnter(Collider2D& other) {
     if (!other.object().CompareTag("HitBox")) return;
