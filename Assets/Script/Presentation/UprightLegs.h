@@ -7,6 +7,8 @@
 // turns about its feet and so lowers its hips, shortens them to still reach the ground. A
 // dying character's death clip clears holdUpright: from then on the legs keep their place on
 // the body and fall with it.
+#include <cstdint>
+
 #include "engine/core/World.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
