@@ -11,10 +11,13 @@
 //     cleared every level before it and bought the whole shop (the toughest character, the
 //     dearest gun he holds to fire), as the run over every level sets it up; seed 1, so its
 //     frames are the ones that run prints for level 40.
+// Both also report the first frame on its own (the level's template and art load in it, start-up
+// work that the launch figures measure) and the rate of the frames after it.
 //
 // Saves go to /dev/shm when there is one, so the disk's flush time does not count.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -113,6 +116,7 @@ void PlayLevels(benchmark::State& state, bool busiest) {
     size_t steadyAllocs = 0, quietAllocs = 0;
     int cleared = 0, runs = 0;
     int64_t reportedFrames = 0;
+    double playSeconds = 0, firstFrameSeconds = 0;  // wall time of the frames after the first, of the first
     uint64_t seed = 1;
     const std::optional<SaveData> save = busiest ? std::optional<SaveData>(bench::ShopOwnerSave(kBusiestLevel)) : std::nullopt;
     // Kept from one call of the benchmark to the next (the library calls it several times
@@ -128,6 +132,9 @@ void PlayLevels(benchmark::State& state, bool busiest) {
         }
         AutoplayPlayer& bot = run->world->System<AutoplayPlayer>();
         state.ResumeTiming();
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point started = Clock::now();
+        Clock::time_point afterFirst = started;
         int64_t f = 0;
         size_t mark = 0;
         bool steady = false;
@@ -141,6 +148,7 @@ void PlayLevels(benchmark::State& state, bool busiest) {
             const size_t objectsBefore = run->world->ObjectCount();
             const size_t allocsBefore = bench::AllocationCount();
             run->world->Frame();
+            if (f == 0) afterFirst = Clock::now();
             ++f;
             if (steady) ++steadyFrames;
             // A quiet frame makes and destroys no object.
@@ -150,6 +158,9 @@ void PlayLevels(benchmark::State& state, bool busiest) {
             }
         }
         if (steady) steadyAllocs += bench::AllocationCount() - mark;
+        const Clock::time_point ended = Clock::now();
+        firstFrameSeconds += std::chrono::duration<double>(afterFirst - started).count();
+        playSeconds += std::chrono::duration<double>(ended - afterFirst).count();
         frames += f;
         ++runs;
         if (!bot.reports().empty()) {
@@ -168,6 +179,10 @@ void PlayLevels(benchmark::State& state, bool busiest) {
         state.ResumeTiming();
     }
     state.counters["sim_s_per_s"] = benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
+    // Without the first frame: the rate of play once the level is up.
+    state.counters["play_sim_s_per_s"] =
+        playSeconds > 0 ? static_cast<double>(frames - runs) * kFrame / playSeconds : 0;
+    state.counters["first_frame_ms"] = runs ? firstFrameSeconds * 1000 / runs : 0;
     state.counters["frames/run"] = static_cast<double>(frames) / std::max(runs, 1);
     // The frames the player's report gives (until won or lost; the clear view comes after).
     state.counters["won_at"] = static_cast<double>(reportedFrames) / std::max(runs, 1);

@@ -7,6 +7,8 @@
 // turns about its feet and so lowers its hips, shortens them to still reach the ground. A
 // dying character's death clip clears holdUpright: from then on the legs keep their place on
 // the body and fall with it.
+#include <cstdint>
+
 #include "engine/core/World.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -33,4 +35,19 @@ private:
     engine::Vector3 posedScale_{1, 1, 1};   // the legs' scale as the animator last set it (the crouch)
     engine::Vector3 placedScale_{1, 1, 1};  // the scale this gave them
     bool placed_ = false;
+
+    // What the last frame worked out, and from what, so a still character costs no quaternion
+    // arithmetic: the legs' upright turn from the ground's and the body's world turns...
+    engine::Quaternion lastGround_, lastBody_, lastLocal_;
+    bool turnKept_ = false;
+    // ...and the hips' height over the ground, from the hips' world position and the ground's
+    // chain of transforms (each one and its write count: any write up the chain counts).
+    static constexpr int kChainKept = 8;
+    const engine::Transform* chain_[kChainKept] = {};
+    uint32_t chainWrites_[kChainKept] = {};
+    int chainLength_ = -1;  // -1: nothing kept
+    engine::Vector3 lastHips_, lastAt_;
+    /// True while the chain from `ground` up is the one kept, none of it written since.
+    bool SameChain(const engine::Transform* ground) const;
+    void KeepChain(const engine::Transform* ground);
 };
