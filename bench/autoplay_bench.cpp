@@ -33,7 +33,7 @@
 #include "Flow/LevelLoader.h"
 #include "Persistence/SaveManager.h"
 #include "BenchMode.h"
-#include "BenchSaves.h"
+#include "BenchGame.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -68,22 +68,10 @@ struct LevelRun {
     LevelRun(uint64_t seed, const std::optional<SaveData>& save, const WarmAssets& warm) {
         // The saves a level makes (gold at each kill, the clear, the reward) go to memory where
         // there is a memory file system: the disk's flush time is the disk's, not the engine's.
-        std::random_device rd;
-        std::error_code ec;
-        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        dataDir = base / ("peekshot-bench-" + std::to_string(rd()));
-        fs::create_directories(dataDir);
-        world = std::make_unique<World>();
-        world->SetFixedFrameTime(kFrame);
-        world->System<Storage>().SetDataDir(dataDir.string());
-        const std::string shipped = std::string(PEEKSHOT_SOURCE_DIR) + "/Assets";
-        world->System<AssetStore>().SetRoot(shipped);
-        world->System<AssetStore>().SetShippedRoot(shipped);
+        dataDir = bench::ScratchDataDir("autoplay");
+        world = bench::GameWorld(dataDir);
         for (const auto& [path, asset] : warm) world->System<AssetStore>().Put(path, asset);
-        ContentLibrary::UseContentScenes(*world);
         world->random().Seed(seed);
-        world->System<AudioSystem>().UseRecordingBackend(true);
-        world->System<RenderSystem>().SetDrawMode(RenderSystem::DrawMode::WhenCaptured);
         if (save) SaveManager::Save(*save);
     }
     ~LevelRun() {

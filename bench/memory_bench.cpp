@@ -24,6 +24,7 @@
 
 #include "Flow/LevelLoader.h"
 #include "Persistence/SaveManager.h"
+#include "BenchGame.h"
 #include "BenchMode.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -67,21 +68,10 @@ int BackgroundsKept(engine::World& world) {
 
 void BM_LevelCyclesMemory(benchmark::State& state) {
     engine::Log::SetEchoToStderr(false);
-    std::random_device rd;
-    std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    const fs::path dataDir = base / ("peekshot-memory-bench-" + std::to_string(rd()));
-    fs::create_directories(dataDir);
+    const fs::path dataDir = bench::ScratchDataDir("memory");
     for (auto _ : state) {
-        auto world = std::make_unique<engine::World>();
+        auto world = bench::GameWorld(dataDir);
         engine::World& w = *world;
-        w.SetFixedFrameTime(1.0f / 60.0f);
-        w.System<engine::Storage>().SetDataDir(dataDir.string());
-        const std::string shipped = std::string(PEEKSHOT_SOURCE_DIR) + "/Assets";
-        w.System<engine::AssetStore>().SetRoot(shipped);
-        w.System<engine::AssetStore>().SetShippedRoot(shipped);
-        engine::ContentLibrary::UseContentScenes(w);
-        w.System<engine::AudioSystem>().UseRecordingBackend(true);
         w.System<engine::RenderSystem>().SetScreenSize(540, 960);
         w.System<engine::RenderSystem>().SetDrawMode(engine::RenderSystem::DrawMode::EveryFrame);
 
@@ -127,6 +117,7 @@ void BM_LevelCyclesMemory(benchmark::State& state) {
         world.reset();
         state.ResumeTiming();
     }
+    std::error_code ec;
     fs::remove_all(dataDir, ec);
 }
 BENCHMARK(BM_LevelCyclesMemory)->Unit(benchmark::kSecond)->Iterations(1);

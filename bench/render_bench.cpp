@@ -17,6 +17,7 @@
 #include "Autoplay/AutoplayPlayer.h"
 #include "Flow/Game_Manager.h"
 #include "Persistence/SaveManager.h"
+#include "BenchGame.h"
 #include "BenchMode.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -186,23 +187,11 @@ constexpr int kWholeFrames = 60;
 class BusyLevel {
 public:
     BusyLevel(int width, int height) {
-        std::random_device rd;
-        std::error_code ec;
-        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        dataDir_ = base / ("peekshot-busy-bench-" + std::to_string(rd()));
-        fs::create_directories(dataDir_);
-        world_ = std::make_unique<World>();
+        dataDir_ = bench::ScratchDataDir("busy");
+        world_ = bench::GameWorld(dataDir_);
         World& w = *world_;
-        w.SetFixedFrameTime(1.0f / 60.0f);
-        w.System<Storage>().SetDataDir(dataDir_.string());
-        const std::string shipped = std::string(PEEKSHOT_SOURCE_DIR) + "/Assets";
-        w.System<AssetStore>().SetRoot(shipped);
-        w.System<AssetStore>().SetShippedRoot(shipped);
-        ContentLibrary::UseContentScenes(w);
         w.random().Seed(1);
-        w.System<AudioSystem>().UseRecordingBackend(true);
         w.System<RenderSystem>().SetScreenSize(width, height);
-        w.System<RenderSystem>().SetDrawMode(RenderSystem::DrawMode::WhenCaptured);
         SaveData save;
         save.lastSelectedLevelId = kBusiestLevel;
         SaveManager::Save(save);

@@ -16,7 +16,7 @@
 
 #include "Autoplay/AutoplayPlayer.h"
 #include "BenchMode.h"
-#include "BenchSaves.h"
+#include "BenchGame.h"
 #include "Flow/Game_Manager.h"
 #include "Flow/Reward_Gold_Animation.h"
 #include "Persistence/SaveManager.h"
@@ -43,23 +43,11 @@ class GameScene {
 public:
     // `save`: the save the level starts from (a new one naming `level` when none).
     GameScene(int level, int width, int height, std::optional<SaveData> save = std::nullopt) {
-        std::random_device rd;
-        std::error_code ec;
-        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        dataDir_ = base / ("peekshot-view-bench-" + std::to_string(rd()));
-        fs::create_directories(dataDir_);
-        world_ = std::make_unique<World>();
+        dataDir_ = bench::ScratchDataDir("view");
+        world_ = bench::GameWorld(dataDir_);
         World& w = *world_;
-        w.SetFixedFrameTime(1.0f / 60.0f);
-        w.System<Storage>().SetDataDir(dataDir_.string());
-        const std::string shipped = std::string(PEEKSHOT_SOURCE_DIR) + "/Assets";
-        w.System<AssetStore>().SetRoot(shipped);
-        w.System<AssetStore>().SetShippedRoot(shipped);
-        ContentLibrary::UseContentScenes(w);
         w.random().Seed(1);
-        w.System<AudioSystem>().UseRecordingBackend(true);
         w.System<RenderSystem>().SetScreenSize(width, height);
-        w.System<RenderSystem>().SetDrawMode(RenderSystem::DrawMode::WhenCaptured);
         if (!save) save = SaveData{};
         save->lastSelectedLevelId = level;
         save->campaignCompleteSeen = true;

@@ -68,24 +68,6 @@ BIGGEST_SHOT = 0.45
 RUN_TIMEOUT = 300
 
 
-def shipped_level_count():
-    with open(GAME_SCENE, encoding="utf-8") as f:
-        scene = json.load(f)
-    found = []
-
-    def walk(obj):
-        for c in obj.get("components", []):
-            if c.get("type") == "LevelLoader":
-                found.append(len(c.get("levelPrefabs", [])))
-        for child in obj.get("children", []):
-            walk(child)
-    for obj in scene.get("objects", scene.get("children", [])):
-        walk(obj)
-    if not found:
-        raise SystemExit(f"{GAME_SCENE}: no LevelLoader")
-    return found[0]
-
-
 def play(peekshot, level, seed, save=None):
     """One level in a scratch save (a new one, or `save`): its report line, exit code and the
     gold the clear paid."""
@@ -198,7 +180,7 @@ def main():
     args = parser.parse_args()
     known = {int(v) for v in re.split(r"[,\s]+", args.known_uncleared.strip()) if v}
 
-    count = shipped_level_count()
+    count = len(economy.level_templates())
     levels = list(range(count))
     if args.levels:
         levels = [int(v) for v in re.split(r"[,\s]+", args.levels.strip()) if v]

@@ -1,9 +1,16 @@
-#include "BenchSaves.h"
+#include "BenchGame.h"
 
 #include <fstream>
+#include <random>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/platform/Storage.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/Asset.h"
+#include "engine/scene/ContentLibrary.h"
 
 namespace bench {
 namespace {
@@ -17,6 +24,31 @@ nlohmann::json CatalogueItems(const std::string& path) {
 }
 
 }  // namespace
+
+std::filesystem::path ScratchDataDir(std::string_view name) {
+    namespace fs = std::filesystem;
+    std::random_device rd;
+    std::error_code ec;
+    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    fs::path dir = base / ("peekshot-" + std::string(name) + "-bench-" + std::to_string(rd()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::unique_ptr<engine::World> GameWorld(const std::filesystem::path& dataDir) {
+    using namespace engine;
+    auto world = std::make_unique<World>();
+    World& w = *world;
+    w.SetFixedFrameTime(1.0f / 60.0f);
+    w.System<Storage>().SetDataDir(dataDir.string());
+    const std::string shipped = std::string(PEEKSHOT_SOURCE_DIR) + "/Assets";
+    w.System<AssetStore>().SetRoot(shipped);
+    w.System<AssetStore>().SetShippedRoot(shipped);
+    ContentLibrary::UseContentScenes(w);
+    w.System<AudioSystem>().UseRecordingBackend(true);
+    w.System<RenderSystem>().SetDrawMode(RenderSystem::DrawMode::WhenCaptured);
+    return world;
+}
 
 SaveData ShopOwnerSave(int level) {
     SaveData save;
